@@ -1,0 +1,18 @@
+#pragma once
+
+#include "common/tick_clock.h"
+#include "common/window_interface.h"
+#include "retrieval/fetch_month_page.h"
+#include "tally/commenter_table.h"
+
+namespace zumie {
+
+// What the actions work on, handed in by the front end.
+struct ActionContext {
+  WindowInterface& window;
+  TickClock& clock;
+  CommenterTable& table;
+  Retrieval& retrieval;
+};
+
+}  // namespace zumie

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zumie {
+
+// A text of the system: one element per character, so that positions and lengths count characters.
+using Text = std::u32string;
+
+// Encodes a text as UTF-8; a value that is no Unicode scalar becomes U+FFFD.
+std::string ToUtf8(std::u32string_view text);
+
+// Decodes UTF-8; every malformed sequence becomes one U+FFFD.
+Text FromUtf8(std::string_view bytes);
+
+// The decimal digits of a number, with a leading minus sign when negative.
+Text DecimalText(long long value);
+
+}  // namespace zumie

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "common/text.h"
+
+namespace zumie {
+
+// One tallied commenter. An empty Name marks a free slot.
+struct CommenterRecord {
+  Text Name;
+  std::int32_t Count = 0;
+  Text LastMonth;
+};
+
+// The tally: slots filled in order from 0 and never reordered, so slot order is the order in
+// which names were first seen. Keeps these invariants:
+//   slots 0 .. EntryCount()-1 are used, every later slot is free;
+//   at least the last two slots are free;
+//   no two used slots hold the same name.
+class CommenterTable {
+ public:
+  static constexpr std::int32_t kSlotsAfterReset = 256;
+  static constexpr std::int32_t kGrowthStep = 255;
+
+  CommenterTable() { ResetCommenterTable(); }
+
+  // Drops every record: 256 free slots, EntryCount 0.
+  void ResetCommenterTable();
+
+  // The slot that holds name, or EntryCount() when no slot does.
+  std::int32_t FindSlot(const Text& name) const;
+
+  // Counts one comment of name in slot index, which must be FindSlot(name).
+  // Throws std::invalid_argument for an empty name or a slot that is not FindSlot(name), and
+  // std::overflow_error when the count would pass the 32-bit range.
+  void RecordComment(const Text& name, std::int32_t index, const Text& monthText);
+
+  // Grows the table by 255 free slots when index is the second-highest slot.
+  void EnsureCapacity(std::int32_t index);
+
+  std::int32_t HighestIndex() const { return static_cast<std::int32_t>(slots_.size()) - 1; }
+  std::int32_t EntryCount() const { return entryCount_; }
+  // REQUIRES: 0 <= index <= HighestIndex().
+  const CommenterRecord& Slot(std::int32_t index) const { return slots_.at(index); }
+
+ private:
+  std::vector<CommenterRecord> slots_;
+  std::int32_t entryCount_ = 0;
+  // Name to slot for every used slot: the same answer as a walk from slot 0, without the walk.
+  std::unordered_map<Text, std::int32_t> slotOfName_;
+};
+
+}  // namespace zumie

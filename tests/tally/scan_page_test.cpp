@@ -1,0 +1,147 @@
+#include "tally/scan_page.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "tests/support/fake_window.h"
+
+namespace zumie {
+namespace {
+
+using Tally = std::vector<std::pair<Text, std::int32_t>>;
+
+const Text kList(kListMarker);
+
+// The used slots in slot order.
+Tally UsedSlots(const CommenterTable& table) {
+  Tally used;
+  for (std::int32_t i = 0; i < table.EntryCount(); ++i) {
+    used.emplace_back(table.Slot(i).Name, table.Slot(i).Count);
+  }
+  return used;
+}
+
+Tally Scan(const Text& page, const Text& month, RankingMode mode) {
+  CommenterTable table;
+  TallyPage(page, month, mode, table);
+  return UsedSlots(table);
+}
+
+// Four entries: three comments, two comments, none, one. Headings carry dates of the month too.
+const Text kMonthPage = U"<html><body><h2>2005/12/01 晴れ</h2>本文です" + kList +
+                        U"たろう 2005/12/01 21:15<BR>こんにちは"
+                        U"<LI>はなこ 2005/12/01 22:00<BR>どうも"
+                        U"<LI>ﾐｹ 2005/12/02 01:00<BR>夜更かし①</Font></ul>"
+                        U"<h2>2005/12/02</h2>本文" +
+                        kList +
+                        U"はなこ 2005/12/02 07:00<BR>一番"
+                        U"<LI>たろう 2005/12/02 08:00<BR>二番</Font></ul>"
+                        U"<h2>2005/12/03</h2>コメントなし"
+                        U"<h2>2005/12/04</h2>" +
+                        kList + U"はなこ 2005/12/04 09:00<BR>また一番</Font></ul></body></html>";
+
+TEST(ScanPageTest, CommentRankingCountsEveryComment) {
+  EXPECT_EQ(Scan(kMonthPage, U"2005/12", RankingMode::CommentRanking),
+            (Tally{{U"たろう", 2}, {U"はなこ", 3}, {U"ﾐｹ", 1}}));
+}
+
+TEST(ScanPageTest, FirstCommentRankingCountsOnlyTheFirstCommentOfEachEntry) {
+  EXPECT_EQ(Scan(kMonthPage, U"2005/12", RankingMode::FirstCommentRanking),
+            (Tally{{U"たろう", 1}, {U"はなこ", 2}}));
+}
+
+TEST(ScanPageTest, OtherMonthsOnThePageCountNothing) {
+  EXPECT_TRUE(Scan(kMonthPage, U"2005/11", RankingMode::CommentRanking).empty());
+}
+
+struct OccurrenceCase {
+  const char* what;
+  Text page;
+  RankingMode mode;
+  Tally expected;
+};
+
+class OccurrenceTest : public ::testing::TestWithParam<OccurrenceCase> {};
+
+TEST_P(OccurrenceTest, CountsTheNameBeforeTheMonthText) {
+  const OccurrenceCase& c = GetParam();
+  EXPECT_EQ(Scan(c.page, U"2005/12", c.mode), c.expected) << c.what;
+}
+
+const Text kName100(100, U'名');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OccurrenceTest,
+    ::testing::Values(
+        OccurrenceCase{"list marker, then a second comment line",
+                       kList + U"A 2005/12/01<LI>B 2005/12/02",
+                       RankingMode::CommentRanking,
+                       {{U"A", 1}, {U"B", 1}}},
+        OccurrenceCase{"the same page counts A alone as first comment",
+                       kList + U"A 2005/12/01<LI>B 2005/12/02",
+                       RankingMode::FirstCommentRanking,
+                       {{U"A", 1}}},
+        OccurrenceCase{"no marker before the month text",
+                       U"たろう 2005/12/01<LI>B 2005/12/02",
+                       RankingMode::CommentRanking,
+                       {{U"B", 1}}},
+        OccurrenceCase{"marker right before the month text, and the scan goes on",
+                       U"<LI>2005/12/01<LI>B 2005/12/02",
+                       RankingMode::CommentRanking,
+                       {{U"B", 1}}},
+        OccurrenceCase{
+            "marker that overlaps the month text", U"<LI>2005/12", RankingMode::CommentRanking, {}},
+        OccurrenceCase{"marker, separator, month text: an empty name",
+                       U"<LI> 2005/12/01<LI>B 2005/12/02",
+                       RankingMode::CommentRanking,
+                       {{U"B", 1}}},
+        OccurrenceCase{"a name of 100 characters counts",
+                       U"<LI>" + kName100 + U" 2005/12/01",
+                       RankingMode::CommentRanking,
+                       {{kName100, 1}}},
+        OccurrenceCase{"a name of 101 characters does not",
+                       U"<LI>" + kName100 + U"x 2005/12/01<LI>B 2005/12/02",
+                       RankingMode::CommentRanking,
+                       {{U"B", 1}}},
+        OccurrenceCase{"a second date in one comment line",
+                       U"<LI>A 2005/12/01 また 2005/12/05 に<LI>B 2005/12/02",
+                       RankingMode::CommentRanking,
+                       {{U"A", 1}, {U"B", 1}}},
+        OccurrenceCase{"the separator is whatever stands before the date",
+                       U"<LI>AB2005/12/01<LI>C\t2005/12/02",
+                       RankingMode::CommentRanking,
+                       {{U"A", 1}, {U"C", 1}}},
+        OccurrenceCase{"case and width make different commenters",
+                       U"<LI>abc 2005/12<LI>ABC 2005/12<LI>ａｂｃ 2005/12<LI>abc 2005/12",
+                       RankingMode::CommentRanking,
+                       {{U"abc", 2}, {U"ABC", 1}, {U"ａｂｃ", 1}}},
+        OccurrenceCase{"names are taken unchanged, markup and spaces included",
+                       U"<LI> <b>太郎</b>  2005/12/01",
+                       RankingMode::CommentRanking,
+                       {{U" <b>太郎</b> ", 1}}}));
+
+TEST(ScanPageTest, ClosingStepsRunAfterEveryScan) {
+  for (const Text& month : {Text(U"2005/12"), Text(U"1999/01"), Text()}) {
+    testing::FakeWindow window;
+    CommenterTable table;
+    window.onRebuild = [&] { EXPECT_EQ(window.stateHistory.size(), 0u); };
+    ScanPage(kMonthPage, month, RankingMode::CommentRanking, table, window);
+    EXPECT_EQ(window.rebuilds, 1);
+    EXPECT_EQ(window.stateHistory, std::vector<Text>{U"Ready"});
+  }
+}
+
+TEST(ScanPageTest, ScansAddUpAndKeepEachNamesSlot) {
+  CommenterTable table;
+  TallyPage(U"<LI>B 2005/11/02<LI>A 2005/11/03", U"2005/11", RankingMode::CommentRanking, table);
+  TallyPage(U"<LI>A 2005/12/01<LI>C 2005/12/02", U"2005/12", RankingMode::CommentRanking, table);
+
+  EXPECT_EQ(UsedSlots(table), (Tally{{U"B", 1}, {U"A", 2}, {U"C", 1}}));
+  EXPECT_EQ(table.Slot(0).LastMonth, U"2005/11");
+  EXPECT_EQ(table.Slot(1).LastMonth, U"2005/12");
+}
+
+}  // namespace
+}  // namespace zumie
