@@ -12,12 +12,13 @@ void CommenterTable::ResetCommenterTable() {
   slotOfName_.clear();
 }
 
-std::int32_t CommenterTable::FindSlot(const Text& name) const {
+std::int32_t CommenterTable::FindSlot(std::u32string_view name) const {
   const auto found = slotOfName_.find(name);
   return found == slotOfName_.end() ? entryCount_ : found->second;
 }
 
-void CommenterTable::RecordComment(const Text& name, std::int32_t index, const Text& monthText) {
+void CommenterTable::RecordComment(std::u32string_view name, std::int32_t index,
+                                   std::u32string_view monthText) {
   if (name.empty()) throw std::invalid_argument("an empty name marks a free slot");
   if (index != FindSlot(name)) throw std::invalid_argument("slot does not belong to the name");
   EnsureCapacity(index);
@@ -25,13 +26,13 @@ void CommenterTable::RecordComment(const Text& name, std::int32_t index, const T
   if (record.Count == std::numeric_limits<std::int32_t>::max()) {
     throw std::overflow_error("comment count overflow");
   }
-  record.Name = name;
-  ++record.Count;
-  record.LastMonth = monthText;
   if (index == entryCount_) {
-    slotOfName_.emplace(name, index);
+    record.Name = name;
+    slotOfName_.emplace(record.Name, index);
     ++entryCount_;
   }
+  ++record.Count;
+  record.LastMonth = monthText;
 }
 
 void CommenterTable::EnsureCapacity(std::int32_t index) {

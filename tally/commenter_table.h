@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -31,12 +33,12 @@ class CommenterTable {
   void ResetCommenterTable();
 
   // The slot that holds name, or EntryCount() when no slot does.
-  std::int32_t FindSlot(const Text& name) const;
+  std::int32_t FindSlot(std::u32string_view name) const;
 
   // Counts one comment of name in slot index, which must be FindSlot(name).
   // Throws std::invalid_argument for an empty name or a slot that is not FindSlot(name), and
   // std::overflow_error when the count would pass the 32-bit range.
-  void RecordComment(const Text& name, std::int32_t index, const Text& monthText);
+  void RecordComment(std::u32string_view name, std::int32_t index, std::u32string_view monthText);
 
   // Grows the table by 255 free slots when index is the second-highest slot.
   void EnsureCapacity(std::int32_t index);
@@ -50,7 +52,13 @@ class CommenterTable {
   std::vector<CommenterRecord> slots_;
   std::int32_t entryCount_ = 0;
   // Name to slot for every used slot: the same answer as a walk from slot 0, without the walk.
-  std::unordered_map<Text, std::int32_t> slotOfName_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u32string_view name) const {
+      return std::hash<std::u32string_view>{}(name);
+    }
+  };
+  std::unordered_map<Text, std::int32_t, NameHash, std::equal_to<>> slotOfName_;
 };
 
 }  // namespace zumie

@@ -12,7 +12,6 @@ void TallyPage(std::u32string_view pageText, std::u32string_view monthText, Rank
   const std::u32string_view marker =
       mode == RankingMode::CommentRanking ? kCommentMarker : kListMarker;
   constexpr auto npos = std::u32string_view::npos;
-  const Text month(monthText);
 
   // Markers are met in page order, once each: nameStart is where the name after the last marker
   // that ends at or before the current occurrence begins.
@@ -30,8 +29,7 @@ void TallyPage(std::u32string_view pageText, std::u32string_view monthText, Rank
     if (length > kMaxNameLength) continue;
     const std::u32string_view name = pageText.substr(*nameStart, length);
     if (name.find(kCommentMarker) != npos || name.find(monthText) != npos) continue;
-    const Text candidate(name);
-    table.RecordComment(candidate, table.FindSlot(candidate), month);
+    table.RecordComment(name, table.FindSlot(name), monthText);
   }
 }
 
