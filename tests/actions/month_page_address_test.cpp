@@ -25,7 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{U"http://h/zumie.cgi", U"abcdefg", U"http://h/zumieabcdefg.html"},
         AddressCase{U"http://h/zumie.CGI", U"2005/12", U"http://h/zumie.CGI200512.html"},
         AddressCase{U"http://h/a.cgi/zumie.cgi", U"2005/12", U"http://h/a/zumie200512.html"},
-        AddressCase{U"http://h/zumie.cgi", U"20/5/12", U"http://h/zumie2512.html"},
+        AddressCase{U"http://h/zumie.cgi", U"20/5/12", U"http://h/zumie20512.html"},
         AddressCase{U"http://h/z.cgicgi", U"2005/12", U"http://h/zcgi200512.html"},
         AddressCase{U"", U"", U".html"}));
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+
+#include "retrieval/page_converter.h"
+
+namespace zumie {
+
+// Re-encodes with the C library's iconv, from "EUC-JP-MS" to "CP932", the Microsoft variants, so
+// that characters such as ① survive. A character with no Shift_JIS form, and every byte that is
+// not valid EUC-JP, becomes "?". Throws std::runtime_error when a file cannot be read or written.
+class IconvPageConverter final : public PageConverter {
+ public:
+  void ConvertPageCharset(const std::filesystem::path& source,
+                          const std::filesystem::path& destination) override;
+};
+
+}  // namespace zumie

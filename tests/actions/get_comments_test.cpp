@@ -1,0 +1,208 @@
+#include "app/actions/get_comments.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "common/charset.h"
+#include "retrieval/curl_downloader.h"
+#include "retrieval/iconv_page_converter.h"
+#include "tally/scan_page.h"
+#include "tests/support/fake_window.h"
+#include "tests/support/files.h"
+#include "tests/support/loopback_server.h"
+
+namespace zumie {
+namespace {
+
+using testing::FakeWindow;
+using testing::LoopbackServer;
+using Tally = std::vector<std::pair<Text, std::int32_t>>;
+
+const std::string kDecemberPath = LoopbackServer::PagePath("zumie200512.html");
+
+// A month page as the server sends it: EUC-JP with CR LF line ends.
+std::string MonthPageBytes() {
+  const Text list(kListMarker);
+  const Text page = U"<h2>2005/12/01</h2>\r\n" + list + U"たろう 2005/12/01 21:15<BR>やあ\r\n" +
+                    U"<LI>ﾊﾅｺ 2005/12/01 22:00<BR>どうも\r\n</Font></ul>\r\n" +
+                    U"<h2>2005/12/02</h2>\r\n" + list + U"ﾊﾅｺ 2005/12/02 07:00<BR>①番\r\n" +
+                    U"<LI>昔の人 2005/11/30 07:00<BR>先月の日付\r\n</Font></ul>\r\n";
+  return EncodeText(page, "EUC-JP-MS");
+}
+
+// GetComments against a real loopback server, with a fake window and real files.
+struct Rig {
+  LoopbackServer server;
+  FakeWindow window;
+  InstantTickClock clock;
+  CommenterTable table;
+  CurlDownloader downloader{
+      DownloadLimits{std::chrono::milliseconds(2000), 1, std::chrono::seconds(2), 10}};
+  IconvPageConverter converter;
+  testing::ScopedTempDir temporary;
+  Retrieval retrieval{downloader, converter, temporary.Path()};
+  ActionContext context{window, clock, table, retrieval};
+
+  Rig() {
+    window.textBoxes[TextBox::Text1] = FromUtf8(server.CgiAddress());
+    window.onRunGetComments = [this] { GetComments(context); };
+  }
+
+  Tally UsedSlots() const {
+    Tally used;
+    for (std::int32_t i = 0; i < table.EntryCount(); ++i) {
+      used.emplace_back(table.Slot(i).Name, table.Slot(i).Count);
+    }
+    return used;
+  }
+
+  void ExpectIdleAndClean() {
+    EXPECT_TRUE(window.ButtonsEnabled());
+    EXPECT_EQ(window.buttonHistory.front(), false);
+    EXPECT_TRUE(testing::Entries(temporary.Path()).empty());
+  }
+};
+
+TEST(GetCommentsTest, FetchesTheMonthAndTalliesIt) {
+  Rig rig;
+  rig.server.RespondBody(kDecemberPath, MonthPageBytes());
+  rig.window.sortKey = 0;
+
+  GetComments(rig.context);
+
+  EXPECT_EQ(rig.UsedSlots(), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
+  EXPECT_EQ(rig.table.Slot(1).LastMonth, U"2005/12");
+  EXPECT_EQ(rig.window.stateHistory,
+            (std::vector<Text>{U"取得中です...", U"取得に成功", U"Ready", U"Ready"}));
+  EXPECT_EQ(rig.window.rebuilds, 1);
+  EXPECT_EQ(rig.window.sortOrder, 1);
+  EXPECT_EQ(rig.window.sortKey, 1);
+  EXPECT_TRUE(rig.window.sorted);
+  EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 1);
+  rig.ExpectIdleAndClean();
+}
+
+TEST(GetCommentsTest, FirstCommentRankingCountsTheFirstCommentOfEachEntry) {
+  Rig rig;
+  rig.server.RespondBody(kDecemberPath, MonthPageBytes());
+  rig.window.mode = RankingMode::FirstCommentRanking;
+
+  GetComments(rig.context);
+
+  EXPECT_EQ(rig.UsedSlots(), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 1}}));
+}
+
+TEST(GetCommentsTest, EveryFetchAddsToTheCounts) {
+  Rig rig;
+  rig.server.RespondBody(kDecemberPath, MonthPageBytes());
+
+  GetComments(rig.context);
+  GetComments(rig.context);
+
+  EXPECT_EQ(rig.UsedSlots(), (Tally{{U"たろう", 2}, {U"ﾊﾅｺ", 4}}));
+}
+
+TEST(GetCommentsTest, AMonthTextOfAnotherLengthIsRejectedBeforeAnythingIsFetched) {
+  for (const Text& month : {Text(U"2005/1"), Text(U"2005/012"), Text()}) {
+    Rig rig;
+    rig.window.textBoxes[TextBox::Text2] = month;
+
+    GetComments(rig.context);
+
+    ASSERT_EQ(rig.window.messages.size(), 1u);
+    EXPECT_EQ(rig.window.messages[0].text,
+              U"YYYY/MMの書式で入力してください\r\n例)2005年1月の場合⇒2005/01");
+    EXPECT_EQ(rig.window.messages[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(rig.window.messages[0].title, Text(U"書式が間違っています"));
+    EXPECT_TRUE(rig.window.stateHistory.empty());
+    EXPECT_EQ(rig.window.rebuilds, 0);
+    EXPECT_EQ(rig.table.EntryCount(), 0);
+    EXPECT_EQ(rig.window.buttonHistory, (std::vector<bool>{false, true}));
+  }
+}
+
+TEST(GetCommentsTest, AnySevenCharactersPass) {
+  Rig rig;
+  rig.window.textBoxes[TextBox::Text2] = U"abcdefg";
+  rig.server.RespondBody(LoopbackServer::PagePath("zumieabcdefg.html"), "");
+
+  GetComments(rig.context);
+
+  EXPECT_TRUE(rig.window.messages.empty());
+  EXPECT_EQ(rig.server.RequestCount(LoopbackServer::PagePath("zumieabcdefg.html")), 1);
+  EXPECT_EQ(rig.window.StatePanel(), U"Ready");
+}
+
+TEST(GetCommentsTest, AnEditOfTheMonthDuringTheFetchReachesTheScanButNotTheAddress) {
+  Rig rig;
+  rig.server.RespondBody(kDecemberPath, MonthPageBytes());
+  rig.window.onPendingEvents = [&] { rig.window.textBoxes[TextBox::Text2] = U"2005/11"; };
+
+  GetComments(rig.context);
+
+  EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 1);
+  EXPECT_EQ(rig.UsedSlots(), (Tally{{U"昔の人", 1}}));
+}
+
+TEST(GetCommentsTest, ARestartThatGetsThePageCountsTheMonthOnceAndEndsReady) {
+  Rig rig;
+  rig.server.RespondBody(kDecemberPath, MonthPageBytes());
+  rig.server.FailFirst(kDecemberPath, 1);
+
+  GetComments(rig.context);
+
+  EXPECT_EQ(rig.window.restarts, 1);
+  EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 2);
+  EXPECT_EQ(rig.UsedSlots(), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
+  EXPECT_EQ(rig.window.StatePanel(), U"Ready");
+  EXPECT_EQ(rig.window.rebuilds, 2);
+  rig.ExpectIdleAndClean();
+}
+
+TEST(GetCommentsTest, AServerThatNeverDeliversGetsABoundedNumberOfRequestsAndAFailure) {
+  for (const int status : {404, 500}) {
+    Rig rig;
+    rig.server.RespondStatus(kDecemberPath, status);
+
+    GetComments(rig.context);
+
+    EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 1 + rig.retrieval.maxRestarts);
+    EXPECT_EQ(rig.window.restarts, rig.retrieval.maxRestarts);
+    EXPECT_EQ(rig.table.EntryCount(), 0);
+    EXPECT_EQ(rig.window.StatePanel(), U"取得に失敗(>_<)");
+    // Every nested run ends with the buttons enabled again, and so does the outermost.
+    EXPECT_EQ(rig.window.buttonHistory.size(), 2u * (1 + rig.retrieval.maxRestarts));
+    rig.ExpectIdleAndClean();
+  }
+}
+
+TEST(GetCommentsTest, AFailureAfterTheDownloadEndsTheActionQuietly) {
+  Rig rig;
+  rig.server.RespondBody(kDecemberPath, MonthPageBytes());
+  rig.window.onRebuild = [] { throw std::runtime_error("list refresh failed"); };
+
+  GetComments(rig.context);
+
+  EXPECT_EQ(rig.window.StatePanel(), U"取得に成功");
+  EXPECT_TRUE(rig.window.messages.empty());
+  EXPECT_EQ(rig.table.EntryCount(), 2);
+  rig.ExpectIdleAndClean();
+}
+
+TEST(GetCommentsTest, AClosedWindowUnwindsTheActionAndLeavesNoFile) {
+  Rig rig;
+  rig.server.RespondBody(kDecemberPath, MonthPageBytes());
+  rig.window.onPendingEvents = [] { throw ShutdownRequested{}; };
+
+  EXPECT_THROW(GetComments(rig.context), ShutdownRequested);
+
+  EXPECT_EQ(rig.table.EntryCount(), 0);
+  EXPECT_EQ(rig.window.rebuilds, 0);
+  EXPECT_TRUE(testing::Entries(rig.temporary.Path()).empty());
+}
+
+}  // namespace
+}  // namespace zumie

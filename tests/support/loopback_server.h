@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace zumie::testing {
+
+// An HTTP server on 127.0.0.1, on a free port, run by a background thread for the lifetime of the
+// object. It serves the files of one folder under /cgi-bin/zumie/, so that the diary CGI's address
+// is CgiAddress() and a month page is PageAddress("zumie200512.html"). Routes registered for a
+// path answer in place of the file; they may be registered or replaced while the server runs.
+class LoopbackServer {
+ public:
+  static constexpr char kFolder[] = "/cgi-bin/zumie/";
+
+  explicit LoopbackServer(std::filesystem::path directory = ZUMIE_SAMPLES_DIR);
+  // Stops the server; handlers that stall are woken and end, and the thread is joined.
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  int Port() const { return port_; }
+  // "http://127.0.0.1:PORT"
+  std::string BaseUrl() const;
+  // The diary CGI: BaseUrl() + "/cgi-bin/zumie/zumie.cgi".
+  std::string CgiAddress() const;
+  // BaseUrl() + "/cgi-bin/zumie/" + name.
+  std::string PageAddress(const std::string& name) const;
+  // "/cgi-bin/zumie/" + name: the path that routes and counts are keyed by.
+  static std::string PagePath(const std::string& name) { return kFolder + name; }
+
+  // Routes. Each answers every request for `path` (a request path such as
+  // PagePath("zumie200512.html")) and replaces any earlier route for it.
+
+  // The status with a short HTML body, e.g. 404 or 500.
+  void RespondStatus(const std::string& path, int status);
+  // A 302 to `location`, e.g. "file:///etc/passwd", or the path's own address for a loop.
+  void RespondRedirect(const std::string& path, const std::string& location);
+  // A 200 with exactly these bytes (none for an empty body).
+  void RespondBody(const std::string& path, std::string body);
+  // Announces a Content-Length of `announced` bytes, sends `sent`, then closes the connection.
+  void RespondCutOff(const std::string& path, std::string sent, std::size_t announced);
+  // Announces a Content-Length of `announced` bytes, sends `sent`, then sends nothing more until
+  // the server stops.
+  void RespondStalled(const std::string& path, std::string sent, std::size_t announced);
+  // The first `count` requests for the path get `status`; later ones are answered as before.
+  void FailFirst(const std::string& path, int count, int status = 500);
+
+  // How many requests have arrived for the path, whatever they were answered with.
+  int RequestCount(const std::string& path) const;
+
+ private:
+  struct Route;
+  void SetRoute(const std::string& path, Route route);
+
+  std::filesystem::path directory_;
+  std::unique_ptr<httplib::Server> server_;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+
+  mutable std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<const Route>> routes_;
+  struct Failures {
+    int left;
+    int status;
+  };
+  std::map<std::string, Failures> failures_;
+  std::map<std::string, int> requestCounts_;
+
+  std::thread thread_;
+};
+
+// A port on 127.0.0.1 that refuses connections: bound for the object's lifetime, so that no one
+// else can take it, and never listening.
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+
+  int Port() const { return port_; }
+  // "http://127.0.0.1:PORT"
+  std::string BaseUrl() const;
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace zumie::testing
