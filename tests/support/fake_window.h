@@ -25,7 +25,10 @@ class FakeWindow : public WindowInterface {
   void SetCountPanel(const Text& text) override { countPanel = text; }
   void SetWorkingButtons(bool enabled) override { buttonHistory.push_back(enabled); }
   Text ReadTextBox(TextBox box) override { return textBoxes[box]; }
-  void WriteMonthText(const Text& month) override { textBoxes[TextBox::Text2] = month; }
+  void WriteMonthText(const Text& month) override {
+    textBoxes[TextBox::Text2] = month;
+    monthsWritten.push_back(month);
+  }
   RankingMode ReadRankingMode() override { return mode; }
   void SetSortOrder(std::int32_t order) override { sortOrder = order; }
   void SetSortKey(std::int16_t key) override { sortKey = key; }
@@ -54,6 +57,7 @@ class FakeWindow : public WindowInterface {
   Text countPanel = U"0件みつかりました";
   std::vector<bool> buttonHistory;
   std::map<TextBox, Text> textBoxes;
+  std::vector<Text> monthsWritten;
   RankingMode mode = RankingMode::CommentRanking;
   std::int32_t sortOrder = 0;
   std::int16_t sortKey = 0;

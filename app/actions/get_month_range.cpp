@@ -1,0 +1,86 @@
+#include "app/actions/get_month_range.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "app/actions/get_comments.h"
+#include "common/pause.h"
+
+namespace zumie {
+namespace {
+
+constexpr char32_t kFormatTitle[] = U"書式が間違っています";
+constexpr char32_t kYearMessage[] =
+    U"年が正しく入力されていません\r\nYYYYの書式で入力してください\r\n例)2005月⇒2005";
+constexpr char32_t kMonthMessage[] =
+    U"日が正しく入力されていません。\r\nMMの書式で入力してください\r\n例)1月⇒01　12月⇒12";
+
+// The whole number a text holds (leading spaces, an optional sign, digits), if it fits the
+// month counter.
+std::optional<std::int16_t> ReadMonthNumber(const Text& text) {
+  std::size_t i = text.find_first_not_of(U' ');
+  if (i == Text::npos) return std::nullopt;
+  const bool negative = text[i] == U'-';
+  if (text[i] == U'-' || text[i] == U'+') ++i;
+  if (i == text.size()) return std::nullopt;
+  long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < U'0' || text[i] > U'9') return std::nullopt;
+    value = value * 10 + (text[i] - U'0');
+    if (value > std::numeric_limits<std::int16_t>::max() + 1L) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value < std::numeric_limits<std::int16_t>::min() ||
+      value > std::numeric_limits<std::int16_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int16_t>(value);
+}
+
+// The counter with at least two digits after its sign: 9 gives 09, -1 gives -01.
+Text TwoDigitMonth(std::int16_t month) {
+  const Text digits = DecimalText(month < 0 ? -month : month);
+  return (month < 0 ? U"-" : U"") + (digits.size() < 2 ? U"0" + digits : digits);
+}
+
+void ShowFormatMessage(WindowInterface& window, const char32_t* message) {
+  window.ShowMessage(message, MessageIcon::Critical, Text(kFormatTitle));
+}
+
+}  // namespace
+
+void GetMonthRange(ActionContext& context) {
+  WindowInterface& window = context.window;
+  if (window.ReadTextBox(TextBox::Text3).size() != 4) {
+    ShowFormatMessage(window, kYearMessage);
+    return;
+  }
+  if (window.ReadTextBox(TextBox::Text4).size() != 2 ||
+      window.ReadTextBox(TextBox::Text5).size() != 2) {
+    ShowFormatMessage(window, kMonthMessage);
+    return;
+  }
+  const std::optional<std::int16_t> first = ReadMonthNumber(window.ReadTextBox(TextBox::Text4));
+  if (!first || !ReadMonthNumber(window.ReadTextBox(TextBox::Text5))) {
+    ShowFormatMessage(window, kMonthMessage);
+    return;
+  }
+  std::int16_t counter = *first;
+  while (true) {
+    const std::optional<std::int16_t> last = ReadMonthNumber(window.ReadTextBox(TextBox::Text5));
+    if (!last) {
+      ShowFormatMessage(window, kMonthMessage);
+      return;
+    }
+    if (counter > *last) return;
+    window.WriteMonthText(window.ReadTextBox(TextBox::Text3) + U"/" + TwoDigitMonth(counter));
+    GetComments(context);
+    Pause(100, context.clock, window);
+    window.ProcessPendingEvents();
+    if (counter == std::numeric_limits<std::int16_t>::max()) return;
+    ++counter;
+  }
+}
+
+}  // namespace zumie

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace zumie {
+
+// A file being written. Until Commit succeeds, the file at its path is left as it was.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // Throws std::system_error when the bytes cannot be written.
+  virtual void Write(std::string_view bytes) = 0;
+  // Puts the written content in place of the file at the path, whole. Throws on failure.
+  virtual void Commit() = 0;
+};
+
+// Opens files for writing.
+class FileOpener {
+ public:
+  virtual ~FileOpener() = default;
+  // Throws std::system_error when the file cannot be written at all.
+  virtual std::unique_ptr<OutputFile> Open(const std::filesystem::path& path) = 0;
+};
+
+// Writes into a new temporary file beside the target and renames it over the target on commit,
+// so that a failed write never leaves the earlier file half overwritten. An existing target that
+// the user may not write is refused. A temporary file that was not committed is removed.
+class ReplacingFileOpener final : public FileOpener {
+ public:
+  std::unique_ptr<OutputFile> Open(const std::filesystem::path& path) override;
+};
+
+}  // namespace zumie

@@ -1,0 +1,73 @@
+#include "export/ranking_export.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/charset.h"
+#include "common/code_page.h"
+#include "common/pause.h"
+#include "common/state_texts.h"
+#include "export/csv_lines.h"
+
+namespace zumie {
+namespace {
+
+constexpr char32_t kLineEnd[] = U"\r\n";
+constexpr char32_t kSavedMessage[] =
+    U"同じディレクトリ内にsetting.csvというファイル名で保存しました。";
+constexpr char32_t kWriteFailedTitle[] = U"書き込みエラー";
+
+Text WriteFailedMessage(const std::filesystem::path& path) {
+  return U"ファイルの書き出しに失敗しました。\r\n" +
+         FromUtf8(std::filesystem::absolute(path).string()) +
+         U"をExcel等で開いたままでプログラムを実行しないでください";
+}
+
+}  // namespace
+
+void ExportToClipboard(const CommenterTable& table, ExportServices& services) {
+  // All lines are taken before the first pause, which may let a clear or a fetch run.
+  const std::vector<Text> lines = CsvLines(table, services.window.RowCount());
+  Text text;
+  for (const Text& line : lines) {
+    text += line + kLineEnd;
+    Pause(1, services.clock, services.window);
+  }
+  services.window.ClearClipboard();
+  services.window.SetClipboardText(text);
+}
+
+bool WriteCsvFile(const std::filesystem::path& path, bool fallback, const CommenterTable& table,
+                  ExportServices& services) {
+  WindowInterface& window = services.window;
+  window.SetStatePanel(kSavingText);
+  const std::vector<Text> lines = CsvLines(table, window.RowCount());
+  try {
+    const std::string codePage = SystemCodePage();
+    const std::unique_ptr<OutputFile> file = services.files.Open(path);
+    for (const Text& line : lines) {
+      file->Write(EncodeText(line + kLineEnd, codePage.c_str()));
+      Pause(1, services.clock, window);
+    }
+    file->Commit();
+  } catch (const std::exception&) {
+    if (!fallback) {
+      WriteCsvFile(services.programDirectory / "setting.bak", true, table, services);
+      window.ShowMessage(WriteFailedMessage(path), MessageIcon::None, Text(kWriteFailedTitle));
+    }
+    window.SetStatePanel(kReadyText);
+    return false;
+  }
+  window.SetStatePanel(kReadyText);
+  return true;
+}
+
+void ExportToCsvFile(const CommenterTable& table, ExportServices& services) {
+  if (WriteCsvFile(services.programDirectory / "setting.csv", false, table, services)) {
+    services.window.ShowMessage(kSavedMessage, MessageIcon::None, std::nullopt);
+  }
+}
+
+}  // namespace zumie

@@ -1,0 +1,240 @@
+#include "export/ranking_export.h"
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "tests/support/fake_window.h"
+#include "tests/support/files.h"
+
+namespace zumie {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeWindow;
+
+constexpr char kAllLines[] = "たろう,3,2005/12\r\n\"a,b\",1,2005/12\r\nﾐｹ,2,2005/11\r\n";
+constexpr char kOldCsv[] = "old,9,2004/01\r\nolder,8,2004/01\r\nand more,7,2004/01\r\n";
+
+// Fails every write to one target after a number of bytes have gone through: a disk that
+// fills up midway.
+class FailingMidwayOpener : public FileOpener {
+ public:
+  FailingMidwayOpener(fs::path target, std::size_t bytesBeforeFailure)
+      : target_(std::move(target)), budget_(bytesBeforeFailure) {}
+
+  std::unique_ptr<OutputFile> Open(const fs::path& path) override {
+    auto real = real_.Open(path);
+    if (path != target_) return real;
+    return std::make_unique<Failing>(std::move(real), budget_);
+  }
+
+ private:
+  class Failing : public OutputFile {
+   public:
+    Failing(std::unique_ptr<OutputFile> real, std::size_t budget)
+        : real_(std::move(real)), budget_(budget) {}
+    void Write(std::string_view bytes) override {
+      if (bytes.size() > budget_) {
+        real_->Write(bytes.substr(0, budget_));
+        throw std::system_error(ENOSPC, std::generic_category(), "disk full");
+      }
+      budget_ -= bytes.size();
+      real_->Write(bytes);
+    }
+    void Commit() override { real_->Commit(); }
+
+   private:
+    std::unique_ptr<OutputFile> real_;
+    std::size_t budget_;
+  };
+
+  ReplacingFileOpener real_;
+  fs::path target_;
+  std::size_t budget_;
+};
+
+// Three commenters in slot order, shown in a list of three rows.
+struct Rig {
+  FakeWindow window;
+  InstantTickClock clock;
+  CommenterTable table;
+  testing::ScopedTempDir folder;
+  ReplacingFileOpener replacing;
+  ExportServices services{window, clock, replacing, folder.Path()};
+
+  Rig() {
+    Record(U"たろう", 3, U"2005/12");
+    Record(U"a,b", 1, U"2005/12");
+    Record(U"ﾐｹ", 2, U"2005/11");
+    window.rows.resize(3);
+  }
+  void Record(const Text& name, int times, const Text& month) {
+    for (int i = 0; i < times; ++i) table.RecordComment(name, table.FindSlot(name), month);
+  }
+  fs::path Csv() const { return folder.Path() / "setting.csv"; }
+  fs::path Bak() const { return folder.Path() / "setting.bak"; }
+  // Nothing but the given names in the program's folder: no temporary file is left behind.
+  void ExpectOnly(std::vector<std::string> names) const {
+    std::vector<std::string> found = testing::Entries(folder.Path());
+    std::sort(found.begin(), found.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(found, names);
+  }
+};
+
+TEST(ClipboardExportTest, PutsEveryLineInSlotOrderOnTheClipboard) {
+  Rig rig;
+  rig.window.sortKey = 1;
+  rig.window.sortOrder = 1;
+  ExportToClipboard(rig.table, rig.services);
+  EXPECT_EQ(rig.window.clipboard, FromUtf8(kAllLines));
+  EXPECT_TRUE(rig.window.stateHistory.empty());
+  EXPECT_TRUE(rig.window.messages.empty());
+}
+
+TEST(ClipboardExportTest, AnEmptyListGivesAnEmptyText) {
+  Rig rig;
+  rig.window.rows.clear();
+  rig.window.clipboard = U"earlier";
+  ExportToClipboard(rig.table, rig.services);
+  EXPECT_EQ(rig.window.clipboard, Text());
+}
+
+TEST(ClipboardExportTest, AClearDuringTheExportChangesNothingOfIt) {
+  Rig rig;
+  rig.window.onPendingEvents = [&] {
+    rig.window.rows.clear();
+    rig.table.ResetCommenterTable();
+  };
+  ExportToClipboard(rig.table, rig.services);
+  EXPECT_EQ(rig.window.clipboard, FromUtf8(kAllLines));
+}
+
+TEST(FileExportTest, ReplacesSettingCsvWholeAndConfirms) {
+  Rig rig;
+  testing::WriteBytes(rig.Csv(), kOldCsv);
+  ExportToCsvFile(rig.table, rig.services);
+
+  EXPECT_EQ(testing::ReadBytes(rig.Csv()), kAllLines);
+  EXPECT_EQ(rig.window.stateHistory, (std::vector<Text>{U"保存中です...", U"Ready"}));
+  ASSERT_EQ(rig.window.messages.size(), 1u);
+  EXPECT_EQ(rig.window.messages[0].text,
+            U"同じディレクトリ内にsetting.csvというファイル名で保存しました。");
+  EXPECT_EQ(rig.window.messages[0].icon, MessageIcon::None);
+  EXPECT_EQ(rig.window.messages[0].title, std::nullopt);
+  rig.ExpectOnly({"setting.csv"});
+}
+
+TEST(FileExportTest, AnEmptyListWritesAnEmptyFile) {
+  Rig rig;
+  rig.window.rows.clear();
+  ExportToCsvFile(rig.table, rig.services);
+  EXPECT_EQ(testing::ReadBytes(rig.Csv()), "");
+  EXPECT_EQ(rig.window.messages.size(), 1u);
+}
+
+TEST(FileExportTest, AClearDuringTheExportChangesNothingOfIt) {
+  Rig rig;
+  rig.window.onPendingEvents = [&] {
+    rig.window.rows.clear();
+    rig.table.ResetCommenterTable();
+  };
+  ExportToCsvFile(rig.table, rig.services);
+  EXPECT_EQ(testing::ReadBytes(rig.Csv()), kAllLines);
+}
+
+// Makes setting.csv impossible to write, in a way that holds for root too.
+void MakeUnwritable(const fs::path& file) {
+  if (geteuid() != 0) {
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    return;
+  }
+  ASSERT_EQ(mount(file.c_str(), file.c_str(), nullptr, MS_BIND, nullptr), 0);
+  ASSERT_EQ(mount(nullptr, file.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+}
+
+void Unmount(const fs::path& path) {
+  if (geteuid() == 0) umount2(path.c_str(), MNT_DETACH);
+}
+
+enum class Fault { IsDirectory, NotWritable, FailsMidway };
+
+class FileExportFaultTest : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(FileExportFaultTest, FallsBackToSettingBakAndKeepsTheOldFile) {
+  Rig rig;
+  FailingMidwayOpener midway(rig.Csv(), 10);
+  FileOpener* opener = &rig.replacing;
+  switch (GetParam()) {
+    case Fault::IsDirectory:
+      fs::create_directory(rig.Csv());
+      testing::WriteBytes(rig.Csv() / "inside.txt", kOldCsv);
+      break;
+    case Fault::NotWritable:
+      testing::WriteBytes(rig.Csv(), kOldCsv);
+      MakeUnwritable(rig.Csv());
+      break;
+    case Fault::FailsMidway:
+      testing::WriteBytes(rig.Csv(), kOldCsv);
+      opener = &midway;
+      break;
+  }
+  ExportServices services{rig.window, rig.clock, *opener, rig.folder.Path()};
+
+  ExportToCsvFile(rig.table, services);
+
+  EXPECT_EQ(testing::ReadBytes(rig.Bak()), kAllLines);
+  ASSERT_EQ(rig.window.messages.size(), 1u);
+  EXPECT_EQ(rig.window.messages[0].text,
+            U"ファイルの書き出しに失敗しました。\r\n" + FromUtf8(rig.Csv().string()) +
+                U"をExcel等で開いたままでプログラムを実行しないでください");
+  EXPECT_EQ(rig.window.messages[0].title, Text(U"書き込みエラー"));
+  EXPECT_EQ(rig.window.messages[0].icon, MessageIcon::None);
+  EXPECT_EQ(rig.window.stateHistory.back(), U"Ready");
+  if (GetParam() == Fault::IsDirectory) {
+    EXPECT_EQ(testing::ReadBytes(rig.Csv() / "inside.txt"), kOldCsv);
+  } else {
+    EXPECT_EQ(testing::ReadBytes(rig.Csv()), kOldCsv);
+  }
+  Unmount(rig.Csv());
+  rig.ExpectOnly({"setting.csv", "setting.bak"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FileExportFaultTest,
+                         ::testing::Values(Fault::IsDirectory, Fault::NotWritable,
+                                           Fault::FailsMidway));
+
+TEST(FileExportTest, WhenSettingBakFailsTooOneMessageIsShown) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+  Rig rig;
+  const fs::path full = rig.folder.Path();
+  ASSERT_EQ(mount("tmpfs", full.c_str(), "tmpfs", 0, "size=4k"), 0);
+  struct Unmounter {
+    fs::path path;
+    ~Unmounter() { umount2(path.c_str(), MNT_DETACH); }
+  } unmounter{full};
+  // The old file lives on the full file system too, which leaves no room for a new one.
+  testing::WriteBytes(rig.Csv(), kOldCsv);
+  std::string filler(4096, 'x');
+  for (int i = 0; i < 8; ++i) {
+    std::ofstream(full / ("filler" + std::to_string(i)), std::ios::binary) << filler;
+  }
+
+  ExportToCsvFile(rig.table, rig.services);
+
+  EXPECT_EQ(rig.window.messages.size(), 1u);
+  EXPECT_EQ(rig.window.messages[0].title, Text(U"書き込みエラー"));
+  EXPECT_EQ(testing::ReadBytes(rig.Csv()), kOldCsv);
+  EXPECT_FALSE(fs::exists(rig.Bak()));
+}
+
+}  // namespace
+}  // namespace zumie
