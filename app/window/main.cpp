@@ -1,0 +1,41 @@
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+
+#include "app/window/form1.h"
+#include "app/window/web_addresses.h"
+#include "common/tick_clock.h"
+#include "export/output_file.h"
+#include "retrieval/curl_downloader.h"
+#include "retrieval/iconv_page_converter.h"
+#include "tally/commenter_table.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("zumie-comment"));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Ranks the commenters of a zumie diary."));
+  parser.addHelpOption();
+  const QCommandLineOption cgi(
+      QStringLiteral("cgi"), QStringLiteral("The diary CGI's address that Text1 starts with."),
+      QStringLiteral("URL"), QString::fromLatin1(zumie::kDefaultCgiAddress));
+  parser.addOption(cgi);
+  parser.process(app);
+
+  zumie::CommenterTable table;
+  zumie::SteadyTickClock clock;
+  zumie::CurlDownloader downloader;
+  zumie::IconvPageConverter converter;
+  // Each fetch's download folder is made under the system's temporary folder.
+  zumie::Retrieval retrieval{downloader, converter, {}};
+
+  zumie::ReplacingFileOpener files;
+  const zumie::WindowServices services{
+      clock, retrieval, files,
+      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()};
+
+  zumie::Form1 form(table, services, parser.value(cgi));
+  form.show();
+  return QApplication::exec();
+}

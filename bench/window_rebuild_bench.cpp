@@ -1,0 +1,102 @@
+// The ranking list's rebuild in the real window (offscreen), with the list sorted by count, as
+// after a fetch: 1,000 and 10,000 rows. Also a header click (one re-sort) at those sizes.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "app/window/form1.h"
+#include "common/tick_clock.h"
+#include "export/output_file.h"
+
+namespace zumie::bench {
+namespace {
+
+// The rebuild needs no download; these stand in for the retrieval's services.
+class NoDownloader final : public Downloader {
+ public:
+  bool Download(const std::string&, const std::filesystem::path&) override { return false; }
+};
+class NoConverter final : public PageConverter {
+ public:
+  void ConvertPageCharset(const std::filesystem::path&, const std::filesystem::path&) override {}
+};
+
+// A shown window whose table holds `rows` commenters with counts from 1 to 2000.
+class FilledWindow {
+ public:
+  explicit FilledWindow(int rows)
+      : form_(table_, WindowServices{clock_, retrieval_, files_, {}},
+              QStringLiteral("http://127.0.0.1/cgi-bin/zumie/zumie.cgi")) {
+    for (int i = 0; i < rows; ++i) {
+      const Text name = U"commenter" + DecimalText(i);
+      const int count = 1 + (i * 7919) % 2000;
+      for (int c = 0; c < count % 7 + 1; ++c) {
+        table_.RecordComment(name, table_.FindSlot(name), U"2005/12");
+      }
+    }
+    form_.show();
+    form_.SetSortOrder(1);
+    form_.SetSortKey(1);
+    form_.SetSorted(true);
+    form_.RebuildRankingList();
+    QCoreApplication::processEvents();
+  }
+
+  Form1& Form() { return form_; }
+
+ private:
+  CommenterTable table_;
+  InstantTickClock clock_;
+  NoDownloader downloader_;
+  NoConverter converter_;
+  Retrieval retrieval_{downloader_, converter_, {}};
+  ReplacingFileOpener files_;
+  Form1 form_;
+};
+
+void RebuildRankingList(benchmark::State& state) {
+  FilledWindow window(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    window.Form().RebuildRankingList();
+    benchmark::DoNotOptimize(window.Form().RowCount());
+  }
+  state.counters["rows"] = static_cast<double>(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(RebuildRankingList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The rebuild and then the events that follow it: the list's layout and paint.
+void RebuildAndPaint(benchmark::State& state) {
+  FilledWindow window(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    window.Form().RebuildRankingList();
+    QCoreApplication::processEvents();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(RebuildAndPaint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A click on the count header: the direction flips and the rows are sorted once.
+void HeaderClickSort(benchmark::State& state) {
+  FilledWindow window(static_cast<int>(state.range(0)));
+  auto* header = window.Form().findChild<QTreeWidget*>(QStringLiteral("ListView1"))->header();
+  for (auto _ : state) emit header->sectionClicked(1);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(HeaderClickSort)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zumie::bench
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,575 @@
+#include "app/window/form1.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/window/web_addresses.h"
+#include "app/window/wrapping_button.h"
+#include "common/tick_clock.h"
+#include "export/output_file.h"
+#include "retrieval/curl_downloader.h"
+#include "retrieval/iconv_page_converter.h"
+#include "tests/support/files.h"
+#include "tests/support/loopback_server.h"
+
+namespace zumie {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::string& SamplePage200512() {
+  static const std::string bytes =
+      ReadBytes(std::filesystem::path(ZUMIE_SAMPLES_DIR) / "zumie200512.html");
+  return bytes;
+}
+
+// The 2005/12 sample in the comment ranking, most comments first; equal counts keep the order in
+// which the names first appear.
+const std::vector<RankingRow> kRanking200512 = {
+    {U"たろう", U"  4", U"2005/12"},   {U"ﾐｹ", U"  2", U"2005/12"},
+    {U"山田花子", U"  1", U"2005/12"}, {U"ＡＢＣ", U"  1", U"2005/12"},
+    {U"まる こ", U"  1", U"2005/12"},  {U"ゆき①", U"  1", U"2005/12"},
+    {U"ポチ", U"  1", U"2005/12"},     {U"こはる", U"  1", U"2005/12"},
+};
+
+// Writes a fixed page as the download, after running `during`, where the user could act while
+// the real download blocks.
+class ScriptedDownloader final : public Downloader {
+ public:
+  bool Download(const std::string& address, const std::filesystem::path& file) override {
+    addresses.push_back(address);
+    if (during) during();
+    std::ofstream(file, std::ios::binary) << page;
+    return true;
+  }
+
+  std::string page = SamplePage200512();
+  std::function<void()> during;
+  std::vector<std::string> addresses;
+};
+
+// Takes the place of the browser: records every web address the window asks the desktop to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void open(const QUrl& url) { urls.push_back(url.toString().toStdString()); }
+
+ public:
+  std::vector<std::string> urls;
+};
+
+struct SeenMessage {
+  QString text;
+  QString title;
+  QMessageBox::Icon icon;
+  int buttons;
+};
+
+// Closes every message box that opens while it lives with its OK button, noting what it showed.
+// `onOpen` runs while the box is still open.
+class MessageBoxCloser {
+ public:
+  MessageBoxCloser() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible()) continue;
+        seen.push_back({box->text(), box->windowTitle(), box->icon(),
+                        static_cast<int>(box->buttons().size())});
+        if (onOpen) onOpen();
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    timer_.start(5);
+  }
+
+  std::vector<SeenMessage> seen;
+  std::function<void()> onOpen;
+
+ private:
+  QTimer timer_;
+};
+
+template <typename Downloader>
+class WindowTestBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
+    QGuiApplication::clipboard()->clear();
+  }
+  void TearDown() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+
+  void Open(TickClock& clock, const QString& cgiAddress) {
+    form = std::make_unique<Form1>(table, WindowServices{clock, retrieval, files, temp.Path()},
+                                   cgiAddress);
+    form->show();
+  }
+
+  template <typename T>
+  T& Child(const char* name) {
+    T* widget = form->findChild<T*>(QString::fromLatin1(name));
+    if (widget == nullptr) throw std::runtime_error(std::string("no control ") + name);
+    return *widget;
+  }
+  QPushButton& Command(int number) {
+    return Child<QPushButton>(("Command" + std::to_string(number)).c_str());
+  }
+  QTreeWidget& List() { return Child<QTreeWidget>("ListView1"); }
+  QString StatePanel() { return Child<QLabel>("StatePanel").text(); }
+  QString CountPanel() { return Child<QLabel>("CountPanel").text(); }
+
+  // The rows in the order the list shows them.
+  std::vector<RankingRow> ShownRows() {
+    std::vector<RankingRow> rows;
+    for (int i = 0; i < List().topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* item = List().topLevelItem(i);
+      rows.push_back({item->text(0).toStdU32String(), item->text(1).toStdU32String(),
+                      item->text(2).toStdU32String()});
+    }
+    return rows;
+  }
+  std::vector<Text> ShownColumn(int column) {
+    std::vector<Text> texts;
+    for (const RankingRow& row : ShownRows()) texts.push_back(row[column]);
+    return texts;
+  }
+
+  void ClickHeader(int section) {
+    QHeaderView* header = List().header();
+    const QPoint middle(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+  }
+
+  bool TemporaryFolderIsEmpty() { return std::filesystem::is_empty(temp.Path()); }
+
+  testing::ScopedTempDir temp;
+  CommenterTable table;
+  Downloader downloader;
+  IconvPageConverter converter;
+  Retrieval retrieval{downloader, converter, temp.Path()};
+  ReplacingFileOpener files;
+  UrlRecorder browser;
+  std::unique_ptr<Form1> form;
+};
+
+// The window with a download that costs no time and a clock that moves only when waited on.
+class WindowTest : public WindowTestBase<ScriptedDownloader> {
+ protected:
+  void SetUp() override {
+    WindowTestBase::SetUp();
+    Open(clock, QStringLiteral("http://127.0.0.1:9/cgi-bin/zumie/zumie.cgi"));
+  }
+
+  InstantTickClock clock;
+};
+
+TEST_F(WindowTest, StartsWithItsCaptionTextsAndPanels) {
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("zumieコメントランキング(1.0.0)"));
+  EXPECT_EQ(StatePanel(), QStringLiteral("Ready"));
+  EXPECT_EQ(CountPanel(), QStringLiteral("0件みつかりました"));
+  EXPECT_EQ(Child<QLineEdit>("Text1").text(),
+            QStringLiteral("http://127.0.0.1:9/cgi-bin/zumie/zumie.cgi"));
+  EXPECT_EQ(Child<QLineEdit>("Text2").text(), QStringLiteral("2005/12"));
+  EXPECT_EQ(Child<QLineEdit>("Text3").text(), QStringLiteral("2004"));
+  EXPECT_EQ(Child<QLineEdit>("Text4").text(), QStringLiteral("09"));
+  EXPECT_EQ(Child<QLineEdit>("Text5").text(), QStringLiteral("12"));
+  EXPECT_TRUE(Child<QRadioButton>("Option1_0").isChecked());
+  EXPECT_FALSE(Child<QRadioButton>("Option1_1").isChecked());
+  EXPECT_EQ(List().topLevelItemCount(), 0);
+  EXPECT_EQ(form->RowCount(), 0);
+
+  const std::vector<std::pair<const char*, QString>> captions = {
+      {"Label1", QStringLiteral("zumieのURL：")}, {"Label2", QStringLiteral("1月分取得：")},
+      {"Label3", QStringLiteral("年：")},         {"Label4", QStringLiteral("日：")},
+      {"Label5", QStringLiteral("～")},
+  };
+  for (const auto& [name, caption] : captions) EXPECT_EQ(Child<QLabel>(name).text(), caption);
+  const QString buttons[] = {QStringLiteral("コメント取得"),
+                             QStringLiteral("クリア"),
+                             QStringLiteral("クリップボードにコピー"),
+                             QStringLiteral("CSV書き出し"),
+                             QStringLiteral("まとめてGET"),
+                             QStringLiteral("最新版を確認"),
+                             QStringLiteral("動作報告")};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(Command(i + 1).text(), buttons[i]) << i + 1;
+  EXPECT_EQ(Child<QRadioButton>("Option1_0").text(), QStringLiteral("コメントランキング"));
+  EXPECT_EQ(Child<QRadioButton>("Option1_1").text(), QStringLiteral("一番乗りランキング"));
+  const QTreeWidgetItem* header = List().headerItem();
+  EXPECT_EQ(header->text(0), QStringLiteral("名前"));
+  EXPECT_EQ(header->text(1), QStringLiteral("回数"));
+  EXPECT_EQ(header->text(2), QStringLiteral("日付"));
+}
+
+TEST_F(WindowTest, StartUpResetsTheTable) {
+  table.RecordComment(U"たろう", table.FindSlot(U"たろう"), U"2005/12");
+  InstantTickClock otherClock;
+  Open(otherClock, QStringLiteral("http://127.0.0.1:9/cgi-bin/zumie/zumie.cgi"));
+  EXPECT_EQ(table.EntryCount(), 0);
+}
+
+TEST_F(WindowTest, IsFixedSizeWithoutMaximiseButton) {
+  EXPECT_EQ(form->size(), QSize(511, 360));
+  EXPECT_EQ(form->minimumSize(), form->maximumSize());
+  const Qt::WindowFlags flags = form->windowFlags();
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+}
+
+TEST_F(WindowTest, ControlsStandAtTheirPlacesInTwips) {
+  const struct {
+    const char* name;
+    int left, top, width, height;
+  } places[] = {
+      {"Label1", 120, 60, 1335, 255},      {"Text1", 1200, 0, 6375, 270},
+      {"Label2", 120, 540, 1335, 255},     {"Text2", 1200, 480, 855, 270},
+      {"Command1", 3000, 480, 1335, 255},  {"Option1_0", 4440, 480, 2775, 255},
+      {"Label3", 120, 900, 495, 255},      {"Text3", 480, 840, 735, 270},
+      {"Label4", 1440, 900, 495, 255},     {"Text4", 1800, 840, 375, 270},
+      {"Label5", 2280, 900, 495, 255},     {"Text5", 2520, 840, 375, 270},
+      {"Command5", 3000, 840, 1335, 255},  {"Option1_1", 4440, 840, 2775, 255},
+      {"ListView1", 0, 1200, 6135, 3855},  {"Command2", 6240, 1200, 1335, 375},
+      {"Command3", 6240, 1920, 1335, 495}, {"Command4", 6240, 2520, 1335, 375},
+      {"Command7", 6240, 4080, 1335, 375}, {"Command6", 6240, 4560, 1335, 375},
+      {"StatusBar1", 0, 5025, 7665, 375},
+  };
+  const auto px = [](int twips) { return static_cast<int>(std::lround(twips / 15.0)); };
+  for (const auto& place : places) {
+    EXPECT_EQ(Child<QWidget>(place.name).geometry(),
+              QRect(px(place.left), px(place.top), px(place.width), px(place.height)))
+        << place.name;
+  }
+  EXPECT_EQ(Child<QWidget>("Line1").geometry().topLeft(), QPoint(8, 24));
+  EXPECT_EQ(Child<QWidget>("Line1").geometry().width(), 488);
+  EXPECT_EQ(List().columnWidth(0), 133);
+  EXPECT_EQ(List().columnWidth(1), 67);
+  EXPECT_EQ(List().columnWidth(2), 96);
+  EXPECT_EQ(Child<QLabel>("StatePanel").width(), 133);
+}
+
+TEST_F(WindowTest, EveryCaptionLabelAndHeaderFitsWhole) {
+  EXPECT_EQ(QFontInfo(form->font()).family(), QStringLiteral("Noto Sans CJK JP"));
+  const QFontMetrics metrics = form->fontMetrics();
+
+  // A label reaches as far as the text box beside it, which stands on top of it.
+  for (const auto& [label, box] : {std::pair{"Label1", "Text1"},
+                                   {"Label2", "Text2"},
+                                   {"Label3", "Text3"},
+                                   {"Label4", "Text4"},
+                                   {"Label5", "Text5"}}) {
+    const QLabel& widget = Child<QLabel>(label);
+    const int visible = std::min(widget.width(), Child<QWidget>(box).x() - widget.x());
+    EXPECT_LE(metrics.tightBoundingRect(widget.text()).right() + 1, visible) << label;
+    EXPECT_LE(metrics.height(), widget.height()) << label;
+  }
+  for (int number = 1; number <= 7; ++number) {
+    const auto& button = dynamic_cast<const WrappingButton&>(Command(number));
+    const QRect area = button.CaptionArea();
+    const QRect caption = metrics.boundingRect(area, WrappingButton::kCaptionFlags, button.text());
+    EXPECT_TRUE(area.contains(caption))
+        << "Command" << number << " needs " << caption.width() << "x" << caption.height();
+  }
+  for (const char* name : {"Option1_0", "Option1_1"}) {
+    const QRadioButton& option = Child<QRadioButton>(name);
+    EXPECT_LE(option.sizeHint().width(), option.width()) << name;
+    EXPECT_LE(metrics.height(), option.height()) << name;
+  }
+  const QHeaderView* header = List().header();
+  const int indicator = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize) +
+                        3 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
+  for (int section = 0; section < 3; ++section) {
+    const QString text = List().headerItem()->text(section);
+    EXPECT_LE(header->fontMetrics().horizontalAdvance(text) + indicator,
+              header->sectionSize(section))
+        << section;
+  }
+  for (const char* text :
+       {"Ready", "取得中です...", "取得に成功", "取得に失敗(>_<)", "保存中です..."}) {
+    EXPECT_LE(metrics.horizontalAdvance(QString::fromUtf8(text)),
+              Child<QLabel>("StatePanel").width())
+        << text;
+  }
+  EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("10000件みつかりました")),
+            Child<QLabel>("CountPanel").width());
+}
+
+TEST_F(WindowTest, OnlyTheFiveWorkingButtonsAreDisabledDuringAFetch) {
+  std::vector<std::pair<std::string, bool>> duringFetch;
+  downloader.during = [&] {
+    for (const char* name :
+         {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Command7",
+          "ListView1", "Text1", "Text2", "Text3", "Text4", "Text5", "Option1_0", "Option1_1"}) {
+      duringFetch.emplace_back(name, Child<QWidget>(name).isEnabled());
+    }
+    // The user presses both web-page buttons while the page downloads.
+    QMetaObject::invokeMethod(&Command(6), &QPushButton::click, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&Command(7), &QPushButton::click, Qt::QueuedConnection);
+  };
+
+  Command(1).click();
+
+  using P = std::pair<std::string, bool>;
+  EXPECT_THAT(duringFetch,
+              ElementsAre(P{"Command1", false}, P{"Command2", false}, P{"Command3", false},
+                          P{"Command4", false}, P{"Command5", false}, P{"Command6", true},
+                          P{"Command7", true}, P{"ListView1", true}, P{"Text1", true},
+                          P{"Text2", true}, P{"Text3", true}, P{"Text4", true}, P{"Text5", true},
+                          P{"Option1_0", true}, P{"Option1_1", true}));
+  EXPECT_THAT(browser.urls, ElementsAre(kLatestVersionPage, kOperationReportPage));
+  for (int number = 1; number <= 5; ++number) EXPECT_TRUE(Command(number).isEnabled()) << number;
+  EXPECT_EQ(StatePanel(), QStringLiteral("Ready"));
+}
+
+TEST_F(WindowTest, FetchShowsTheRankingByCountDescendingWhateverTheUserSortedBy) {
+  ClickHeader(0);  // the user sorts by name first
+  Command(1).click();
+
+  EXPECT_THAT(downloader.addresses,
+              ElementsAre("http://127.0.0.1:9/cgi-bin/zumie/zumie200512.html"));
+  EXPECT_THAT(ShownRows(), ElementsAreArray(kRanking200512));
+  EXPECT_EQ(CountPanel(), QStringLiteral("8件みつかりました"));
+  EXPECT_EQ(form->SortOrder(), 1);
+  EXPECT_EQ(List().header()->sortIndicatorSection(), 1);
+  EXPECT_EQ(List().header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_TRUE(List().isEnabled());
+  EXPECT_TRUE(TemporaryFolderIsEmpty());
+}
+
+TEST_F(WindowTest, FirstCommentOptionCountsOnlyTheFirstCommentOfEachList) {
+  Child<QRadioButton>("Option1_1").click();
+  Command(1).click();
+  EXPECT_THAT(ShownRows(), ElementsAre(RankingRow{U"たろう", U"  2", U"2005/12"},
+                                       RankingRow{U"ＡＢＣ", U"  1", U"2005/12"},
+                                       RankingRow{U"ゆき①", U"  1", U"2005/12"}));
+}
+
+TEST_F(WindowTest, HeaderClicksFlipTheDirectionAndCountsSortByNumber) {
+  const struct {
+    const char32_t* name;
+    int count;
+    const char32_t* month;
+  } records[] = {{U"b", 999, U"2005/10"},
+                 {U"a", 1500, U"2005/12"},
+                 {U"c", 1000, U"2005/11"},
+                 {U"d", 5, U"2005/09"}};
+  for (const auto& record : records) {
+    for (int i = 0; i < record.count; ++i) {
+      table.RecordComment(record.name, table.FindSlot(record.name), record.month);
+    }
+  }
+  // As a fetch sets it before its scan.
+  form->SetSortOrder(1);
+  form->SetSortKey(1);
+  form->SetSorted(true);
+  form->RebuildRankingList();
+  EXPECT_THAT(ShownColumn(1), ElementsAre(U"1500", U"1000", U"999", U"  5"));
+
+  const struct {
+    int section;
+    Qt::SortOrder order;
+    std::vector<Text> names;
+  } clicks[] = {
+      {0, Qt::AscendingOrder, {U"a", U"b", U"c", U"d"}},   // names
+      {1, Qt::DescendingOrder, {U"a", U"c", U"b", U"d"}},  // counts 1500 1000 999 5
+      {1, Qt::AscendingOrder, {U"d", U"b", U"c", U"a"}},
+      {2, Qt::DescendingOrder, {U"a", U"c", U"b", U"d"}},  // months
+      {0, Qt::AscendingOrder, {U"a", U"b", U"c", U"d"}},
+  };
+  for (const auto& click : clicks) {
+    ClickHeader(click.section);
+    EXPECT_THAT(ShownColumn(0), ElementsAreArray(click.names)) << "section " << click.section;
+    EXPECT_EQ(List().header()->sortIndicatorSection(), click.section);
+    EXPECT_EQ(List().header()->sortIndicatorOrder(), click.order);
+  }
+}
+
+TEST_F(WindowTest, DoubleClickCopiesTheRowWithItsCountPadding) {
+  table.RecordComment(U"xyz", table.FindSlot(U"xyz"), U"2005/11");
+  for (int i = 0; i < 5; ++i) table.RecordComment(U"abc", table.FindSlot(U"abc"), U"2005/12");
+  form->RebuildRankingList();
+  QTreeWidgetItem* abc = List().findItems(QStringLiteral("abc"), Qt::MatchExactly).value(0);
+  ASSERT_NE(abc, nullptr);
+
+  // A double-click as the mouse sends it: a click, then the double-click.
+  const QPoint onAbc = List().visualItemRect(abc).center();
+  QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, onAbc);
+  QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, onAbc);
+
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("abc   5 2005/12"));
+}
+
+TEST_F(WindowTest, DoubleClickOnTheEmptyListLeavesTheClipboardEmpty) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
+
+  QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+  QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+  EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(WindowTest, ClearEmptiesListAndTableButKeepsTheCountPanel) {
+  Command(1).click();
+  ASSERT_EQ(CountPanel(), QStringLiteral("8件みつかりました"));
+
+  Command(2).click();
+
+  EXPECT_EQ(List().topLevelItemCount(), 0);
+  EXPECT_EQ(table.EntryCount(), 0);
+  EXPECT_EQ(CountPanel(), QStringLiteral("8件みつかりました"));
+  EXPECT_EQ(StatePanel(), QStringLiteral("Ready"));
+
+  // The next fetch counts from zero.
+  Command(1).click();
+  EXPECT_THAT(ShownRows(), ElementsAreArray(kRanking200512));
+}
+
+TEST_F(WindowTest, WrongMonthTextShowsTheFormatMessageAndFetchesNothing) {
+  MessageBoxCloser closer;
+  Child<QLineEdit>("Text2").setText(QStringLiteral("2005/1"));
+
+  Command(1).click();
+
+  ASSERT_EQ(closer.seen.size(), 1u);
+  EXPECT_EQ(closer.seen[0].text,
+            QStringLiteral("YYYY/MMの書式で入力してください\n例)2005年1月の場合⇒2005/01"));
+  EXPECT_EQ(closer.seen[0].title, QStringLiteral("書式が間違っています"));
+  EXPECT_EQ(closer.seen[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(closer.seen[0].buttons, 1);
+  EXPECT_TRUE(downloader.addresses.empty());
+  EXPECT_TRUE(Command(1).isEnabled());
+  EXPECT_EQ(StatePanel(), QStringLiteral("Ready"));
+}
+
+TEST_F(WindowTest, ServerNotFoundPageShowsTheWarningUnderTheApplicationTitle) {
+  MessageBoxCloser closer;
+  downloader.page = ReadBytes(std::filesystem::path(ZUMIE_TEST_DATA_DIR) / "server_not_found.html");
+
+  Command(1).click();
+
+  ASSERT_EQ(closer.seen.size(), 1u);
+  EXPECT_TRUE(closer.seen[0].text.startsWith(QStringLiteral("サーバーが見つからないか")))
+      << closer.seen[0].text.toStdString();
+  EXPECT_FALSE(closer.seen[0].text.contains(QLatin1Char('\r')));
+  EXPECT_EQ(closer.seen[0].title, QStringLiteral("zumieCOMMENT"));
+  EXPECT_EQ(closer.seen[0].icon, QMessageBox::NoIcon);
+  EXPECT_EQ(CountPanel(), QStringLiteral("0件みつかりました"));
+  EXPECT_TRUE(Command(1).isEnabled());
+}
+
+TEST_F(WindowTest, ClosingDuringAFetchUnwindsItAndLeavesNoTemporaryFile) {
+  downloader.during = [&] {
+    // The user closes the window while the page downloads; the close is handled at the next
+    // round of pending events, right after the download.
+    QMetaObject::invokeMethod(form.get(), &QWidget::close, Qt::QueuedConnection);
+  };
+
+  Command(1).click();
+
+  ASSERT_EQ(downloader.addresses.size(), 1u);
+  EXPECT_TRUE(form->Closing());
+  EXPECT_FALSE(form->isVisible());
+  // Nothing after the download ran: no state text of its outcome, no scan, no rebuild.
+  EXPECT_EQ(StatePanel(), QStringLiteral("取得中です..."));
+  EXPECT_EQ(table.EntryCount(), 0);
+  EXPECT_EQ(List().topLevelItemCount(), 0);
+  EXPECT_FALSE(Command(1).isEnabled());
+  EXPECT_TRUE(TemporaryFolderIsEmpty());
+
+  // A closed window starts no action.
+  downloader.during = nullptr;
+  Command(2).setEnabled(true);
+  table.RecordComment(U"x", 0, U"2005/12");
+  Command(2).click();
+  EXPECT_EQ(table.EntryCount(), 1);
+}
+
+TEST_F(WindowTest, ClosingWhileAMessageIsOpenEndsTheActionWhenTheBoxCloses) {
+  MessageBoxCloser closer;
+  closer.onOpen = [&] { form->close(); };
+  downloader.page = ReadBytes(std::filesystem::path(ZUMIE_TEST_DATA_DIR) / "server_not_found.html");
+
+  Command(1).click();
+
+  ASSERT_EQ(closer.seen.size(), 1u);
+  EXPECT_TRUE(form->Closing());
+  // The scan and the closing steps of the fetch did not run.
+  EXPECT_EQ(StatePanel(), QStringLiteral("取得に失敗(>_<)"));
+  EXPECT_FALSE(Command(1).isEnabled());
+  EXPECT_TRUE(TemporaryFolderIsEmpty());
+}
+
+// The real window on the real retrieval, against the loopback server.
+class WindowEndToEndTest : public WindowTestBase<CurlDownloader> {
+ protected:
+  void SetUp() override {
+    WindowTestBase::SetUp();
+    Open(clock, QString::fromStdString(server.CgiAddress()));
+  }
+
+  testing::LoopbackServer server;
+  SteadyTickClock clock;
+};
+
+TEST_F(WindowEndToEndTest, ClickOnCommand1FetchesTheMonthIntoTheList) {
+  QTest::mouseClick(&Command(1), Qt::LeftButton);
+
+  EXPECT_EQ(server.RequestCount(testing::LoopbackServer::PagePath("zumie200512.html")), 1);
+  EXPECT_THAT(ShownRows(), ElementsAreArray(kRanking200512));
+  EXPECT_EQ(CountPanel(), QStringLiteral("8件みつかりました"));
+  EXPECT_EQ(StatePanel(), QStringLiteral("Ready"));
+  EXPECT_TRUE(Command(1).isEnabled());
+  EXPECT_TRUE(TemporaryFolderIsEmpty());
+}
+
+TEST_F(WindowEndToEndTest, MonthRangeAddsUpTheMonths) {
+  QTest::mouseClick(&Command(5), Qt::LeftButton);
+
+  EXPECT_EQ(Child<QLineEdit>("Text2").text(), QStringLiteral("2004/12"));
+  EXPECT_THAT(
+      ShownRows(),
+      ElementsAre(
+          RankingRow{U"たろう", U"  6", U"2004/12"}, RankingRow{U"ﾐｹ", U"  5", U"2004/12"},
+          RankingRow{U"こはる", U"  4", U"2004/12"}, RankingRow{U"山田花子", U"  3", U"2004/11"},
+          RankingRow{U"ポチ", U"  3", U"2004/12"}, RankingRow{U"ＡＢＣ", U"  3", U"2004/12"},
+          RankingRow{U"ゆき①", U"  3", U"2004/12"}, RankingRow{U"ABC", U"  1", U"2004/11"}));
+  EXPECT_EQ(CountPanel(), QStringLiteral("8件みつかりました"));
+}
+
+}  // namespace
+}  // namespace zumie
+
+#include "form1_test.moc"

@@ -1,0 +1,91 @@
+#include "view/ranking_list.h"
+
+#include <exception>
+
+namespace zumie {
+namespace {
+
+constexpr std::size_t kCountPlaces = 3;
+// More digits than this do not fit a long long; a count text never has that many.
+constexpr std::size_t kMaxCountDigits = 18;
+
+// Runs one step of a row update, ignoring its failure. Returns whether it succeeded.
+template <typename Step>
+bool TryStep(Step&& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+Text FormatCountText(const Text& digits) {
+  if (digits.size() >= kCountPlaces) return digits;
+  return Text(kCountPlaces - digits.size(), U' ') + digits;
+}
+
+Text CountPanelText(std::int32_t rows) { return DecimalText(rows) + kFoundSuffix; }
+
+std::optional<long long> CountTextValue(std::u32string_view text) {
+  std::size_t at = text.find_first_not_of(U' ');
+  if (at == std::u32string_view::npos) return std::nullopt;
+  const bool negative = text[at] == U'-';
+  if (negative) ++at;
+  const std::u32string_view digits = text.substr(at);
+  if (digits.empty() || digits.size() > kMaxCountDigits) return std::nullopt;
+  long long value = 0;
+  for (char32_t c : digits) {
+    if (c < U'0' || c > U'9') return std::nullopt;
+    value = value * 10 + (c - U'0');
+  }
+  return negative ? -value : value;
+}
+
+bool CountTextLess(std::u32string_view left, std::u32string_view right) {
+  const std::optional<long long> a = CountTextValue(left);
+  const std::optional<long long> b = CountTextValue(right);
+  if (a && b) return *a < *b;
+  if (a || b) return b.has_value();
+  return left < right;
+}
+
+void AddRankingRow(WindowInterface& window, const Text& name, const Text& count,
+                   const Text& month) {
+  RowId row = 0;
+  if (!TryStep([&] { row = window.AppendRow(); })) return;
+  TryStep([&] { window.SetRowText(row, 0, name); });
+  TryStep([&] { window.SetRowText(row, 1, FormatCountText(count)); });
+  TryStep([&] { window.SetRowText(row, 2, month); });
+}
+
+void RefreshRankingList(const CommenterTable& table, WindowInterface& window) {
+  window.SetListInput(false);
+  window.ClearRows();
+  const std::int32_t highest = table.HighestIndex();
+  for (std::int32_t i = 0; i <= highest; ++i) {
+    const CommenterRecord& record = table.Slot(i);
+    if (record.Name.empty()) break;
+    AddRankingRow(window, record.Name, DecimalText(record.Count), record.LastMonth);
+  }
+  window.SetCountPanel(CountPanelText(window.RowCount()));
+  window.SetListInput(true);
+  window.RepaintList();
+}
+
+void SortByHeaderClick(WindowInterface& window, int position) {
+  window.SetSortOrder(window.SortOrder() == 0 ? 1 : 0);
+  window.SetSortKey(static_cast<std::int16_t>(position - 1));
+  window.SetSorted(true);
+}
+
+void CopySelectedRow(WindowInterface& window) {
+  window.ClearClipboard();
+  const std::optional<RankingRow> row = window.SelectedRow();
+  if (!row) return;
+  window.SetClipboardText((*row)[0] + U" " + (*row)[1] + U" " + (*row)[2]);
+}
+
+}  // namespace zumie
