@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "common/window_interface.h"
+
+namespace zumie {
+
+// The window interface without a window, for the command line. It holds the text boxes and the
+// ranking mode, keeps no list rows, writes message boxes to the error stream and, when that stream
+// is a terminal, shows the state of the month under way on one line.
+class ConsoleWindow final : public WindowInterface {
+ public:
+  ConsoleWindow(std::ostream& errors, bool errorsAreTerminal, std::string codePage);
+
+  void SetStatePanel(const Text& text) override;
+  void SetCountPanel(const Text&) override {}
+  void SetWorkingButtons(bool) override {}
+  Text ReadTextBox(TextBox box) override { return textBoxes_[box]; }
+  void WriteMonthText(const Text& month) override { textBoxes_[TextBox::Text2] = month; }
+  RankingMode ReadRankingMode() override { return mode_; }
+  void SetSortOrder(std::int32_t) override {}
+  void SetSortKey(std::int16_t) override {}
+  void SetSorted(bool) override {}
+  std::int32_t SortOrder() override { return 1; }
+  void ClearRows() override {}
+  RowId AppendRow() override { return 0; }
+  void SetRowText(RowId, int, const Text&) override {}
+  std::int32_t RowCount() override { return 0; }
+  std::optional<RankingRow> SelectedRow() override { return std::nullopt; }
+  void SetListInput(bool) override {}
+  void RepaintList() override {}
+  void ShowMessage(const Text& text, MessageIcon icon, const std::optional<Text>& title) override;
+  void ClearClipboard() override {}
+  void SetClipboardText(const Text&) override {}
+  void RebuildRankingList() override {}
+  void RunGetComments() override { runGetComments_(); }
+  void ProcessPendingEvents() override {}
+
+  void SetTextBox(TextBox box, const Text& text) { textBoxes_[box] = text; }
+  void SetRankingMode(RankingMode mode) { mode_ = mode; }
+  void SetRunGetComments(std::function<void()> run) { runGetComments_ = std::move(run); }
+  // The state panel's last text.
+  const Text& State() const { return state_; }
+  // How many message boxes have been shown.
+  int MessagesShown() const { return messagesShown_; }
+  // Ends the progress line of the month under way.
+  void EndProgressLine();
+
+ private:
+  void Write(const Text& text);
+
+  std::ostream& errors_;
+  bool errorsAreTerminal_;
+  std::string codePage_;
+  std::map<TextBox, Text> textBoxes_;
+  RankingMode mode_ = RankingMode::CommentRanking;
+  std::function<void()> runGetComments_;
+  Text state_ = U"Ready";
+  bool progressShown_ = false;
+  int messagesShown_ = 0;
+};
+
+}  // namespace zumie

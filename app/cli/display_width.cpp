@@ -1,0 +1,44 @@
+#include "app/cli/display_width.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace zumie {
+namespace {
+
+// Code point ranges of East Asian wide and full-width characters.
+constexpr std::array<std::pair<char32_t, char32_t>, 14> kWide = {{
+    {0x1100, 0x115F},
+    {0x2E80, 0x303E},
+    {0x3041, 0x33FF},
+    {0x3400, 0x4DBF},
+    {0x4E00, 0x9FFF},
+    {0xA000, 0xA4CF},
+    {0xAC00, 0xD7A3},
+    {0xF900, 0xFAFF},
+    {0xFE30, 0xFE4F},
+    {0xFF00, 0xFF60},
+    {0xFFE0, 0xFFE6},
+    {0x1F300, 0x1F64F},
+    {0x1F900, 0x1F9FF},
+    {0x20000, 0x3FFFD},
+}};
+
+std::size_t CharacterWidth(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return 0;
+  const auto wide = std::find_if(kWide.begin(), kWide.end(), [c](const auto& range) {
+    return c >= range.first && c <= range.second;
+  });
+  return wide == kWide.end() ? 1 : 2;
+}
+
+}  // namespace
+
+std::size_t DisplayWidth(std::u32string_view text) {
+  std::size_t width = 0;
+  for (char32_t c : text) width += CharacterWidth(c);
+  return width;
+}
+
+}  // namespace zumie

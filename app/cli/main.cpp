@@ -1,0 +1,14 @@
+#include <unistd.h>
+
+#include <clocale>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/cli/rank_command.h"
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return zumie::RunRank(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/ranking_mode.h"
+#include "common/text.h"
+
+namespace zumie {
+
+enum class ReportFormat { Text, Csv, Tsv, Json };
+
+// What one run of zumie-rank is asked to do.
+struct RankOptions {
+  std::string cgiAddress;
+  // The month texts of the range, oldest first.
+  std::vector<Text> months;
+  RankingMode mode = RankingMode::CommentRanking;
+  ReportFormat format = ReportFormat::Text;
+  bool byMonth = false;
+  std::vector<Text> excluded;
+  std::optional<std::filesystem::path> output;
+  bool help = false;
+};
+
+// Arguments that do not make a run.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the command line (without the program name). Throws UsageError.
+RankOptions ParseRankOptions(const std::vector<std::string>& arguments);
+
+// The short usage shown with --help and after a usage error.
+extern const char kRankUsage[];
+
+}  // namespace zumie

@@ -1,0 +1,191 @@
+#include "app/cli/rank_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/cli/display_width.h"
+#include "app/cli/rank_options.h"
+#include "common/charset.h"
+#include "tally/scan_page.h"
+#include "tests/support/files.h"
+#include "tests/support/loopback_server.h"
+
+namespace zumie {
+namespace {
+
+using testing::LoopbackServer;
+
+struct RankRun {
+  int status;
+  std::string out;
+  std::string errors;
+};
+
+RankRun RunWith(std::vector<std::string> arguments) {
+  std::ostringstream out, errors;
+  const int status = RunRank(arguments, out, errors, false);
+  return {status, out.str(), errors.str()};
+}
+
+struct GoodCase {
+  std::vector<std::string> arguments;
+  std::vector<Text> months;
+  RankingMode mode;
+  ReportFormat format;
+};
+
+TEST(RankOptionsTest, ReadsGoodArguments) {
+  const std::vector<GoodCase> cases = {
+      {{"--url", "http://h/z.cgi", "--month", "2005/12"},
+       {U"2005/12"},
+       RankingMode::CommentRanking,
+       ReportFormat::Text},
+      {{"--url=http://h/z.cgi", "--from", "2004/11", "--to=2005/02", "--first", "--format", "json"},
+       {U"2004/11", U"2004/12", U"2005/01", U"2005/02"},
+       RankingMode::FirstCommentRanking,
+       ReportFormat::Json},
+      {{"--from", "2005/03", "--to", "2005/03", "--format=tsv", "--url", "u"},
+       {U"2005/03"},
+       RankingMode::CommentRanking,
+       ReportFormat::Tsv},
+  };
+  for (const GoodCase& c : cases) {
+    const RankOptions options = ParseRankOptions(c.arguments);
+    EXPECT_EQ(options.months, c.months);
+    EXPECT_EQ(options.mode, c.mode);
+    EXPECT_EQ(options.format, c.format);
+  }
+  const RankOptions more =
+      ParseRankOptions({"--url", "u", "--month", "2005/12", "--by-month", "--exclude", "こはる",
+                        "--exclude", "ﾐｹ", "--output", "out.csv"});
+  EXPECT_TRUE(more.byMonth);
+  EXPECT_EQ(more.excluded, (std::vector<Text>{U"こはる", U"ﾐｹ"}));
+  EXPECT_EQ(more.output, std::filesystem::path("out.csv"));
+  EXPECT_TRUE(ParseRankOptions({"--help"}).help);
+}
+
+TEST(RankOptionsTest, RefusesBadArguments) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--url", "u", "--month", "2005/13"},
+      {"--url", "u", "--month", "2005/00"},
+      {"--url", "u", "--month", "2005/1"},
+      {"--url", "u", "--month", "2005-12"},
+      {"--url", "u", "--month", "２００５/12"},
+      {"--url", "u", "--from", "2005/02", "--to", "2005/01"},
+      {"--url", "u", "--from", "2005/02"},
+      {"--url", "u", "--month", "2005/12", "--from", "2005/01", "--to", "2005/02"},
+      {"--month", "2005/12"},
+      {"--url", "u", "--month", "2005/12", "--frist"},
+      {"--url", "u", "--month", "2005/12", "--format", "xml"},
+      {"--url", "u", "--month", "2005/12", "--first=yes"},
+      {"--url", "u", "--month"},
+      {"--url", "u", "--month", "2005/12", "extra"},
+  };
+  for (const auto& arguments : cases) {
+    EXPECT_THROW(ParseRankOptions(arguments), UsageError) << ::testing::PrintToString(arguments);
+    const RankRun run = RunWith(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("usage: zumie-rank"), std::string::npos);
+    EXPECT_EQ(run.out, "");
+  }
+  const RankRun help = RunWith({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: zumie-rank", 0), 0u);
+}
+
+TEST(DisplayWidthTest, CountsWideCharactersTwice) {
+  EXPECT_EQ(DisplayWidth(U"abc"), 3u);
+  EXPECT_EQ(DisplayWidth(U"たろう"), 6u);
+  EXPECT_EQ(DisplayWidth(U"山田花子"), 8u);
+  EXPECT_EQ(DisplayWidth(U"ＡＢＣ"), 6u);
+  EXPECT_EQ(DisplayWidth(U"ﾐｹ"), 2u);
+}
+
+// zumie-rank against the sample diary on a loopback server.
+class RankCommandTest : public ::testing::Test {
+ protected:
+  RankRun Rank(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--url", server.CgiAddress()});
+    return RunWith(arguments);
+  }
+  LoopbackServer server;
+};
+
+TEST_F(RankCommandTest, PrintsAnAlignedTableMostCommentsFirst) {
+  const RankRun run = Rank({"--month", "2004/12"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.out,
+            "順位  名前    回数  日付\n"
+            "   1  たろう     2  2004/12\n"
+            "   1  ﾐｹ         2  2004/12\n"
+            "   3  ゆき①      1  2004/12\n"
+            "   3  ポチ       1  2004/12\n"
+            "   3  ＡＢＣ     1  2004/12\n"
+            "   3  こはる     1  2004/12\n");
+}
+
+TEST_F(RankCommandTest, WritesEveryFormat) {
+  EXPECT_EQ(Rank({"--month", "2004/12", "--first", "--format", "csv"}).out,
+            "たろう,1,2004/12\r\nﾐｹ,1,2004/12\r\n");
+  EXPECT_EQ(Rank({"--month", "2004/12", "--first", "--format", "tsv"}).out,
+            "順位\t名前\t回数\t日付\n1\tたろう\t1\t2004/12\n1\tﾐｹ\t1\t2004/12\n");
+  EXPECT_EQ(Rank({"--month", "2004/12", "--first", "--format", "json"}).out,
+            "[\n"
+            "  {\"rank\": 1, \"name\": \"たろう\", \"count\": 1, \"last_month\": \"2004/12\"},\n"
+            "  {\"rank\": 1, \"name\": \"ﾐｹ\", \"count\": 1, \"last_month\": \"2004/12\"}\n"
+            "]\n");
+  EXPECT_EQ(Rank({"--month", "2004/09", "--format", "json", "--exclude", "たろう", "--exclude",
+                  "山田花子", "--exclude", "こはる", "--exclude", "ポチ"})
+                .out,
+            "[\n  {\"rank\": 1, \"name\": \"ﾐｹ\", \"count\": 1, \"last_month\": \"2004/09\"}\n]\n");
+}
+
+TEST_F(RankCommandTest, RanksARangeAcrossAYearWithACountPerMonth) {
+  const Text list(kListMarker);
+  server.RespondBody(LoopbackServer::PagePath("zumie200501.html"),
+                     EncodeText(U"<h2>2005/01/01</h2>" + list + U"ﾐｹ 2005/01/01 00:01<BR>一番" +
+                                    U"<LI>新顔 2005/01/01 09:00<BR>はじめまして</Font></ul>",
+                                "EUC-JP-MS"));
+  const RankRun run = Rank({"--from", "2004/12", "--to", "2005/01", "--format", "tsv", "--by-month",
+                            "--exclude", "こはる"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "順位\t名前\t回数\t日付\t2004/12\t2005/01\n"
+            "1\tﾐｹ\t3\t2005/01\t2\t1\n"
+            "2\tたろう\t2\t2004/12\t2\t0\n"
+            "3\tゆき①\t1\t2004/12\t1\t0\n"
+            "3\tポチ\t1\t2004/12\t1\t0\n"
+            "3\tＡＢＣ\t1\t2004/12\t1\t0\n"
+            "3\t新顔\t1\t2005/01\t0\t1\n");
+}
+
+TEST_F(RankCommandTest, AMonthThatCannotBeFetchedGivesStatusOneAndTheOtherMonths) {
+  server.RespondStatus(LoopbackServer::PagePath("zumie200410.html"), 404);
+  const RankRun run = Rank({"--from", "2004/09", "--to", "2004/11", "--first", "--format", "csv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("could not fetch 2004/10"), std::string::npos);
+  EXPECT_EQ(run.errors.find("2004/09"), std::string::npos);
+  EXPECT_EQ(run.out,
+            "たろう,1,2004/09\r\nﾐｹ,1,2004/09\r\nポチ,1,2004/09\r\nゆき①,2,2004/11\r\n"
+            "山田花子,1,2004/11\r\n");
+}
+
+TEST_F(RankCommandTest, WritesTheOutputFileWhole) {
+  testing::ScopedTempDir folder;
+  const auto file = folder.Path() / "ranking.csv";
+  testing::WriteBytes(file, "an older, longer ranking that must go\r\n");
+  const RankRun run = Rank({"--month", "2004/12", "--format", "csv", "--output", file.string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(testing::ReadBytes(file), Rank({"--month", "2004/12", "--format", "csv"}).out);
+  EXPECT_EQ(testing::Entries(folder.Path()), std::vector<std::string>{"ranking.csv"});
+
+  const RankRun refused = Rank({"--month", "2004/12", "--output", folder.Path().string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.errors.find("cannot write"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zumie
