@@ -9,7 +9,9 @@
 namespace zumie {
 namespace {
 
-constexpr const char* kWide = "UTF-32LE";
+// iconv's own wide form: one wchar_t per character, which holds a char32_t here.
+static_assert(sizeof(wchar_t) == sizeof(char32_t), "wchar_t must hold UTF-32");
+constexpr const char* kWide = "WCHAR_T";
 
 // One iconv conversion descriptor, closed when it goes out of scope.
 class Converter {
@@ -23,80 +25,102 @@ class Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  // Converts as much of [in, in + left) as it can into out; returns errno of the stop, or 0.
-  int Step(const char*& in, std::size_t& left, std::string& out) {
-    char buffer[16384];
-    char* outPtr = buffer;
-    std::size_t outLeft = sizeof buffer;
+  // Converts from in into [out, outEnd), advancing both; returns errno of the stop, or 0.
+  int Step(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
     auto* inPtr = const_cast<char*>(in);
-    const std::size_t result = iconv(cd_, left == 0 ? nullptr : &inPtr, &left, &outPtr, &outLeft);
-    const int error = result == static_cast<std::size_t>(-1) ? errno : 0;
+    const std::size_t result = iconv(cd_, &inPtr, &inLeft, &out, &outLeft);
     in = inPtr;
-    out.append(buffer, outPtr);
-    return error;
+    return result == static_cast<std::size_t>(-1) ? errno : 0;
   }
+
+  // Forgets any shift state left by an earlier conversion.
+  void Reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
+
+  // Writes any shift sequence that ends the output.
+  void Finish(char*& out, std::size_t& outLeft) { iconv(cd_, nullptr, nullptr, &out, &outLeft); }
 
  private:
   iconv_t cd_;
 };
 
-void AppendWide(std::string& wide, char32_t c) {
-  for (int shift = 0; shift < 32; shift += 8) wide += static_cast<char>((c >> shift) & 0xFF);
-}
-
-Text WideToText(const std::string& wide) {
-  Text text;
-  text.reserve(wide.size() / 4);
-  for (std::size_t i = 0; i + 3 < wide.size(); i += 4) {
-    char32_t c = 0;
-    for (int k = 3; k >= 0; --k) c = (c << 8) | static_cast<unsigned char>(wide[i + k]);
-    text += c;
+// Runs a whole conversion into out, growing it as needed. onError is called at each input
+// position that cannot be converted, with the output grown by at least 8 bytes; it consumes
+// input and writes output itself.
+template <typename Output, typename OnError>
+void ConvertAll(Converter& converter, std::string_view bytes, Output& out, std::size_t expected,
+                OnError onError) {
+  using Unit = typename Output::value_type;
+  out.resize(expected + 8);
+  std::size_t used = 0;
+  const char* in = bytes.data();
+  std::size_t inLeft = bytes.size();
+  for (;;) {
+    char* outPtr = reinterpret_cast<char*>(out.data()) + used;
+    std::size_t outLeft = (out.size() * sizeof(Unit)) - used;
+    const int error = inLeft == 0 ? 0 : converter.Step(in, inLeft, outPtr, outLeft);
+    if (error == 0) converter.Finish(outPtr, outLeft);
+    used = static_cast<std::size_t>(outPtr - reinterpret_cast<char*>(out.data()));
+    if (error == 0) break;
+    if (error == E2BIG || outLeft < 8) {
+      out.resize(out.size() * 2 + 8);
+      continue;
+    }
+    if (error != EILSEQ && error != EINVAL) throw std::runtime_error("conversion failed");
+    onError(in, inLeft, out, used);
   }
-  return text;
+  out.resize(used / sizeof(Unit));
 }
 
 }  // namespace
 
 Text DecodeBytes(std::string_view bytes, const char* charset) {
   Converter converter(kWide, charset);
-  std::string wide;
-  wide.reserve(bytes.size() * 4);
-  const char* in = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const int error = converter.Step(in, left, wide);
-    if (error == EILSEQ || error == EINVAL) {
-      AppendWide(wide, U'\uFFFD');
-      ++in;
-      --left;
-    } else if (error != 0 && error != E2BIG) {
-      throw std::runtime_error("decoding failed");
-    }
-  }
-  converter.Step(in, left, wide);
-  return WideToText(wide);
+  Text text;
+  ConvertAll(converter, bytes, text, bytes.size(),
+             [](const char*& in, std::size_t& inLeft, Text& out, std::size_t& used) {
+               out[used / sizeof(char32_t)] = U'\uFFFD';
+               used += sizeof(char32_t);
+               ++in;
+               --inLeft;
+             });
+  return text;
 }
 
 std::string EncodeText(std::u32string_view text, const char* charset) {
   Converter converter(charset, kWide);
-  std::string wide;
-  wide.reserve(text.size() * 4);
-  for (char32_t c : text) AppendWide(wide, c);
   std::string out;
-  out.reserve(text.size() * 2);
-  const char* in = wide.data();
-  std::size_t left = wide.size();
-  while (left > 0) {
-    const int error = converter.Step(in, left, out);
-    if (error == EILSEQ || error == EINVAL) {
-      out += '?';
-      in += 4;
-      left -= 4;
-    } else if (error != 0 && error != E2BIG) {
-      throw std::runtime_error("encoding failed");
-    }
-  }
-  converter.Step(in, left, out);
+  const std::string_view bytes(reinterpret_cast<const char*>(text.data()),
+                               text.size() * sizeof(char32_t));
+  ConvertAll(converter, bytes, out, text.size() * 2,
+             [](const char*& in, std::size_t& inLeft, std::string& result, std::size_t& used) {
+               result[used++] = '?';
+               in += sizeof(char32_t);
+               inLeft -= sizeof(char32_t);
+             });
+  return out;
+}
+
+std::string ConvertBytes(std::string_view bytes, const char* from, const char* to) {
+  Converter converter(to, from);
+  // Tells a character the target cannot hold (skipped whole) from bytes that are not valid.
+  Converter probe(kWide, from);
+  std::string out;
+  ConvertAll(
+      converter, bytes, out, bytes.size(),
+      [&probe](const char*& in, std::size_t& inLeft, std::string& result, std::size_t& used) {
+        probe.Reset();
+        const char* probeIn = in;
+        std::size_t probeLeft = inLeft;
+        char32_t one = 0;
+        char* oneOut = reinterpret_cast<char*>(&one);
+        std::size_t oneLeft = sizeof one;
+        const int error = probe.Step(probeIn, probeLeft, oneOut, oneLeft);
+        const bool decodedOne = oneLeft == 0 && (error == 0 || error == E2BIG);
+        const std::size_t skip = decodedOne ? inLeft - probeLeft : 1;
+        result[used++] = '?';
+        in += skip;
+        inLeft -= skip;
+      });
   return out;
 }
 

@@ -22,7 +22,10 @@ class ReplacementFile final : public OutputFile {
     if (access(target_.c_str(), F_OK) == 0 && access(target_.c_str(), W_OK) != 0) {
       ThrowErrno(target_.string());
     }
-    std::string pattern = (target_.parent_path() / ("." + target_.filename().string() + ".XXXXXX"));
+    std::string hidden(1, '.');
+    hidden += target_.filename().string();
+    hidden += ".XXXXXX";
+    std::string pattern = (target_.parent_path() / hidden).string();
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) ThrowErrno(pattern);
     temporary_ = pattern;

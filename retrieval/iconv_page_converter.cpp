@@ -32,7 +32,7 @@ void IconvPageConverter::ConvertPageCharset(const std::filesystem::path& source,
                                             const std::filesystem::path& destination) {
   // The source is read whole before the destination is opened, so they may be one file.
   const std::string bytes = ReadAll(source);
-  WriteAll(destination, EncodeText(DecodeBytes(bytes, "EUC-JP-MS"), "CP932"));
+  WriteAll(destination, ConvertBytes(bytes, "EUC-JP-MS", "CP932"));
 }
 
 }  // namespace zumie

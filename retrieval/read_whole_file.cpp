@@ -1,5 +1,6 @@
 #include "retrieval/read_whole_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -24,22 +25,24 @@ std::string ReadBytes(const std::filesystem::path& path) {
 }  // namespace
 
 Text ReadWholeFile(const std::filesystem::path& path, TickClock& clock, WindowInterface& window) {
-  const Text content = DecodeBytes(ReadBytes(path), "CP932");
-  Text result;
-  result.reserve(content.size());
+  // The lines are joined in place: each is moved down over the line ends before it.
+  Text text = DecodeBytes(ReadBytes(path), "CP932");
+  std::size_t joined = 0;
   std::size_t lineStart = 0;
-  while (lineStart < content.size()) {
+  while (lineStart < text.size()) {
     // A line ends at CR LF or at a lone CR; a lone LF is an ordinary character.
-    const std::size_t cr = content.find(U'\r', lineStart);
-    const std::size_t lineEnd = cr == Text::npos ? content.size() : cr;
-    result.append(content, lineStart, lineEnd - lineStart);
-    lineStart = lineEnd;
-    if (cr != Text::npos) {
-      lineStart += (cr + 1 < content.size() && content[cr + 1] == U'\n') ? 2 : 1;
+    const std::size_t cr = text.find(U'\r', lineStart);
+    const std::size_t lineEnd = cr == Text::npos ? text.size() : cr;
+    if (joined != lineStart) {
+      std::copy(text.begin() + lineStart, text.begin() + lineEnd, text.begin() + joined);
     }
+    joined += lineEnd - lineStart;
+    lineStart = lineEnd;
+    if (cr != Text::npos) lineStart += (cr + 1 < text.size() && text[cr + 1] == U'\n') ? 2 : 1;
     Pause(1, clock, window);
   }
-  return result;
+  text.resize(joined);
+  return text;
 }
 
 }  // namespace zumie

@@ -72,6 +72,18 @@ TEST(CharsetTest, ConvertsInputLargerThanOneConversionBuffer) {
   EXPECT_EQ(DecodeBytes(encoded, "CP932"), text);
 }
 
+TEST(CharsetTest, ConvertingInOnePassMatchesDecodingThenEncoding) {
+  // Valid text, a JIS X 0212 character without a Shift_JIS form, stray and cut-off bytes.
+  const std::string cases[] = {"\xA4\xA2\xAD\xA1\x8E\xD0\r\n", "a\x8F\xB0\xA1z", "a\xFFz\xA4z",
+                               "\xA4\xA2\xA4", std::string(70000, '\xFF')};
+  for (const std::string& bytes : cases) {
+    EXPECT_EQ(ConvertBytes(bytes, "EUC-JP-MS", "CP932"),
+              EncodeText(DecodeBytes(bytes, "EUC-JP-MS"), "CP932"));
+  }
+  EXPECT_EQ(ConvertBytes("a\x8F\xB0\xA1z", "EUC-JP-MS", "CP932"), "a?z");
+  EXPECT_THROW(ConvertBytes("a", "EUC-JP-MS", "NO-SUCH-CHARSET"), std::runtime_error);
+}
+
 TEST(CharsetTest, UnknownCharacterSetThrows) {
   EXPECT_THROW(DecodeBytes("a", "NO-SUCH-CHARSET"), std::runtime_error);
   EXPECT_THROW(EncodeText(U"a", "NO-SUCH-CHARSET"), std::runtime_error);
