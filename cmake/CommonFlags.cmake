@@ -7,3 +7,11 @@ if(ZUMIE_WERROR)
   target_compile_options(zumie_flags INTERFACE -Werror)
 endif()
 target_include_directories(zumie_flags INTERFACE ${PROJECT_SOURCE_DIR})
+
+option(ZUMIE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(ZUMIE_SANITIZE)
+  set(zumie_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined
+                       -fno-omit-frame-pointer)
+  target_compile_options(zumie_flags INTERFACE ${zumie_sanitizers})
+  target_link_options(zumie_flags INTERFACE ${zumie_sanitizers})
+endif()

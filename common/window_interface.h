@@ -65,7 +65,8 @@ class WindowInterface {
   virtual void RepaintList() = 0;
 
   // A modal box with an OK button only; returns when the user has closed it. Without a title of
-  // its own it shows the application title.
+  // its own it shows the application title. Throws ShutdownRequested when the window was closed
+  // while the box was open.
   virtual void ShowMessage(const Text& text, MessageIcon icon,
                            const std::optional<Text>& title) = 0;
 
