@@ -17,23 +17,21 @@ Text CommenterName(int index) {
   return name + U"さん";
 }
 
-Text TwoDigits(int value) { return (value < 10 ? U"0" : U"") + DecimalText(value); }
-
 }  // namespace
 
 Text TypicalMonthPage(int entries, int commentsPerEntry, int distinctNames) {
   Text page = U"<html><head><title>日記 2005/12</title></head><body>\r\n";
   unsigned seed = 12345;
   for (int e = 0; e < entries; ++e) {
-    const Text day = U"2005/12/" + TwoDigits(e % 28 + 1);
+    const Text day = U"2005/12/" + ZeroPadded(e % 28 + 1, 2);
     page += U"<h2>" + day + U" の日記</h2>\r\n<p>今日は散歩に行きました。</p>\r\n";
     page += kListMarker;
     for (int c = 0; c < commentsPerEntry; ++c) {
       seed = seed * 1103515245u + 12345u;
       if (c > 0) page += kCommentMarker;
       page += CommenterName(static_cast<int>((seed >> 8) % static_cast<unsigned>(distinctNames)));
-      page +=
-          U" " + day + U" " + TwoDigits(c % 24) + U":15<BR>楽しそうですね、また遊びに来ます。\r\n";
+      page += U" " + day + U" " + ZeroPadded(c % 24, 2) +
+              U":15<BR>楽しそうですね、また遊びに来ます。\r\n";
     }
     page += U"</Font></ul>\r\n";
   }

@@ -87,4 +87,15 @@ Text DecimalText(long long value) {
   return Text(digits.begin(), digits.end());
 }
 
+Text ZeroPadded(long long value, std::size_t width) {
+  const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
+  const std::string digits = std::to_string(magnitude);
+  Text padded;
+  if (value < 0) padded += U'-';
+  padded.append(width > digits.size() ? width - digits.size() : 0, U'0');
+  padded.append(digits.begin(), digits.end());
+  return padded;
+}
+
 }  // namespace zumie

@@ -17,4 +17,8 @@ Text FromUtf8(std::string_view bytes);
 // The decimal digits of a number, with a leading minus sign when negative.
 Text DecimalText(long long value);
 
+// The decimal digits of a number, at least `width` of them (leading zeros), after a minus sign
+// when negative: ZeroPadded(9, 2) is "09", ZeroPadded(-1, 2) is "-01".
+Text ZeroPadded(long long value, std::size_t width);
+
 }  // namespace zumie

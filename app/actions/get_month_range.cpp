@@ -38,12 +38,6 @@ std::optional<std::int16_t> ReadMonthNumber(const Text& text) {
   return static_cast<std::int16_t>(value);
 }
 
-// The counter with at least two digits after its sign: 9 gives 09, -1 gives -01.
-Text TwoDigitMonth(std::int16_t month) {
-  const Text digits = DecimalText(month < 0 ? -month : month);
-  return (month < 0 ? U"-" : U"") + (digits.size() < 2 ? U"0" + digits : digits);
-}
-
 void ShowFormatMessage(WindowInterface& window, const char32_t* message) {
   window.ShowMessage(message, MessageIcon::Critical, Text(kFormatTitle));
 }
@@ -74,7 +68,7 @@ void GetMonthRange(ActionContext& context) {
       return;
     }
     if (counter > *last) return;
-    window.WriteMonthText(window.ReadTextBox(TextBox::Text3) + U"/" + TwoDigitMonth(counter));
+    window.WriteMonthText(window.ReadTextBox(TextBox::Text3) + U"/" + ZeroPadded(counter, 2));
     GetComments(context);
     Pause(100, context.clock, window);
     window.ProcessPendingEvents();

@@ -44,9 +44,7 @@ YearMonth ReadYearMonth(const std::string& text) {
 }
 
 Text MonthText(YearMonth value) {
-  Text text = DecimalText(value.year);
-  while (text.size() < 4) text = U"0" + text;
-  return text + (value.month < 10 ? U"/0" : U"/") + DecimalText(value.month);
+  return ZeroPadded(value.year, 4) + U"/" + ZeroPadded(value.month, 2);
 }
 
 std::vector<Text> MonthsFromTo(YearMonth from, YearMonth to) {

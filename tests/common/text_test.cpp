@@ -64,5 +64,14 @@ TEST(DecimalTextTest, WritesDigitsWithSignWhenNegative) {
   EXPECT_EQ(DecimalText(LLONG_MIN), U"-9223372036854775808");
 }
 
+TEST(TextTest, ZeroPaddedKeepsTheSignBeforeTheZeros) {
+  EXPECT_EQ(ZeroPadded(9, 2), U"09");
+  EXPECT_EQ(ZeroPadded(12, 2), U"12");
+  EXPECT_EQ(ZeroPadded(123, 2), U"123");
+  EXPECT_EQ(ZeroPadded(-1, 2), U"-01");
+  EXPECT_EQ(ZeroPadded(0, 4), U"0000");
+  EXPECT_EQ(ZeroPadded(-9223372036854775807LL - 1, 2), U"-9223372036854775808");
+}
+
 }  // namespace
 }  // namespace zumie
