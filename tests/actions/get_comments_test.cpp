@@ -2,24 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
-#include <utility>
 #include <vector>
 
 #include "common/charset.h"
-#include "retrieval/curl_downloader.h"
-#include "retrieval/iconv_page_converter.h"
 #include "tally/scan_page.h"
-#include "tests/support/fake_window.h"
-#include "tests/support/files.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/action_rig.h"
+#include "tests/support/tally_slots.h"
 
 namespace zumie {
 namespace {
 
-using testing::FakeWindow;
 using testing::LoopbackServer;
-using Tally = std::vector<std::pair<Text, std::int32_t>>;
+using testing::Tally;
+using testing::UsedSlots;
 
 const std::string kDecemberPath = LoopbackServer::PagePath("zumie200512.html");
 
@@ -33,31 +30,11 @@ std::string MonthPageBytes() {
   return EncodeText(page, "EUC-JP-MS");
 }
 
-// GetComments against a real loopback server, with a fake window and real files.
-struct Rig {
-  LoopbackServer server;
-  FakeWindow window;
-  InstantTickClock clock;
-  CommenterTable table;
-  CurlDownloader downloader{
-      DownloadLimits{std::chrono::milliseconds(2000), 1, std::chrono::seconds(2), 10}};
-  IconvPageConverter converter;
-  testing::ScopedTempDir temporary;
-  Retrieval retrieval{downloader, converter, temporary.Path()};
-  ActionContext context{window, clock, table, retrieval};
+// Gives up on a connection or a dead transfer within two seconds.
+const DownloadLimits kLimits{std::chrono::milliseconds(2000), 1, std::chrono::seconds(2), 10};
 
-  Rig() {
-    window.textBoxes[TextBox::Text1] = FromUtf8(server.CgiAddress());
-    window.onRunGetComments = [this] { GetComments(context); };
-  }
-
-  Tally UsedSlots() const {
-    Tally used;
-    for (std::int32_t i = 0; i < table.EntryCount(); ++i) {
-      used.emplace_back(table.Slot(i).Name, table.Slot(i).Count);
-    }
-    return used;
-  }
+struct Rig : testing::ActionRig {
+  Rig() : ActionRig(kLimits) {}
 
   void ExpectIdleAndClean() {
     EXPECT_TRUE(window.ButtonsEnabled());
@@ -73,7 +50,7 @@ TEST(GetCommentsTest, FetchesTheMonthAndTalliesIt) {
 
   GetComments(rig.context);
 
-  EXPECT_EQ(rig.UsedSlots(), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
+  EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
   EXPECT_EQ(rig.table.Slot(1).LastMonth, U"2005/12");
   EXPECT_EQ(rig.window.stateHistory,
             (std::vector<Text>{U"取得中です...", U"取得に成功", U"Ready", U"Ready"}));
@@ -92,7 +69,7 @@ TEST(GetCommentsTest, FirstCommentRankingCountsTheFirstCommentOfEachEntry) {
 
   GetComments(rig.context);
 
-  EXPECT_EQ(rig.UsedSlots(), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 1}}));
+  EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 1}}));
 }
 
 TEST(GetCommentsTest, EveryFetchAddsToTheCounts) {
@@ -102,7 +79,7 @@ TEST(GetCommentsTest, EveryFetchAddsToTheCounts) {
   GetComments(rig.context);
   GetComments(rig.context);
 
-  EXPECT_EQ(rig.UsedSlots(), (Tally{{U"たろう", 2}, {U"ﾊﾅｺ", 4}}));
+  EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 2}, {U"ﾊﾅｺ", 4}}));
 }
 
 TEST(GetCommentsTest, AMonthTextOfAnotherLengthIsRejectedBeforeAnythingIsFetched) {
@@ -144,7 +121,7 @@ TEST(GetCommentsTest, AnEditOfTheMonthDuringTheFetchReachesTheScanButNotTheAddre
   GetComments(rig.context);
 
   EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 1);
-  EXPECT_EQ(rig.UsedSlots(), (Tally{{U"昔の人", 1}}));
+  EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"昔の人", 1}}));
 }
 
 TEST(GetCommentsTest, ARestartThatGetsThePageCountsTheMonthOnceAndEndsReady) {
@@ -156,7 +133,7 @@ TEST(GetCommentsTest, ARestartThatGetsThePageCountsTheMonthOnceAndEndsReady) {
 
   EXPECT_EQ(rig.window.restarts, 1);
   EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 2);
-  EXPECT_EQ(rig.UsedSlots(), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
+  EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
   EXPECT_EQ(rig.window.StatePanel(), U"Ready");
   EXPECT_EQ(rig.window.rebuilds, 2);
   rig.ExpectIdleAndClean();

@@ -2,23 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "app/actions/clear_ranking.h"
-#include "app/actions/get_comments.h"
-#include "retrieval/curl_downloader.h"
-#include "retrieval/iconv_page_converter.h"
-#include "tests/support/fake_window.h"
-#include "tests/support/files.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/action_rig.h"
+#include "tests/support/tally_slots.h"
 
 namespace zumie {
 namespace {
 
-using testing::FakeWindow;
 using testing::LoopbackServer;
-using Tally = std::vector<std::pair<Text, std::int32_t>>;
+using testing::Tally;
+using testing::UsedSlots;
 
 constexpr char32_t kYearMessage[] =
     U"年が正しく入力されていません\r\nYYYYの書式で入力してください\r\n例)2005月⇒2005";
@@ -26,30 +22,7 @@ constexpr char32_t kMonthMessage[] =
     U"日が正しく入力されていません。\r\nMMの書式で入力してください\r\n例)1月⇒01　12月⇒12";
 
 // The month-range action over the sample diary on a loopback server.
-struct Rig {
-  LoopbackServer server;
-  FakeWindow window;
-  InstantTickClock clock;
-  CommenterTable table;
-  CurlDownloader downloader;
-  IconvPageConverter converter;
-  testing::ScopedTempDir temporary;
-  Retrieval retrieval{downloader, converter, temporary.Path()};
-  ActionContext context{window, clock, table, retrieval};
-
-  Rig() {
-    window.textBoxes[TextBox::Text1] = FromUtf8(server.CgiAddress());
-    window.onRunGetComments = [this] { GetComments(context); };
-  }
-
-  Tally UsedSlots() const {
-    Tally used;
-    for (std::int32_t i = 0; i < table.EntryCount(); ++i) {
-      used.emplace_back(table.Slot(i).Name, table.Slot(i).Count);
-    }
-    return used;
-  }
-
+struct Rig : testing::ActionRig {
   int Requests(const std::string& month) {
     return server.RequestCount(LoopbackServer::PagePath("zumie" + month + ".html"));
   }
@@ -65,14 +38,14 @@ TEST(GetMonthRangeTest, FetchesEveryMonthOfTheRangeInOrderIntoOneRanking) {
   for (const char* month : {"200409", "200410", "200411", "200412"}) {
     EXPECT_EQ(rig.Requests(month), 1) << month;
   }
-  EXPECT_EQ(rig.UsedSlots(), (Tally{{U"たろう", 6},
-                                    {U"山田花子", 3},
-                                    {U"こはる", 4},
-                                    {U"ﾐｹ", 5},
-                                    {U"ポチ", 3},
-                                    {U"ＡＢＣ", 3},
-                                    {U"ゆき①", 3},
-                                    {U"ABC", 1}}));
+  EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 6},
+                                         {U"山田花子", 3},
+                                         {U"こはる", 4},
+                                         {U"ﾐｹ", 5},
+                                         {U"ポチ", 3},
+                                         {U"ＡＢＣ", 3},
+                                         {U"ゆき①", 3},
+                                         {U"ABC", 1}}));
   EXPECT_EQ(rig.table.Slot(1).LastMonth, U"2004/11");
   EXPECT_EQ(rig.window.textBoxes[TextBox::Text2], U"2004/12");
   EXPECT_TRUE(rig.window.messages.empty());
@@ -178,12 +151,12 @@ TEST(GetMonthRangeTest, AClearInThePauseBetweenMonthsLeavesOnlyTheLaterMonths) {
   GetMonthRange(rig.context);
 
   ASSERT_TRUE(cleared);
-  EXPECT_EQ(rig.UsedSlots(), (Tally{{U"たろう", 2},
-                                    {U"ﾐｹ", 2},
-                                    {U"ゆき①", 1},
-                                    {U"ポチ", 1},
-                                    {U"ＡＢＣ", 1},
-                                    {U"こはる", 1}}));
+  EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 2},
+                                         {U"ﾐｹ", 2},
+                                         {U"ゆき①", 1},
+                                         {U"ポチ", 1},
+                                         {U"ＡＢＣ", 1},
+                                         {U"こはる", 1}}));
 }
 
 }  // namespace

@@ -8,58 +8,23 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include "tests/support/fake_window.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/files.h"
 
 namespace zumie {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FailingMidwayOpener;
 using testing::FakeWindow;
+using testing::MakeUnwritable;
+using testing::Unmount;
 
 constexpr char kAllLines[] = "たろう,3,2005/12\r\n\"a,b\",1,2005/12\r\nﾐｹ,2,2005/11\r\n";
 constexpr char kOldCsv[] = "old,9,2004/01\r\nolder,8,2004/01\r\nand more,7,2004/01\r\n";
-
-// Fails every write to one target after a number of bytes have gone through: a disk that
-// fills up midway.
-class FailingMidwayOpener : public FileOpener {
- public:
-  FailingMidwayOpener(fs::path target, std::size_t bytesBeforeFailure)
-      : target_(std::move(target)), budget_(bytesBeforeFailure) {}
-
-  std::unique_ptr<OutputFile> Open(const fs::path& path) override {
-    auto real = real_.Open(path);
-    if (path != target_) return real;
-    return std::make_unique<Failing>(std::move(real), budget_);
-  }
-
- private:
-  class Failing : public OutputFile {
-   public:
-    Failing(std::unique_ptr<OutputFile> real, std::size_t budget)
-        : real_(std::move(real)), budget_(budget) {}
-    void Write(std::string_view bytes) override {
-      if (bytes.size() > budget_) {
-        real_->Write(bytes.substr(0, budget_));
-        throw std::system_error(ENOSPC, std::generic_category(), "disk full");
-      }
-      budget_ -= bytes.size();
-      real_->Write(bytes);
-    }
-    void Commit() override { real_->Commit(); }
-
-   private:
-    std::unique_ptr<OutputFile> real_;
-    std::size_t budget_;
-  };
-
-  ReplacingFileOpener real_;
-  fs::path target_;
-  std::size_t budget_;
-};
 
 // Three commenters in slot order, shown in a list of three rows.
 struct Rig {
@@ -149,20 +114,6 @@ TEST(FileExportTest, AClearDuringTheExportChangesNothingOfIt) {
   };
   ExportToCsvFile(rig.table, rig.services);
   EXPECT_EQ(testing::ReadBytes(rig.Csv()), kAllLines);
-}
-
-// Makes setting.csv impossible to write, in a way that holds for root too.
-void MakeUnwritable(const fs::path& file) {
-  if (geteuid() != 0) {
-    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    return;
-  }
-  ASSERT_EQ(mount(file.c_str(), file.c_str(), nullptr, MS_BIND, nullptr), 0);
-  ASSERT_EQ(mount(nullptr, file.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
-}
-
-void Unmount(const fs::path& path) {
-  if (geteuid() == 0) umount2(path.c_str(), MNT_DETACH);
 }
 
 enum class Fault { IsDirectory, NotWritable, FailsMidway };

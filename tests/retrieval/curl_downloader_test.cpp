@@ -4,38 +4,28 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <functional>
-#include <ostream>
 #include <string>
+#include <vector>
 
+#include "tests/support/download_faults.h"
 #include "tests/support/files.h"
 #include "tests/support/loopback_server.h"
 
 namespace zumie {
 namespace {
 
+using testing::DownloadFault;
+using testing::DownloadFaults;
 using testing::Entries;
 using testing::LoopbackServer;
 using testing::ReadBytes;
 using testing::RefusingPort;
+using testing::SampleBytes;
 using testing::ScopedTempDir;
+using testing::ShortDownloadLimits;
 using testing::WriteBytes;
 
 constexpr char kPage[] = "zumie200512.html";
-
-// Limits under which a stalled download is given up after about a second. The speed is an
-// average over the last seconds, so the bar is set above what the part sent before the stall adds.
-DownloadLimits ShortLimits() {
-  DownloadLimits limits;
-  limits.connectTimeout = std::chrono::milliseconds(2000);
-  limits.lowSpeedBytesPerSecond = 1000;
-  limits.lowSpeedTime = std::chrono::seconds(1);
-  return limits;
-}
-
-std::string SampleBytes(const char* name) {
-  return ReadBytes(std::filesystem::path(ZUMIE_SAMPLES_DIR) / name);
-}
 
 class CurlDownloaderTest : public ::testing::Test {
  protected:
@@ -43,7 +33,7 @@ class CurlDownloaderTest : public ::testing::Test {
 
   ScopedTempDir folder_;
   LoopbackServer server_;
-  CurlDownloader downloader_{ShortLimits()};
+  CurlDownloader downloader_{ShortDownloadLimits()};
 };
 
 TEST_F(CurlDownloaderTest, DownloadsThePageByteForByte) {
@@ -94,17 +84,25 @@ TEST_F(CurlDownloaderTest, NeverFollowsALink) {
   EXPECT_TRUE(std::filesystem::is_symlink(File()));
 }
 
-// A failed download, whatever the fault, returns false and leaves no file.
-struct FaultCase {
-  const char* name;
-  // Sets the fault up and returns the address to download.
-  std::function<std::string(LoopbackServer&, const RefusingPort&)> arrange;
-};
-
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+// A failed download, whatever the fault, returns false and leaves no file. Besides the faults of
+// the server, addresses that are not to be downloaded at all.
+std::vector<DownloadFault> CurlFaults() {
+  std::vector<DownloadFault> faults = DownloadFaults();
+  faults.push_back(
+      {"MissingPage",
+       [](LoopbackServer& s, const RefusingPort&) { return s.PageAddress("zumie199901.html"); },
+       0});
+  faults.push_back(
+      {"FileAddress",
+       [](LoopbackServer&, const RefusingPort&) { return std::string("file:///etc/passwd"); }, 0});
+  faults.push_back({"MalformedAddress",
+                    [](LoopbackServer&, const RefusingPort&) { return std::string("http://"); },
+                    0});
+  return faults;
+}
 
 class CurlDownloaderFaultTest : public CurlDownloaderTest,
-                                public ::testing::WithParamInterface<FaultCase> {
+                                public ::testing::WithParamInterface<DownloadFault> {
  protected:
   RefusingPort refusing_;
 };
@@ -116,57 +114,8 @@ TEST_P(CurlDownloaderFaultTest, FailsAndLeavesNoFile) {
   EXPECT_TRUE(Entries(folder_.Path()).empty());
 }
 
-const std::string kPath = LoopbackServer::PagePath(kPage);
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, CurlDownloaderFaultTest,
-    ::testing::Values(FaultCase{"NotFound",
-                                [](LoopbackServer& s, const RefusingPort&) {
-                                  s.RespondStatus(kPath, 404);
-                                  return s.PageAddress(kPage);
-                                }},
-                      FaultCase{"ServerError",
-                                [](LoopbackServer& s, const RefusingPort&) {
-                                  s.RespondStatus(kPath, 500);
-                                  return s.PageAddress(kPage);
-                                }},
-                      FaultCase{"MissingPage",
-                                [](LoopbackServer& s, const RefusingPort&) {
-                                  return s.PageAddress("zumie199901.html");
-                                }},
-                      FaultCase{"ConnectionRefused",
-                                [](LoopbackServer&, const RefusingPort& r) {
-                                  return r.BaseUrl() + LoopbackServer::PagePath(kPage);
-                                }},
-                      FaultCase{"CutOffMidway",
-                                [](LoopbackServer& s, const RefusingPort&) {
-                                  s.RespondCutOff(kPath, "<html><body>the first part", 4000);
-                                  return s.PageAddress(kPage);
-                                }},
-                      FaultCase{"StalledBody",
-                                [](LoopbackServer& s, const RefusingPort&) {
-                                  s.RespondStalled(kPath, "<html><body>the first part", 4000);
-                                  return s.PageAddress(kPage);
-                                }},
-                      FaultCase{"RedirectToFile",
-                                [](LoopbackServer& s, const RefusingPort&) {
-                                  s.RespondRedirect(kPath, "file:///etc/passwd");
-                                  return s.PageAddress(kPage);
-                                }},
-                      FaultCase{"RedirectToItself",
-                                [](LoopbackServer& s, const RefusingPort&) {
-                                  s.RespondRedirect(kPath, s.PageAddress(kPage));
-                                  return s.PageAddress(kPage);
-                                }},
-                      FaultCase{"FileAddress",
-                                [](LoopbackServer&, const RefusingPort&) {
-                                  return std::string("file:///etc/passwd");
-                                }},
-                      FaultCase{"MalformedAddress",
-                                [](LoopbackServer&, const RefusingPort&) {
-                                  return std::string("http://");
-                                }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, CurlDownloaderFaultTest, ::testing::ValuesIn(CurlFaults()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zumie

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <optional>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "common/state_texts.h"
 #include "retrieval/curl_downloader.h"
 #include "retrieval/iconv_page_converter.h"
+#include "tests/support/download_faults.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/files.h"
 #include "tests/support/loopback_server.h"
@@ -21,13 +20,17 @@
 namespace zumie {
 namespace {
 
+using testing::DownloadFault;
+using testing::DownloadFaults;
 using testing::Entries;
 using testing::FakeWindow;
 using testing::LoopbackServer;
 using testing::ReadBytes;
 using testing::RefusingPort;
+using testing::SampleBytes;
 using testing::ScopedCurrentDirectory;
 using testing::ScopedTempDir;
+using testing::ShortDownloadLimits;
 using testing::WriteBytes;
 
 constexpr char kPage[] = "zumie200512.html";
@@ -35,20 +38,6 @@ constexpr char32_t kServerNotFoundMessage[] =
     U"サーバーが見つからないか、DNS "
     U"エラーです。\r\nファイアーウォール等は通すように設定してください。";
 constexpr char kLeftoverBytes[] = "a test.htm left from somewhere else\r\n";
-
-// Limits under which a stalled download is given up after about a second. The speed is an
-// average over the last seconds, so the bar is set above what the part sent before the stall adds.
-DownloadLimits ShortLimits() {
-  DownloadLimits limits;
-  limits.connectTimeout = std::chrono::milliseconds(2000);
-  limits.lowSpeedBytesPerSecond = 1000;
-  limits.lowSpeedTime = std::chrono::seconds(1);
-  return limits;
-}
-
-std::string SampleBytes(const char* name) {
-  return ReadBytes(std::filesystem::path(ZUMIE_SAMPLES_DIR) / name);
-}
 
 // The sample's characters with its CR LF line ends taken out, decoded without the steps under test.
 Text SampleText(const char* name) {
@@ -120,7 +109,7 @@ class FetchMonthPageTest : public ::testing::Test {
   ScopedTempDir workDir_;
   ScopedCurrentDirectory inWorkDir_{workDir_.Path()};
   LoopbackServer server_;
-  CurlDownloader downloader_{ShortLimits()};
+  CurlDownloader downloader_{ShortDownloadLimits()};
   IconvPageConverter converter_;
   Retrieval retrieval_ = MakeRetrieval(downloader_, converter_);
   FakeWindow window_;
@@ -150,15 +139,8 @@ TEST_F(FetchMonthPageTest, EmptyPageGivesEmptyTextWithoutRestart) {
 
 // A failed download leaves no file, so the fetch hands over to a restart of the action, which
 // here finds nothing either.
-struct DownloadFaultCase {
-  const char* name;
-  std::function<std::string(LoopbackServer&, const RefusingPort&)> arrange;
-};
-
-void PrintTo(const DownloadFaultCase& c, std::ostream* os) { *os << c.name; }
-
 class FetchMonthPageFaultTest : public FetchMonthPageTest,
-                                public ::testing::WithParamInterface<DownloadFaultCase> {
+                                public ::testing::WithParamInterface<DownloadFault> {
  protected:
   RefusingPort refusing_;
 };
@@ -176,45 +158,8 @@ TEST_P(FetchMonthPageFaultTest, ReportsFailureAndRestarts) {
 
 const std::string kPath = LoopbackServer::PagePath(kPage);
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FetchMonthPageFaultTest,
-    ::testing::Values(DownloadFaultCase{"NotFound",
-                                        [](LoopbackServer& s, const RefusingPort&) {
-                                          s.RespondStatus(kPath, 404);
-                                          return s.PageAddress(kPage);
-                                        }},
-                      DownloadFaultCase{"ServerError",
-                                        [](LoopbackServer& s, const RefusingPort&) {
-                                          s.RespondStatus(kPath, 500);
-                                          return s.PageAddress(kPage);
-                                        }},
-                      DownloadFaultCase{"ConnectionRefused",
-                                        [](LoopbackServer&, const RefusingPort& r) {
-                                          return r.BaseUrl() + kPath;
-                                        }},
-                      DownloadFaultCase{"CutOffMidway",
-                                        [](LoopbackServer& s, const RefusingPort&) {
-                                          s.RespondCutOff(kPath, SampleBytes(kPage).substr(0, 900),
-                                                          SampleBytes(kPage).size());
-                                          return s.PageAddress(kPage);
-                                        }},
-                      DownloadFaultCase{"StalledBody",
-                                        [](LoopbackServer& s, const RefusingPort&) {
-                                          s.RespondStalled(kPath, SampleBytes(kPage).substr(0, 900),
-                                                           SampleBytes(kPage).size());
-                                          return s.PageAddress(kPage);
-                                        }},
-                      DownloadFaultCase{"RedirectToFile",
-                                        [](LoopbackServer& s, const RefusingPort&) {
-                                          s.RespondRedirect(kPath, "file:///etc/passwd");
-                                          return s.PageAddress(kPage);
-                                        }},
-                      DownloadFaultCase{"RedirectLoop",
-                                        [](LoopbackServer& s, const RefusingPort&) {
-                                          s.RespondRedirect(kPath, s.PageAddress(kPage));
-                                          return s.PageAddress(kPage);
-                                        }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, FetchMonthPageFaultTest, ::testing::ValuesIn(DownloadFaults()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FetchMonthPageTest, ServerNotFoundPageWarnsAndIsStillReturned) {
   server_.RespondBody(

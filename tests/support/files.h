@@ -56,6 +56,11 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The bytes of a bundled sample page, as the loopback server serves it.
+inline std::string SampleBytes(const std::string& name) {
+  return ReadBytes(std::filesystem::path(ZUMIE_SAMPLES_DIR) / name);
+}
+
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -2,26 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
 #include <vector>
 
 #include "tests/support/fake_window.h"
+#include "tests/support/tally_slots.h"
 
 namespace zumie {
 namespace {
 
-using Tally = std::vector<std::pair<Text, std::int32_t>>;
+using testing::Tally;
+using testing::UsedSlots;
 
 const Text kList(kListMarker);
-
-// The used slots in slot order.
-Tally UsedSlots(const CommenterTable& table) {
-  Tally used;
-  for (std::int32_t i = 0; i < table.EntryCount(); ++i) {
-    used.emplace_back(table.Slot(i).Name, table.Slot(i).Count);
-  }
-  return used;
-}
 
 Tally Scan(const Text& page, const Text& month, RankingMode mode) {
   CommenterTable table;

@@ -1,0 +1,325 @@
+// Every fault of the server, the page and the files, run through the real actions with a fake
+// window, a loopback server and real files. Each row states what the user sees at the end; every
+// row also checks that no temporary file is left and that none of the user's files is touched.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/actions/get_comments.h"
+#include "common/charset.h"
+#include "common/state_texts.h"
+#include "export/output_file.h"
+#include "export/ranking_export.h"
+#include "tally/scan_page.h"
+#include "tests/support/action_rig.h"
+#include "tests/support/download_faults.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/files.h"
+#include "tests/support/tally_slots.h"
+#include "view/ranking_list.h"
+
+namespace zumie {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ActionRig;
+using testing::DownloadFault;
+using testing::Entries;
+using testing::FailingMidwayOpener;
+using testing::kFaultPage;
+using testing::LoopbackServer;
+using testing::ReadBytes;
+using testing::RefusingPort;
+using testing::ScopedCurrentDirectory;
+using testing::ScopedTempDir;
+using testing::Tally;
+using testing::UsedSlots;
+using testing::WriteBytes;
+
+// The month the fake window asks for, and the path of its page on the loopback server.
+constexpr char32_t kMonth[] = U"2005/12";
+const std::string kPagePath = LoopbackServer::PagePath(kFaultPage);
+
+constexpr char kUsersTestHtm[] = "a test.htm of the user's own\r\n";
+constexpr char kOldCsv[] = "old,9,2004/01\r\nolder,8,2004/01\r\n";
+
+// One run of the program: the action rig under short download limits (its folder is the
+// Retrieval's temporary root), a refused port, the user's current folder holding a test.htm, and
+// the program's folder holding an old setting.csv. The ranking list is rebuilt for real.
+struct Scene {
+  Scene() {
+    WriteBytes(workDir.Path() / "test.htm", kUsersTestHtm);
+    WriteBytes(Csv(), kOldCsv);
+    rig.window.onRebuild = [this] { RefreshRankingList(rig.table, rig.window); };
+  }
+  ~Scene() {
+    if (unwritable) testing::Unmount(Csv());
+  }
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  fs::path Csv() const { return programDir.Path() / "setting.csv"; }
+
+  // Points Text1 at the diary CGI whose page for the month is pageAddress.
+  void UsePageAddress(const std::string& pageAddress) {
+    const std::string page = "200512.html";
+    ASSERT_TRUE(pageAddress.ends_with(page)) << pageAddress;
+    rig.window.textBoxes[TextBox::Text1] =
+        FromUtf8(pageAddress.substr(0, pageAddress.size() - page.size()) + ".cgi");
+  }
+
+  void Serve(std::string bytes) { rig.server.RespondBody(kPagePath, std::move(bytes)); }
+
+  ActionRig rig{testing::ShortDownloadLimits()};
+  RefusingPort refusing;
+  ScopedTempDir workDir;
+  ScopedCurrentDirectory inWorkDir{workDir.Path()};
+  ScopedTempDir programDir;
+  // The file of the user's that holds kOldCsv and must keep it.
+  fs::path usersCsv = Csv();
+  ReplacingFileOpener replacing;
+  std::unique_ptr<FileOpener> failing;
+  FileOpener* opener = &replacing;
+  bool unwritable = false;
+};
+
+// How a row ends for the user.
+enum class Ending {
+  // No file arrived: the action restarted up to its bound, every fetch failing, and counted
+  // nothing.
+  FetchFailed,
+  // The page was fetched and counted.
+  Counted,
+  // The page was counted; the export to setting.csv failed, wrote setting.bak and said so.
+  ExportFellBack,
+};
+
+struct Row {
+  const char* name;
+  // Sets the fault up.
+  std::function<void(Scene&)> arrange;
+  Ending ending;
+  // The ranking afterwards, in slot order.
+  Tally tally;
+  // Requests that one fetch makes for the page; 0 when the server is never reached.
+  int requestsPerFetch = 1;
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+Text TwoDigits(int n) { return FromUtf8(std::string(n < 10 ? "0" : "") + std::to_string(n)); }
+
+// One diary entry of the month as the CGI writes it, with comments by these commenters in order.
+Text Entry(int day, const std::vector<Text>& commenters) {
+  const Text date = Text(kMonth) + U"/" + TwoDigits(day);
+  Text entry = U"<h2>" + date + U"</h2>\r\n<p>今日の日記です。</p>\r\n";
+  if (commenters.empty()) return entry;
+  entry += Text(kListMarker);
+  for (std::size_t i = 0; i < commenters.size(); ++i) {
+    if (i > 0) entry += kCommentMarker;
+    entry += commenters[i] + U" " + date + U" 21:15<BR>コメント①です\r\n";
+  }
+  return entry + U"</Font></ul>\r\n";
+}
+
+std::string Euc(const Text& text) { return EncodeText(text, "EUC-JP-MS"); }
+
+// A small month page: たろう once, ﾊﾅｺ twice.
+std::string SmallPage() {
+  return Euc(U"<html><body>\r\n" + Entry(1, {U"たろう", U"ﾊﾅｺ"}) + Entry(2, {U"ﾊﾅｺ"}) +
+             U"</body></html>\r\n");
+}
+const Tally kSmallTally = {{U"たろう", 1}, {U"ﾊﾅｺ", 2}};
+
+// A month page of over 50 MB: a comment list, 50 MB of diary text, another comment list.
+std::string HugePage() {
+  const std::string line = Euc(U"<p>今日は晴れ。散歩のあとで本を読み、夕方に買い物へ。</p>\r\n");
+  std::string page = Euc(U"<html><body>\r\n" + Entry(1, {U"たろう", U"ﾊﾅｺ"}));
+  page.reserve(51u << 20);
+  while (page.size() < (50u << 20)) page += line;
+  return page + Euc(Entry(31, {U"ﾊﾅｺ", U"山田花子"}) + U"</body></html>\r\n");
+}
+
+// Bytes that are not EUC-JP: a stray 0xFF in the text and in a name, and a character cut off
+// right before the next comment's marker.
+std::string InvalidBytesPage() {
+  return Euc(U"<html><body>\r\n<h2>2005/12/01</h2>\r\n<p>本文") + "\xFF" +
+         Euc(U"です</p>\r\n" + Text(kListMarker) + U"た") + "\xFF" +
+         Euc(U"ろう 2005/12/01 21:15<BR>やあ") + "\xA4" +
+         Euc(U"<LI>ﾊﾅｺ 2005/12/01 22:00<BR>どうも\r\n</Font></ul>\r\n" + Entry(2, {U"ﾊﾅｺ"}) +
+             U"</body></html>\r\n");
+}
+
+// 100,000 comment lines by 1,000 commenters, each of whom comments 100 times.
+constexpr int kCommenters = 1000;
+constexpr int kEntries = 25;
+constexpr int kCommentsPerEntry = 4000;
+
+Text Commenter(int i) {
+  const std::string number = std::to_string(1000 + i).substr(1);
+  return (i % 2 == 0 ? U"訪問者" : U"ﾅﾅｼ") + FromUtf8(number);
+}
+
+std::string ManyCommentsPage() {
+  std::vector<Text> commenters;
+  for (int i = 0; i < kCommentsPerEntry; ++i) commenters.push_back(Commenter(i % kCommenters));
+  Text page = U"<html><body>\r\n";
+  for (int day = 1; day <= kEntries; ++day) page += Entry(day, commenters);
+  return Euc(page + U"</body></html>\r\n");
+}
+
+Tally ManyCommentsTally() {
+  Tally tally;
+  for (int i = 0; i < kCommenters; ++i) {
+    tally.emplace_back(Commenter(i), kEntries * kCommentsPerEntry / kCommenters);
+  }
+  return tally;
+}
+
+// setting.bak as the export writes it: one CSV line per commenter, in the locale's UTF-8.
+std::string CsvOf(const Tally& tally) {
+  std::string csv;
+  for (const auto& [name, count] : tally) {
+    csv += ToUtf8(name) + "," + std::to_string(count) + "," + ToUtf8(kMonth) + "\r\n";
+  }
+  return csv;
+}
+
+std::vector<Row> Rows() {
+  std::vector<Row> rows;
+  for (const DownloadFault& fault : testing::DownloadFaults()) {
+    rows.push_back(
+        {fault.name,
+         [fault](Scene& s) { s.UsePageAddress(fault.arrange(s.rig.server, s.refusing)); },
+         Ending::FetchFailed,
+         {},
+         fault.requestsPerDownload});
+  }
+  rows.push_back({"HugeBody",
+                  [](Scene& s) { s.Serve(HugePage()); },
+                  Ending::Counted,
+                  {{U"たろう", 1}, {U"ﾊﾅｺ", 2}, {U"山田花子", 1}}});
+  rows.push_back({"InvalidEucJpBytes",
+                  [](Scene& s) { s.Serve(InvalidBytesPage()); },
+                  Ending::Counted,
+                  {{U"た?ろう", 1}, {U"ﾊﾅｺ", 2}}});
+  rows.push_back({"HundredThousandComments", [](Scene& s) { s.Serve(ManyCommentsPage()); },
+                  Ending::Counted, ManyCommentsTally()});
+  rows.push_back({"SettingCsvIsADirectory",
+                  [](Scene& s) {
+                    s.Serve(SmallPage());
+                    fs::remove(s.Csv());
+                    fs::create_directory(s.Csv());
+                    s.usersCsv = s.Csv() / "inside.txt";
+                    WriteBytes(s.usersCsv, kOldCsv);
+                  },
+                  Ending::ExportFellBack, kSmallTally});
+  rows.push_back({"SettingCsvIsNotWritable",
+                  [](Scene& s) {
+                    s.Serve(SmallPage());
+                    s.unwritable = true;
+                    testing::MakeUnwritable(s.Csv());
+                  },
+                  Ending::ExportFellBack, kSmallTally});
+  rows.push_back({"SettingCsvWriteFailsMidway",
+                  [](Scene& s) {
+                    s.Serve(SmallPage());
+                    s.failing = std::make_unique<FailingMidwayOpener>(s.Csv(), 10);
+                    s.opener = s.failing.get();
+                  },
+                  Ending::ExportFellBack, kSmallTally});
+  return rows;
+}
+
+// The state panel's texts from the first to the last.
+std::vector<Text> StatesSeen(Ending ending, int maxRestarts) {
+  if (ending == Ending::FetchFailed) {
+    // Each nested run fetches and fails; then each, innermost first, scans nothing and fails.
+    std::vector<Text> states;
+    for (int run = 0; run <= maxRestarts; ++run) {
+      states.insert(states.end(), {kFetchingText, kFetchFailedText});
+    }
+    for (int run = 0; run <= maxRestarts; ++run) {
+      states.insert(states.end(), {kReadyText, kFetchFailedText});
+    }
+    return states;
+  }
+  std::vector<Text> states = {kFetchingText, kFetchSucceededText, kReadyText, kReadyText};
+  if (ending == Ending::ExportFellBack) {
+    // setting.csv, then setting.bak inside it.
+    states.insert(states.end(), {kSavingText, kSavingText, kReadyText, kReadyText});
+  }
+  return states;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class FaultMatrixTest : public ::testing::TestWithParam<Row> {};
+
+TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
+  const Row& row = GetParam();
+  Scene scene;
+  row.arrange(scene);
+  testing::FakeWindow& window = scene.rig.window;
+  const Retrieval& retrieval = scene.rig.retrieval;
+
+  GetComments(scene.rig.context);
+  if (row.ending == Ending::ExportFellBack) {
+    ExportServices services{window, scene.rig.clock, *scene.opener, scene.programDir.Path()};
+    ExportToCsvFile(scene.rig.table, services);
+  }
+
+  // What the user sees.
+  EXPECT_EQ(window.stateHistory, StatesSeen(row.ending, retrieval.maxRestarts));
+  if (row.ending == Ending::ExportFellBack) {
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].text,
+              U"ファイルの書き出しに失敗しました。\r\n" + FromUtf8(scene.Csv().string()) +
+                  U"をExcel等で開いたままでプログラムを実行しないでください");
+    EXPECT_EQ(window.messages[0].icon, MessageIcon::None);
+    EXPECT_EQ(window.messages[0].title, Text(U"書き込みエラー"));
+  } else {
+    EXPECT_TRUE(window.messages.empty());
+  }
+  EXPECT_FALSE(window.buttonHistory.front());
+  EXPECT_TRUE(window.ButtonsEnabled());
+  EXPECT_EQ(UsedSlots(scene.rig.table), row.tally);
+  EXPECT_EQ(window.RowCount(), static_cast<std::int32_t>(row.tally.size()));
+  EXPECT_EQ(window.countPanel, CountPanelText(static_cast<std::int32_t>(row.tally.size())));
+
+  // How often the page was asked for.
+  const int fetches = row.ending == Ending::FetchFailed ? 1 + retrieval.maxRestarts : 1;
+  EXPECT_EQ(window.restarts, fetches - 1);
+  EXPECT_EQ(scene.rig.server.RequestCount(kPagePath), fetches * row.requestsPerFetch);
+  EXPECT_EQ(retrieval.nestedRestarts, 0);
+
+  // No temporary file left behind, none of the user's files touched.
+  EXPECT_TRUE(Entries(retrieval.temporaryRoot).empty());
+  EXPECT_EQ(Entries(scene.workDir.Path()), std::vector<std::string>{"test.htm"});
+  EXPECT_EQ(ReadBytes(scene.workDir.Path() / "test.htm"), kUsersTestHtm);
+  EXPECT_EQ(ReadBytes(scene.usersCsv), kOldCsv);
+  if (row.ending == Ending::ExportFellBack) {
+    EXPECT_EQ(Sorted(Entries(scene.programDir.Path())),
+              (std::vector<std::string>{"setting.bak", "setting.csv"}));
+    EXPECT_EQ(ReadBytes(scene.programDir.Path() / "setting.bak"), CsvOf(row.tally));
+  } else {
+    EXPECT_EQ(Entries(scene.programDir.Path()), std::vector<std::string>{"setting.csv"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FaultMatrixTest, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zumie

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/actions/action_context.h"
+#include "common/tick_clock.h"
+#include "retrieval/curl_downloader.h"
+#include "retrieval/fetch_month_page.h"
+#include "retrieval/iconv_page_converter.h"
+#include "tally/commenter_table.h"
+#include "tests/support/fake_window.h"
+#include "tests/support/files.h"
+#include "tests/support/loopback_server.h"
+
+namespace zumie::testing {
+
+// GetComments against a real loopback server, with a fake window and real files: Text1 names the
+// server's diary CGI, a restart runs GetComments again, and every fetch makes its download folder
+// under `temporary`.
+struct ActionRig {
+  explicit ActionRig(DownloadLimits limits = {});
+  ActionRig(const ActionRig&) = delete;
+  ActionRig& operator=(const ActionRig&) = delete;
+
+  LoopbackServer server;
+  FakeWindow window;
+  InstantTickClock clock;
+  CommenterTable table;
+  CurlDownloader downloader;
+  IconvPageConverter converter;
+  ScopedTempDir temporary;
+  Retrieval retrieval{downloader, converter, temporary.Path()};
+  ActionContext context{window, clock, table, retrieval};
+};
+
+}  // namespace zumie::testing
