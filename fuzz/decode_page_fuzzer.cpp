@@ -1,0 +1,126 @@
+// Decoding of a downloaded page: the bytes go through a whole fetch (download file, re-encoding
+// from EUC-JP-MS to CP932, line reading and CP932 decoding) and the page text is checked against
+// the same steps done one by one.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "common/charset.h"
+#include "common/tick_clock.h"
+#include "common/window_interface.h"
+#include "fuzz/fuzz_check.h"
+#include "retrieval/fetch_month_page.h"
+#include "retrieval/iconv_page_converter.h"
+
+namespace zumie {
+namespace {
+
+// "Downloads" the fuzzed bytes: writes them into the file as the real downloader would.
+class BytesDownloader final : public Downloader {
+ public:
+  explicit BytesDownloader(std::string_view bytes) : bytes_(bytes) {}
+  bool Download(const std::string&, const std::filesystem::path& file) override {
+    written = file;
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+    return static_cast<bool>(out);
+  }
+
+  std::filesystem::path written;
+
+ private:
+  std::string_view bytes_;
+};
+
+// A window that only counts what a fetch does to it.
+class CountingWindow final : public WindowInterface {
+ public:
+  void SetStatePanel(const Text&) override {}
+  void SetCountPanel(const Text&) override {}
+  void SetWorkingButtons(bool) override {}
+  Text ReadTextBox(TextBox) override { return {}; }
+  void WriteMonthText(const Text&) override {}
+  RankingMode ReadRankingMode() override { return RankingMode::CommentRanking; }
+  void SetSortOrder(std::int32_t) override {}
+  void SetSortKey(std::int16_t) override {}
+  void SetSorted(bool) override {}
+  std::int32_t SortOrder() override { return 0; }
+  void ClearRows() override {}
+  RowId AppendRow() override { return 0; }
+  void SetRowText(RowId, int, const Text&) override {}
+  std::int32_t RowCount() override { return 0; }
+  std::optional<RankingRow> SelectedRow() override { return std::nullopt; }
+  void SetListInput(bool) override {}
+  void RepaintList() override {}
+  void ShowMessage(const Text&, MessageIcon, const std::optional<Text>&) override { ++messages; }
+  void ClearClipboard() override {}
+  void SetClipboardText(const Text&) override {}
+  void RebuildRankingList() override {}
+  void RunGetComments() override { ++restarts; }
+  void ProcessPendingEvents() override { ++eventRounds; }
+
+  int messages = 0;
+  int restarts = 0;
+  int eventRounds = 0;
+};
+
+// The line rule stated plainly: a CR ends a line, and so does a CR LF; both are dropped. Returns
+// the joined text and the number of lines (the last one counts only when it is not empty).
+std::pair<Text, int> JoinLines(const Text& text) {
+  Text joined;
+  int lines = 0;
+  bool lineOpen = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != U'\r') {
+      joined += text[i];
+      lineOpen = true;
+      continue;
+    }
+    ++lines;
+    lineOpen = false;
+    if (i + 1 < text.size() && text[i + 1] == U'\n') ++i;
+  }
+  return {joined, lines + (lineOpen ? 1 : 0)};
+}
+
+}  // namespace
+}  // namespace zumie
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace zumie;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  // The one-pass re-encoding keeps its contract: the same as decoding, then encoding.
+  const std::string converted = ConvertBytes(bytes, "EUC-JP-MS", "CP932");
+  ZUMIE_FUZZ_CHECK(converted == EncodeText(DecodeBytes(bytes, "EUC-JP-MS"), "CP932"));
+  // What the encoder wrote is valid CP932: decoding it replaces nothing.
+  const Text decoded = DecodeBytes(converted, "CP932");
+  ZUMIE_FUZZ_CHECK(decoded.find(U'\uFFFD') == Text::npos);
+
+  BytesDownloader downloader(bytes);
+  IconvPageConverter converter;
+  Retrieval retrieval{downloader, converter, ""};
+  CountingWindow window;
+  InstantTickClock clock;
+  const FetchedPage page = FetchMonthPage(U"http://127.0.0.1/fuzz.html", retrieval, window, clock);
+
+  ZUMIE_FUZZ_CHECK(page.obtained && window.restarts == 0);
+  // Every CR ends a line, so none is left in the page text.
+  ZUMIE_FUZZ_CHECK(page.text.find(U'\r') == Text::npos);
+  const auto [expected, lines] = JoinLines(decoded);
+  ZUMIE_FUZZ_CHECK(page.text == expected);
+  // Two rounds of events in the Pause after each line, one after the download, one after reading.
+  ZUMIE_FUZZ_CHECK(window.eventRounds == 2 * lines + 2);
+  const bool serverNotFound = page.text.find(kServerNotFoundMarker) != Text::npos;
+  ZUMIE_FUZZ_CHECK(window.messages == (serverNotFound ? 1 : 0));
+  // The fetch's private folder is gone, and the file with it.
+  ZUMIE_FUZZ_CHECK(!downloader.written.empty() &&
+                   !std::filesystem::exists(downloader.written.parent_path()));
+  return 0;
+}
