@@ -10,8 +10,16 @@ namespace zumie::bench {
 // `distinctNames` commenters, laid out as the diary CGI lays out its archive pages.
 Text TypicalMonthPage(int entries, int commentsPerEntry, int distinctNames);
 
-// A page of about `characters` characters in which every line holds the month text and no
-// comment marker stands anywhere.
-Text MonthTextOnEveryLine(std::size_t characters);
+// Pages of at least `bytes` bytes in EUC-JP that are hard for the scan, for the month 2005/12.
+// Every line holds the month text, and no comment marker stands anywhere.
+Text MonthTextOnEveryLine(std::size_t bytes);
+// Every line a comment marker, and the month text only on every 50th line.
+Text MarkersWithFewMonthTexts(std::size_t bytes);
+// Every line a comment by a commenter not seen before.
+Text NewCommenterOnEveryLine(std::size_t bytes);
+// Every line a comment whose name is 100 characters long, the longest that counts.
+Text LongNameOnEveryLine(std::size_t bytes);
+// Texts that begin like the month text or the marker and are neither, and no comment.
+Text NearMissesOnEveryLine(std::size_t bytes);
 
 }  // namespace zumie::bench

@@ -1,6 +1,10 @@
-// Scan speed on a typical month page and on an adversarial one of the same size, reported as
-// MB of the page as downloaded (EUC-JP) per second and as seconds per MB.
+// Scan speed on a typical month page and on adversarial ones of the same size (in EUC-JP), as MB
+// of the page as downloaded per second and as seconds per MB; and the floor, one plain pass that
+// finds every occurrence of the month text.
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <functional>
 
 #include "bench/page_generator.h"
 #include "common/charset.h"
@@ -9,14 +13,34 @@
 namespace zumie::bench {
 namespace {
 
+constexpr std::u32string_view kMonth = U"2005/12";
+
 const Text& Typical() {
   static const Text page = TypicalMonthPage(2000, 20, 3000);
   return page;
 }
 
-const Text& Adversarial() {
-  static const Text page = MonthTextOnEveryLine(Typical().size());
-  return page;
+std::size_t TypicalBytes() {
+  static const std::size_t bytes = EncodeText(Typical(), "EUC-JP-MS").size();
+  return bytes;
+}
+
+struct Shape {
+  const char* label;
+  Text (*make)(std::size_t bytes);
+};
+constexpr std::array<Shape, 5> kShapes = {{
+    {"month text on every line, no marker", MonthTextOnEveryLine},
+    {"markers on every line, month text on every 50th", MarkersWithFewMonthTexts},
+    {"a new commenter on every line", NewCommenterOnEveryLine},
+    {"a 100-character name on every line", LongNameOnEveryLine},
+    {"near misses of month text and marker", NearMissesOnEveryLine},
+}};
+
+const Text& Adversarial(std::size_t shape) {
+  static std::array<Text, kShapes.size()> pages;
+  if (pages[shape].empty()) pages[shape] = kShapes[shape].make(TypicalBytes());
+  return pages[shape];
 }
 
 void ReportSize(benchmark::State& state, const Text& page) {
@@ -27,32 +51,40 @@ void ReportSize(benchmark::State& state, const Text& page) {
       megabytes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void ScanTypical(benchmark::State& state) {
-  const auto mode = static_cast<RankingMode>(state.range(0));
+// One scan into a table fresh from a reset; the reset, which frees the last scan's names, is not
+// timed.
+void Scan(benchmark::State& state, const Text& page, RankingMode mode) {
+  CommenterTable table;
   for (auto _ : state) {
-    CommenterTable table;
-    TallyPage(Typical(), U"2005/12", mode, table);
+    state.PauseTiming();
+    table.ResetCommenterTable();
+    state.ResumeTiming();
+    TallyPage(page, kMonth, mode, table);
     benchmark::DoNotOptimize(table.EntryCount());
   }
-  ReportSize(state, Typical());
+  state.counters["names"] = table.EntryCount();
+  ReportSize(state, page);
+}
+
+// Arg: the ranking mode.
+void ScanTypical(benchmark::State& state) {
+  Scan(state, Typical(), static_cast<RankingMode>(state.range(0)));
 }
 BENCHMARK(ScanTypical)
     ->Arg(static_cast<int>(RankingMode::CommentRanking))
     ->Arg(static_cast<int>(RankingMode::FirstCommentRanking))
     ->Unit(benchmark::kMillisecond);
 
+// Args: the page's shape, the ranking mode.
 void ScanAdversarial(benchmark::State& state) {
-  const auto mode = static_cast<RankingMode>(state.range(0));
-  for (auto _ : state) {
-    CommenterTable table;
-    TallyPage(Adversarial(), U"2005/12", mode, table);
-    benchmark::DoNotOptimize(table.EntryCount());
-  }
-  ReportSize(state, Adversarial());
+  const auto shape = static_cast<std::size_t>(state.range(0));
+  state.SetLabel(kShapes[shape].label);
+  Scan(state, Adversarial(shape), static_cast<RankingMode>(state.range(1)));
 }
 BENCHMARK(ScanAdversarial)
-    ->Arg(static_cast<int>(RankingMode::CommentRanking))
-    ->Arg(static_cast<int>(RankingMode::FirstCommentRanking))
+    ->ArgsProduct({{0, 1, 2, 3, 4},
+                   {static_cast<int>(RankingMode::CommentRanking),
+                    static_cast<int>(RankingMode::FirstCommentRanking)}})
     ->Unit(benchmark::kMillisecond);
 
 // The floor: one plain pass that finds every occurrence of the month text.
@@ -60,7 +92,7 @@ void FindMonthOccurrences(benchmark::State& state) {
   const Text& page = Typical();
   for (auto _ : state) {
     std::size_t found = 0;
-    for (auto p = page.find(U"2005/12"); p != Text::npos; p = page.find(U"2005/12", p + 7)) {
+    for (auto p = page.find(kMonth); p != Text::npos; p = page.find(kMonth, p + kMonth.size())) {
       ++found;
     }
     benchmark::DoNotOptimize(found);

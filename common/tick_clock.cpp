@@ -12,7 +12,12 @@ std::uint32_t SteadyTickClock::Ticks() {
 }
 
 void SteadyTickClock::Sleep(std::uint32_t ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  // Waking up takes a little longer than asked; waiting for a tick rather than for a length of
+  // time keeps that lateness out of the tick counts that follow, so it never adds up.
+  using std::chrono::steady_clock;
+  const auto tick =
+      std::chrono::floor<std::chrono::milliseconds>(steady_clock::now().time_since_epoch());
+  std::this_thread::sleep_until(steady_clock::time_point(tick + std::chrono::milliseconds(ms)));
 }
 
 }  // namespace zumie

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/text.h"
@@ -40,6 +38,9 @@ class CommenterTable {
   // std::overflow_error when the count would pass the 32-bit range.
   void RecordComment(std::u32string_view name, std::int32_t index, std::u32string_view monthText);
 
+  // RecordComment(name, FindSlot(name), monthText), with one lookup of the name.
+  void CountComment(std::u32string_view name, std::u32string_view monthText);
+
   // Grows the table by 255 free slots when index is the second-highest slot.
   void EnsureCapacity(std::int32_t index);
 
@@ -49,16 +50,27 @@ class CommenterTable {
   const CommenterRecord& Slot(std::int32_t index) const { return slots_.at(index); }
 
  private:
+  // An entry of the index: a used slot and the hash of its name, or a free entry.
+  struct IndexEntry {
+    std::uint32_t hash;
+    std::int32_t slot;  // kEmpty for a free entry
+  };
+  static constexpr std::int32_t kEmpty = -1;
+
+  static std::uint32_t HashName(std::u32string_view name);
+  // The position in index_ of name's entry, or of the free entry where it would go.
+  std::size_t Probe(std::u32string_view name, std::uint32_t hash) const;
+  // Doubles the index and enters every used slot again.
+  void GrowIndex();
+  // Counts one comment of name in slot index, which is FindSlot(name); at is Probe(name, hash).
+  void CountInSlot(std::u32string_view name, std::int32_t index, std::uint32_t hash, std::size_t at,
+                   std::u32string_view monthText);
+
   std::vector<CommenterRecord> slots_;
   std::int32_t entryCount_ = 0;
   // Name to slot for every used slot: the same answer as a walk from slot 0, without the walk.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u32string_view name) const {
-      return std::hash<std::u32string_view>{}(name);
-    }
-  };
-  std::unordered_map<Text, std::int32_t, NameHash, std::equal_to<>> slotOfName_;
+  // Open addressing with linear probing; its size is a power of two, at least twice EntryCount().
+  std::vector<IndexEntry> index_;
 };
 
 }  // namespace zumie

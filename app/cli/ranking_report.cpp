@@ -62,8 +62,10 @@ Text TsvField(Text value) {
 Text Tabbed(const std::vector<RankedCommenter>& ranking, const RankOptions& options) {
   const auto line = [](const std::vector<Text>& cells) {
     Text out;
-    for (std::size_t c = 0; c < cells.size(); ++c)
-      out += (c > 0 ? U"\t" : U"") + TsvField(cells[c]);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (c > 0) out += U'\t';
+      out += TsvField(cells[c]);
+    }
     return out + U"\n";
   };
   Text out = line(HeaderCells(options));
@@ -118,7 +120,10 @@ Text Csv(const std::vector<RankedCommenter>& ranking, const CommenterTable& tabl
   for (const RankedCommenter* row : bySlot) {
     out += FormatCsvLine(table, row->slot);
     if (options.byMonth) {
-      for (std::int32_t count : row->byMonth) out += U"," + DecimalText(count);
+      for (std::int32_t count : row->byMonth) {
+        out += U',';
+        out += DecimalText(count);
+      }
     }
     out += U"\r\n";
   }

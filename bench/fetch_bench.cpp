@@ -1,0 +1,156 @@
+// A month page fetched from a loopback server with the real downloader, re-encoder and clock,
+// against its floor: the pause of at least 2 ms by the tick count after every line, plus the
+// download alone. Times are wall-clock; the counters give the floor and the ratio to it.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "bench/page_generator.h"
+#include "common/charset.h"
+#include "common/pause.h"
+#include "common/tick_clock.h"
+#include "common/window_interface.h"
+#include "retrieval/curl_downloader.h"
+#include "retrieval/fetch_month_page.h"
+#include "retrieval/iconv_page_converter.h"
+#include "tests/support/loopback_server.h"
+
+namespace zumie::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kPageName[] = "zumie200512.html";
+constexpr double kPauseFloorMsPerLine = 2.0;
+
+// A window that does nothing: the fetch only writes panels and lets events run.
+class QuietWindow final : public WindowInterface {
+ public:
+  void SetStatePanel(const Text&) override {}
+  void SetCountPanel(const Text&) override {}
+  void SetWorkingButtons(bool) override {}
+  Text ReadTextBox(TextBox) override { return {}; }
+  void WriteMonthText(const Text&) override {}
+  RankingMode ReadRankingMode() override { return RankingMode::CommentRanking; }
+  void SetSortOrder(std::int32_t) override {}
+  void SetSortKey(std::int16_t) override {}
+  void SetSorted(bool) override {}
+  std::int32_t SortOrder() override { return 0; }
+  void ClearRows() override {}
+  RowId AppendRow() override { return 0; }
+  void SetRowText(RowId, int, const Text&) override {}
+  std::int32_t RowCount() override { return 0; }
+  std::optional<RankingRow> SelectedRow() override { return std::nullopt; }
+  void SetListInput(bool) override {}
+  void RepaintList() override {}
+  void ShowMessage(const Text&, MessageIcon, const std::optional<Text>&) override {}
+  void ClearClipboard() override {}
+  void SetClipboardText(const Text&) override {}
+  void RebuildRankingList() override {}
+  void RunGetComments() override { throw std::runtime_error("the benchmark page must arrive"); }
+  void ProcessPendingEvents() override {}
+};
+
+// A private folder for the downloads, removed at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "zumie-bench-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a folder");
+    path_ = name;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The lines the reader pauses after: each CR ends one, and a tail without line end is one more.
+std::int64_t LineCount(const std::string& bytes) {
+  const auto crs = std::count(bytes.begin(), bytes.end(), '\r');
+  const bool tail = !bytes.empty() && bytes.back() != '\r' &&
+                    !(bytes.back() == '\n' && bytes.size() > 1 && bytes[bytes.size() - 2] == '\r');
+  return crs + (tail ? 1 : 0);
+}
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Arg: diary entries on the page; each entry is 13 lines (ten comments).
+void FetchMonthPageFromLoopback(benchmark::State& state) {
+  const std::string bytes =
+      EncodeText(TypicalMonthPage(static_cast<int>(state.range(0)), 10, 100), "EUC-JP-MS");
+  const std::int64_t lines = LineCount(bytes);
+  ScratchFolder scratch;
+  testing::LoopbackServer server(scratch.Path());
+  server.RespondBody(testing::LoopbackServer::PagePath(kPageName), bytes);
+  const std::string address = server.PageAddress(kPageName);
+
+  CurlDownloader downloader;
+  IconvPageConverter converter;
+  Retrieval retrieval{downloader, converter, scratch.Path()};
+  SteadyTickClock clock;
+  QuietWindow window;
+  const Text addressText = FromUtf8(address);
+  const std::filesystem::path downloadFile = scratch.Path() / "download-alone.htm";
+
+  double fetchMs = 0;
+  double downloadMs = 0;
+  for (auto _ : state) {
+    // The download alone, on the same page, kept out of the fetch's time.
+    const auto downloadStart = Clock::now();
+    if (!downloader.Download(address, downloadFile)) state.SkipWithError("download failed");
+    const double oneDownload = MillisecondsSince(downloadStart);
+    std::filesystem::remove(downloadFile);
+
+    const auto fetchStart = Clock::now();
+    FetchedPage page = FetchMonthPage(addressText, retrieval, window, clock);
+    const double oneFetch = MillisecondsSince(fetchStart);
+    benchmark::DoNotOptimize(page.text.data());
+    if (!page.obtained || page.text.empty()) state.SkipWithError("no page");
+
+    state.SetIterationTime(oneFetch / 1e3);
+    fetchMs += oneFetch;
+    downloadMs += oneDownload;
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double floorMs = kPauseFloorMsPerLine * static_cast<double>(lines);
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["page_kB"] = static_cast<double>(bytes.size()) / 1e3;
+  state.counters["fetch_ms"] = fetchMs / n;
+  state.counters["pause_floor_ms"] = floorMs;
+  state.counters["download_ms"] = downloadMs / n;
+  state.counters["fetch_per_line_ms"] = fetchMs / n / static_cast<double>(lines);
+  state.counters["ratio"] = (fetchMs / n) / (floorMs + downloadMs / n);
+}
+BENCHMARK(FetchMonthPageFromLoopback)
+    ->Arg(25)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// One Pause(1) on the real clock, the wait that follows every line.
+void PauseOneTick(benchmark::State& state) {
+  SteadyTickClock clock;
+  QuietWindow window;
+  for (auto _ : state) Pause(1, clock, window);
+}
+BENCHMARK(PauseOneTick)->UseRealTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+}  // namespace
+}  // namespace zumie::bench
+
+BENCHMARK_MAIN();
