@@ -14,8 +14,8 @@
 #include "bench/page_generator.h"
 #include "common/charset.h"
 #include "common/pause.h"
+#include "common/quiet_window.h"
 #include "common/tick_clock.h"
-#include "common/window_interface.h"
 #include "retrieval/curl_downloader.h"
 #include "retrieval/fetch_month_page.h"
 #include "retrieval/iconv_page_converter.h"
@@ -29,32 +29,10 @@ using Clock = std::chrono::steady_clock;
 constexpr char kPageName[] = "zumie200512.html";
 constexpr double kPauseFloorMsPerLine = 2.0;
 
-// A window that does nothing: the fetch only writes panels and lets events run.
-class QuietWindow final : public WindowInterface {
+// A window that does nothing; a restart would mean the page did not arrive.
+class PageMustArriveWindow final : public QuietWindow {
  public:
-  void SetStatePanel(const Text&) override {}
-  void SetCountPanel(const Text&) override {}
-  void SetWorkingButtons(bool) override {}
-  Text ReadTextBox(TextBox) override { return {}; }
-  void WriteMonthText(const Text&) override {}
-  RankingMode ReadRankingMode() override { return RankingMode::CommentRanking; }
-  void SetSortOrder(std::int32_t) override {}
-  void SetSortKey(std::int16_t) override {}
-  void SetSorted(bool) override {}
-  std::int32_t SortOrder() override { return 0; }
-  void ClearRows() override {}
-  RowId AppendRow() override { return 0; }
-  void SetRowText(RowId, int, const Text&) override {}
-  std::int32_t RowCount() override { return 0; }
-  std::optional<RankingRow> SelectedRow() override { return std::nullopt; }
-  void SetListInput(bool) override {}
-  void RepaintList() override {}
-  void ShowMessage(const Text&, MessageIcon, const std::optional<Text>&) override {}
-  void ClearClipboard() override {}
-  void SetClipboardText(const Text&) override {}
-  void RebuildRankingList() override {}
   void RunGetComments() override { throw std::runtime_error("the benchmark page must arrive"); }
-  void ProcessPendingEvents() override {}
 };
 
 // A private folder for the downloads, removed at the end.
@@ -103,7 +81,7 @@ void FetchMonthPageFromLoopback(benchmark::State& state) {
   IconvPageConverter converter;
   Retrieval retrieval{downloader, converter, scratch.Path()};
   SteadyTickClock clock;
-  QuietWindow window;
+  PageMustArriveWindow window;
   const Text addressText = FromUtf8(address);
   const std::filesystem::path downloadFile = scratch.Path() / "download-alone.htm";
 
@@ -145,7 +123,7 @@ BENCHMARK(FetchMonthPageFromLoopback)
 // One Pause(1) on the real clock, the wait that follows every line.
 void PauseOneTick(benchmark::State& state) {
   SteadyTickClock clock;
-  QuietWindow window;
+  PageMustArriveWindow window;
   for (auto _ : state) Pause(1, clock, window);
 }
 BENCHMARK(PauseOneTick)->UseRealTime()->Unit(benchmark::kMicrosecond)->Iterations(500);

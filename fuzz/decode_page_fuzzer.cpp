@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "common/charset.h"
+#include "common/quiet_window.h"
 #include "common/tick_clock.h"
-#include "common/window_interface.h"
 #include "fuzz/fuzz_check.h"
 #include "retrieval/fetch_month_page.h"
 #include "retrieval/iconv_page_converter.h"
@@ -39,29 +39,9 @@ class BytesDownloader final : public Downloader {
 };
 
 // A window that only counts what a fetch does to it.
-class CountingWindow final : public WindowInterface {
+class CountingWindow final : public QuietWindow {
  public:
-  void SetStatePanel(const Text&) override {}
-  void SetCountPanel(const Text&) override {}
-  void SetWorkingButtons(bool) override {}
-  Text ReadTextBox(TextBox) override { return {}; }
-  void WriteMonthText(const Text&) override {}
-  RankingMode ReadRankingMode() override { return RankingMode::CommentRanking; }
-  void SetSortOrder(std::int32_t) override {}
-  void SetSortKey(std::int16_t) override {}
-  void SetSorted(bool) override {}
-  std::int32_t SortOrder() override { return 0; }
-  void ClearRows() override {}
-  RowId AppendRow() override { return 0; }
-  void SetRowText(RowId, int, const Text&) override {}
-  std::int32_t RowCount() override { return 0; }
-  std::optional<RankingRow> SelectedRow() override { return std::nullopt; }
-  void SetListInput(bool) override {}
-  void RepaintList() override {}
   void ShowMessage(const Text&, MessageIcon, const std::optional<Text>&) override { ++messages; }
-  void ClearClipboard() override {}
-  void SetClipboardText(const Text&) override {}
-  void RebuildRankingList() override {}
   void RunGetComments() override { ++restarts; }
   void ProcessPendingEvents() override { ++eventRounds; }
 

@@ -5,40 +5,23 @@
 #include <ostream>
 #include <string>
 
-#include "common/window_interface.h"
+#include "common/quiet_window.h"
 
 namespace zumie {
 
 // The window interface without a window, for the command line. It holds the text boxes and the
 // ranking mode, keeps no list rows, writes message boxes to the error stream and, when that stream
 // is a terminal, shows the state of the month under way on one line.
-class ConsoleWindow final : public WindowInterface {
+class ConsoleWindow final : public QuietWindow {
  public:
   ConsoleWindow(std::ostream& errors, bool errorsAreTerminal, std::string codePage);
 
   void SetStatePanel(const Text& text) override;
-  void SetCountPanel(const Text&) override {}
-  void SetWorkingButtons(bool) override {}
   Text ReadTextBox(TextBox box) override { return textBoxes_[box]; }
   void WriteMonthText(const Text& month) override { textBoxes_[TextBox::Text2] = month; }
   RankingMode ReadRankingMode() override { return mode_; }
-  void SetSortOrder(std::int32_t) override {}
-  void SetSortKey(std::int16_t) override {}
-  void SetSorted(bool) override {}
-  std::int32_t SortOrder() override { return 1; }
-  void ClearRows() override {}
-  RowId AppendRow() override { return 0; }
-  void SetRowText(RowId, int, const Text&) override {}
-  std::int32_t RowCount() override { return 0; }
-  std::optional<RankingRow> SelectedRow() override { return std::nullopt; }
-  void SetListInput(bool) override {}
-  void RepaintList() override {}
   void ShowMessage(const Text& text, MessageIcon icon, const std::optional<Text>& title) override;
-  void ClearClipboard() override {}
-  void SetClipboardText(const Text&) override {}
-  void RebuildRankingList() override {}
   void RunGetComments() override { runGetComments_(); }
-  void ProcessPendingEvents() override {}
 
   void SetTextBox(TextBox box, const Text& text) { textBoxes_[box] = text; }
   void SetRankingMode(RankingMode mode) { mode_ = mode; }
