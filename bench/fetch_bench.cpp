@@ -2,7 +2,6 @@
 // against its floor: the pause of at least 2 ms by the tick count after every line, plus the
 // download alone. Times are wall-clock; the counters give the floor and the ratio to it.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +18,7 @@
 #include "retrieval/curl_downloader.h"
 #include "retrieval/fetch_month_page.h"
 #include "retrieval/iconv_page_converter.h"
+#include "tests/support/files.h"
 #include "tests/support/loopback_server.h"
 
 namespace zumie::bench {
@@ -33,26 +33,6 @@ constexpr double kPauseFloorMsPerLine = 2.0;
 class PageMustArriveWindow final : public QuietWindow {
  public:
   void RunGetComments() override { throw std::runtime_error("the benchmark page must arrive"); }
-};
-
-// A private folder for the downloads, removed at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string name = (std::filesystem::temp_directory_path() / "zumie-bench-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a folder");
-    path_ = name;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 // The lines the reader pauses after: each CR ends one, and a tail without line end is one more.
@@ -72,7 +52,7 @@ void FetchMonthPageFromLoopback(benchmark::State& state) {
   const std::string bytes =
       EncodeText(TypicalMonthPage(static_cast<int>(state.range(0)), 10, 100), "EUC-JP-MS");
   const std::int64_t lines = LineCount(bytes);
-  ScratchFolder scratch;
+  testing::ScopedTempDir scratch;
   testing::LoopbackServer server(scratch.Path());
   server.RespondBody(testing::LoopbackServer::PagePath(kPageName), bytes);
   const std::string address = server.PageAddress(kPageName);

@@ -44,6 +44,13 @@ struct Rig {
   void Record(const Text& name, int times, const Text& month) {
     for (int i = 0; i < times; ++i) table.RecordComment(name, table.FindSlot(name), month);
   }
+  // The user presses the clear button in each pause of the export.
+  void ClearInEveryPause() {
+    window.onPendingEvents = [this] {
+      window.rows.clear();
+      table.ResetCommenterTable();
+    };
+  }
   fs::path Csv() const { return folder.Path() / "setting.csv"; }
   fs::path Bak() const { return folder.Path() / "setting.bak"; }
   // Nothing but the given names in the program's folder: no temporary file is left behind.
@@ -75,10 +82,7 @@ TEST(ClipboardExportTest, AnEmptyListGivesAnEmptyText) {
 
 TEST(ClipboardExportTest, AClearDuringTheExportChangesNothingOfIt) {
   Rig rig;
-  rig.window.onPendingEvents = [&] {
-    rig.window.rows.clear();
-    rig.table.ResetCommenterTable();
-  };
+  rig.ClearInEveryPause();
   ExportToClipboard(rig.table, rig.services);
   EXPECT_EQ(rig.window.clipboard, FromUtf8(kAllLines));
 }
@@ -108,10 +112,7 @@ TEST(FileExportTest, AnEmptyListWritesAnEmptyFile) {
 
 TEST(FileExportTest, AClearDuringTheExportChangesNothingOfIt) {
   Rig rig;
-  rig.window.onPendingEvents = [&] {
-    rig.window.rows.clear();
-    rig.table.ResetCommenterTable();
-  };
+  rig.ClearInEveryPause();
   ExportToCsvFile(rig.table, rig.services);
   EXPECT_EQ(testing::ReadBytes(rig.Csv()), kAllLines);
 }
