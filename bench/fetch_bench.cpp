@@ -7,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "bench/page_generator.h"
@@ -28,12 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kPageName[] = "zumie200512.html";
 constexpr double kPauseFloorMsPerLine = 2.0;
-
-// A window that does nothing; a restart would mean the page did not arrive.
-class PageMustArriveWindow final : public QuietWindow {
- public:
-  void RunGetComments() override { throw std::runtime_error("the benchmark page must arrive"); }
-};
 
 // The lines the reader pauses after: each CR ends one, and a tail without line end is one more.
 std::int64_t LineCount(const std::string& bytes) {
@@ -61,7 +54,7 @@ void FetchMonthPageFromLoopback(benchmark::State& state) {
   IconvPageConverter converter;
   Retrieval retrieval{downloader, converter, scratch.Path()};
   SteadyTickClock clock;
-  PageMustArriveWindow window;
+  QuietWindow window;
   const Text addressText = FromUtf8(address);
   const std::filesystem::path downloadFile = scratch.Path() / "download-alone.htm";
 
@@ -70,7 +63,8 @@ void FetchMonthPageFromLoopback(benchmark::State& state) {
   for (auto _ : state) {
     // The download alone, on the same page, kept out of the fetch's time.
     const auto downloadStart = Clock::now();
-    if (!downloader.Download(address, downloadFile)) state.SkipWithError("download failed");
+    if (!downloader.Download(address, downloadFile).succeeded)
+      state.SkipWithError("download failed");
     const double oneDownload = MillisecondsSince(downloadStart);
     std::filesystem::remove(downloadFile);
 
@@ -78,7 +72,7 @@ void FetchMonthPageFromLoopback(benchmark::State& state) {
     FetchedPage page = FetchMonthPage(addressText, retrieval, window, clock);
     const double oneFetch = MillisecondsSince(fetchStart);
     benchmark::DoNotOptimize(page.text.data());
-    if (!page.obtained || page.text.empty()) state.SkipWithError("no page");
+    if (!page.arrived || page.text.empty()) state.SkipWithError("no page");
 
     state.SetIterationTime(oneFetch / 1e3);
     fetchMs += oneFetch;
@@ -103,7 +97,7 @@ BENCHMARK(FetchMonthPageFromLoopback)
 // One Pause(1) on the real clock, the wait that follows every line.
 void PauseOneTick(benchmark::State& state) {
   SteadyTickClock clock;
-  PageMustArriveWindow window;
+  QuietWindow window;
   for (auto _ : state) Pause(1, clock, window);
 }
 BENCHMARK(PauseOneTick)->UseRealTime()->Unit(benchmark::kMicrosecond)->Iterations(500);

@@ -17,7 +17,9 @@ namespace {
 // The rebuild needs no download; these stand in for the retrieval's services.
 class NoDownloader final : public Downloader {
  public:
-  bool Download(const std::string&, const std::filesystem::path&) override { return false; }
+  DownloadResult Download(const std::string&, const std::filesystem::path&) override {
+    return {false, "no download in this benchmark", true};
+  }
 };
 class NoConverter final : public PageConverter {
  public:

@@ -29,7 +29,6 @@ class QuietWindow : public WindowInterface {
   void ClearClipboard() override {}
   void SetClipboardText(const Text&) override {}
   void RebuildRankingList() override {}
-  void RunGetComments() override {}
   void ProcessPendingEvents() override {}
 };
 

@@ -75,8 +75,6 @@ class WindowInterface {
 
   // Rebuilds the ranking list from the table, to its end, before returning.
   virtual void RebuildRankingList() = 0;
-  // Runs the get-comments action again, reading the window afresh, to its end.
-  virtual void RunGetComments() = 0;
 
   // Lets queued window events run, then returns. Throws ShutdownRequested once the window closed.
   virtual void ProcessPendingEvents() = 0;

@@ -25,8 +25,11 @@ class FileOpener {
 };
 
 // Writes into a new temporary file beside the target and renames it over the target on commit,
-// so that a failed write never leaves the earlier file half overwritten. An existing target that
-// the user may not write is refused. A temporary file that was not committed is removed.
+// so that a failed write never leaves the earlier file half overwritten; the new file keeps the
+// old one's mode and, where the process may set them, its owner and group. A symbolic link is
+// written through: the file at the end of its chain is replaced and the link kept. An existing
+// target that is not a regular file (a device, a FIFO) is written in place. Open refuses a
+// directory and an existing target the user may not write. An uncommitted temporary is removed.
 class ReplacingFileOpener final : public FileOpener {
  public:
   std::unique_ptr<OutputFile> Open(const std::filesystem::path& path) override;

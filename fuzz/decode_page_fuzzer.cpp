@@ -25,11 +25,11 @@ namespace {
 class BytesDownloader final : public Downloader {
  public:
   explicit BytesDownloader(std::string_view bytes) : bytes_(bytes) {}
-  bool Download(const std::string&, const std::filesystem::path& file) override {
+  DownloadResult Download(const std::string&, const std::filesystem::path& file) override {
     written = file;
     std::ofstream out(file, std::ios::binary);
     out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
-    return static_cast<bool>(out);
+    return {static_cast<bool>(out), out ? "" : "cannot write the page file", false};
   }
 
   std::filesystem::path written;
@@ -42,11 +42,9 @@ class BytesDownloader final : public Downloader {
 class CountingWindow final : public QuietWindow {
  public:
   void ShowMessage(const Text&, MessageIcon, const std::optional<Text>&) override { ++messages; }
-  void RunGetComments() override { ++restarts; }
   void ProcessPendingEvents() override { ++eventRounds; }
 
   int messages = 0;
-  int restarts = 0;
   int eventRounds = 0;
 };
 
@@ -90,15 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InstantTickClock clock;
   const FetchedPage page = FetchMonthPage(U"http://127.0.0.1/fuzz.html", retrieval, window, clock);
 
-  ZUMIE_FUZZ_CHECK(page.obtained && window.restarts == 0);
+  ZUMIE_FUZZ_CHECK(page.arrived && page.download.succeeded);
   // Every CR ends a line, so none is left in the page text.
   ZUMIE_FUZZ_CHECK(page.text.find(U'\r') == Text::npos);
   const auto [expected, lines] = JoinLines(decoded);
   ZUMIE_FUZZ_CHECK(page.text == expected);
   // Two rounds of events in the Pause after each line, one after the download, one after reading.
   ZUMIE_FUZZ_CHECK(window.eventRounds == 2 * lines + 2);
-  const bool serverNotFound = page.text.find(kServerNotFoundMarker) != Text::npos;
-  ZUMIE_FUZZ_CHECK(window.messages == (serverNotFound ? 1 : 0));
+  // The fetch tells no one; warning of a server-not-found page is the action's.
+  ZUMIE_FUZZ_CHECK(window.messages == 0);
   // The fetch's private folder is gone, and the file with it.
   ZUMIE_FUZZ_CHECK(!downloader.written.empty() &&
                    !std::filesystem::exists(downloader.written.parent_path()));

@@ -15,35 +15,29 @@ namespace zumie {
 inline constexpr std::u32string_view kServerNotFoundMarker =
     U"サーバーが見つからないか、DNS エラーです。<BR>Internet Explor";
 
-// The platform services of a fetch and the state of the restarts under way.
+// The platform services of a fetch.
 struct Retrieval {
   Downloader& downloader;
   PageConverter& converter;
-  // Where the private download folder of each fetch is made.
+  // Where the private download folder of each fetch is made; empty for the system's temporary
+  // folder.
   std::filesystem::path temporaryRoot;
-  // How many nested restarts of the action one user action may set off.
-  int maxRestarts = 3;
-
-  // Restarts currently nested around the fetch under way.
-  int nestedRestarts = 0;
-  // Whether the last fetch that ended got a page, its own or through its restarts.
-  bool lastFetchObtainedPage = false;
 };
 
+// What one fetch of a month page came to.
 struct FetchedPage {
+  // Whether a file arrived and was read. When none did, the text is empty.
+  bool arrived = false;
   Text text;
-  // False when no page could be had at all, not even by a restart.
-  bool obtained = false;
+  // How the download ended. A download that failed may still have left a file, which was read.
+  DownloadResult download;
+  // Whether the page holds the error text of a server that could not be reached.
+  bool serverNotFound = false;
 };
 
-// Downloads the page into a private temporary file and writes the outcome into the state panel.
-void DownloadToFile(const Text& address, const std::filesystem::path& file, Retrieval& retrieval,
-                    WindowInterface& window);
-
-// Turns a month page address into the page text. When no file arrived it runs the get-comments
-// action again (up to the restart bound) and returns an empty text. Warns when the page is a
-// server-not-found page. The temporary file is gone on every way out. Errors of the re-encoding
-// and of the deletion propagate.
+// Downloads a month page into a private temporary file, writes the download's outcome into the
+// state panel, and reads the file into the page text. The temporary file is gone on every way out.
+// Errors of the temporary folder, the re-encoding and the deletion propagate.
 FetchedPage FetchMonthPage(const Text& address, Retrieval& retrieval, WindowInterface& window,
                            TickClock& clock);
 

@@ -19,7 +19,6 @@ class TemporaryPageFile {
 
   // The file's path; the file does not exist until someone creates it.
   const std::filesystem::path& Path() const { return file_; }
-  const std::filesystem::path& Folder() const { return folder_; }
 
   // Whether the file exists as an ordinary file (a link does not count).
   bool Exists() const;

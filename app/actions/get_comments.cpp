@@ -1,6 +1,7 @@
 #include "app/actions/get_comments.h"
 
 #include <exception>
+#include <optional>
 
 #include "app/actions/month_page_address.h"
 #include "common/state_texts.h"
@@ -12,33 +13,67 @@ namespace {
 constexpr char32_t kMonthFormatMessage[] =
     U"YYYY/MMの書式で入力してください\r\n例)2005年1月の場合⇒2005/01";
 constexpr char32_t kFormatTitle[] = U"書式が間違っています";
+constexpr char32_t kServerNotFoundMessage[] =
+    U"サーバーが見つからないか、DNS エラーです。\r\n"
+    U"ファイアーウォール等は通すように設定してください。";
 constexpr std::size_t kMonthTextLength = 7;
+
+// One try: checks the month text, fetches its page and warns of a server-not-found page. Nothing
+// when the month text is rejected.
+std::optional<FetchedPage> TryFetch(ActionContext& context, Text& address) {
+  WindowInterface& window = context.window;
+  if (window.ReadTextBox(TextBox::Text2).size() != kMonthTextLength) {
+    window.ShowMessage(kMonthFormatMessage, MessageIcon::Critical, Text(kFormatTitle));
+    return std::nullopt;
+  }
+  window.SetStatePanel(kFetchingText);
+  address =
+      MonthPageAddress(window.ReadTextBox(TextBox::Text1), window.ReadTextBox(TextBox::Text2));
+  FetchedPage page = FetchMonthPage(address, context.retrieval, window, context.clock);
+  if (page.serverNotFound) {
+    window.SetStatePanel(kFetchFailedText);
+    window.ShowMessage(kServerNotFoundMessage, MessageIcon::None, std::nullopt);
+  }
+  // Every try brings the list back to most comments first, whatever the user sorted by last.
+  window.SetSortOrder(1);
+  window.SetSortKey(1);
+  window.SetSorted(true);
+  return page;
+}
+
+void FetchAndTally(ActionContext& context, MonthOutcome& outcome) {
+  WindowInterface& window = context.window;
+  std::optional<FetchedPage> page;
+  for (int restarts = 0;; ++restarts) {
+    page = TryFetch(context, outcome.address);
+    if (!page) return;
+    if (page->arrived || page->download.final || restarts == kMaxRestarts) break;
+  }
+  ScanPage(page->text, window.ReadTextBox(TextBox::Text2), window.ReadRankingMode(), context.table,
+           window);
+  window.SetStatePanel(page->arrived ? kReadyText : kFetchFailedText);
+  if (!page->arrived) {
+    outcome.kind = MonthOutcome::Kind::NoPage;
+    outcome.cause = page->download.cause;
+  } else {
+    outcome.kind =
+        page->serverNotFound ? MonthOutcome::Kind::ServerNotFound : MonthOutcome::Kind::PageHad;
+  }
+}
 
 }  // namespace
 
-void GetComments(ActionContext& context) {
-  WindowInterface& window = context.window;
+MonthOutcome GetComments(ActionContext& context) {
+  MonthOutcome outcome;
   try {
-    window.SetWorkingButtons(false);
-    if (window.ReadTextBox(TextBox::Text2).size() != kMonthTextLength) {
-      window.ShowMessage(kMonthFormatMessage, MessageIcon::Critical, Text(kFormatTitle));
-      window.SetWorkingButtons(true);
-      return;
-    }
-    window.SetStatePanel(kFetchingText);
-    const Text address =
-        MonthPageAddress(window.ReadTextBox(TextBox::Text1), window.ReadTextBox(TextBox::Text2));
-    const FetchedPage page = FetchMonthPage(address, context.retrieval, window, context.clock);
-    window.SetSortOrder(1);
-    window.SetSortKey(1);
-    window.SetSorted(true);
-    ScanPage(page.text, window.ReadTextBox(TextBox::Text2), window.ReadRankingMode(), context.table,
-             window);
-    window.SetStatePanel(page.obtained ? kReadyText : kFetchFailedText);
-    window.SetWorkingButtons(true);
-  } catch (const std::exception&) {
-    window.SetWorkingButtons(true);
+    context.window.SetWorkingButtons(false);
+    FetchAndTally(context, outcome);
+  } catch (const std::exception& error) {
+    outcome.kind = MonthOutcome::Kind::Error;
+    outcome.cause = error.what();
   }
+  context.window.SetWorkingButtons(true);
+  return outcome;
 }
 
 }  // namespace zumie

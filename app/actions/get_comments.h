@@ -1,11 +1,17 @@
 #pragma once
 
 #include "app/actions/action_context.h"
+#include "app/actions/month_outcome.h"
 
 namespace zumie {
 
-// Fetches the month in Text2 from the CGI in Text1 and tallies it. The five working buttons are
-// disabled while it runs and enabled on every way out; a failure ends it silently.
-void GetComments(ActionContext& context);
+// How many times one run asks again for a page that did not come, after the first try.
+inline constexpr int kMaxRestarts = 3;
+
+// Fetches the month in Text2 from the CGI in Text1 and tallies it. When no page came it tries
+// again, reading the boxes afresh, up to kMaxRestarts times, but not after an answer that would
+// only repeat. The five working buttons are disabled while it runs and enabled on every way out.
+// A failure ends it without a message; the result says what became of the month.
+MonthOutcome GetComments(ActionContext& context);
 
 }  // namespace zumie

@@ -5,7 +5,7 @@
 namespace zumie {
 namespace {
 
-Text RemoveAll(const Text& text, std::u32string_view piece) {
+Text RemoveAll(std::u32string_view text, std::u32string_view piece) {
   Text out;
   out.reserve(text.size());
   std::size_t from = 0;
@@ -17,10 +17,23 @@ Text RemoveAll(const Text& text, std::u32string_view piece) {
   return out;
 }
 
+// Where the path begins: after the scheme and the authority ("//" up to the next "/", "?" or
+// "#"). 0 for an address with no "//", so that the whole text counts as path.
+std::size_t PathStart(const Text& address) {
+  const std::size_t slashes = address.find(U"//");
+  if (slashes == Text::npos) return 0;
+  const std::size_t end = address.find_first_of(U"/?#", slashes + 2);
+  return end == Text::npos ? address.size() : end;
+}
+
 }  // namespace
 
 Text MonthPageAddress(const Text& cgiAddress, const Text& monthText) {
-  return RemoveAll(cgiAddress, U".cgi") + RemoveAll(monthText, U"/") + U".html";
+  // ".cgi" goes from the path and the query only: in the host name it names another host.
+  const std::u32string_view address(cgiAddress);
+  const std::size_t pathStart = PathStart(cgiAddress);
+  return Text(address.substr(0, pathStart)) + RemoveAll(address.substr(pathStart), U".cgi") +
+         RemoveAll(monthText, U"/") + U".html";
 }
 
 }  // namespace zumie

@@ -1,6 +1,8 @@
 #include "app/cli/console_window.h"
 
+#include "app/cli/control_characters.h"
 #include "common/charset.h"
+#include "common/interrupt_signals.h"
 
 namespace zumie {
 
@@ -10,10 +12,9 @@ ConsoleWindow::ConsoleWindow(std::ostream& errors, bool errorsAreTerminal, std::
 void ConsoleWindow::Write(const Text& text) { errors_ << EncodeText(text, codePage_.c_str()); }
 
 void ConsoleWindow::SetStatePanel(const Text& text) {
-  state_ = text;
   if (!errorsAreTerminal_) return;
   // Rewrites the line in place: carriage return, the month and its state, then clear to the end.
-  Write(U"\r" + textBoxes_[TextBox::Text2] + U": " + text + U"\x1b[K");
+  Write(U"\r" + WithoutControlCharacters(textBoxes_[TextBox::Text2] + U": " + text) + U"\x1b[K");
   errors_.flush();
   progressShown_ = true;
 }
@@ -24,15 +25,21 @@ void ConsoleWindow::EndProgressLine() {
   progressShown_ = false;
 }
 
-void ConsoleWindow::ShowMessage(const Text& text, MessageIcon, const std::optional<Text>& title) {
-  ++messagesShown_;
+void ConsoleWindow::WriteErrorLine(const Text& text) {
   EndProgressLine();
-  Text line = U"zumie-rank: ";
-  if (title) line += *title + U": ";
+  Write(U"zumie-rank: " + WithoutControlCharacters(text) + U"\n");
+}
+
+void ConsoleWindow::ShowMessage(const Text& text, MessageIcon, const std::optional<Text>& title) {
+  Text line = title ? *title + U": " : Text();
   for (char32_t c : text) {
-    if (c != U'\r') line += c;
+    if (c != U'\r') line += c == U'\n' ? U' ' : c;
   }
-  Write(line + U"\n");
+  WriteErrorLine(line);
+}
+
+void ConsoleWindow::ProcessPendingEvents() {
+  if (CaughtInterruptSignal() != 0) throw ShutdownRequested{};
 }
 
 }  // namespace zumie

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -21,17 +20,16 @@ class ConsoleWindow final : public QuietWindow {
   void WriteMonthText(const Text& month) override { textBoxes_[TextBox::Text2] = month; }
   RankingMode ReadRankingMode() override { return mode_; }
   void ShowMessage(const Text& text, MessageIcon icon, const std::optional<Text>& title) override;
-  void RunGetComments() override { runGetComments_(); }
+  // Throws ShutdownRequested once an interrupt signal has been caught.
+  void ProcessPendingEvents() override;
 
   void SetTextBox(TextBox box, const Text& text) { textBoxes_[box] = text; }
   void SetRankingMode(RankingMode mode) { mode_ = mode; }
-  void SetRunGetComments(std::function<void()> run) { runGetComments_ = std::move(run); }
-  // The state panel's last text.
-  const Text& State() const { return state_; }
-  // How many message boxes have been shown.
-  int MessagesShown() const { return messagesShown_; }
   // Ends the progress line of the month under way.
   void EndProgressLine();
+  // Writes one line to the error stream, after the program's name, with control characters shown
+  // as U+FFFD.
+  void WriteErrorLine(const Text& text);
 
  private:
   void Write(const Text& text);
@@ -41,10 +39,7 @@ class ConsoleWindow final : public QuietWindow {
   std::string codePage_;
   std::map<TextBox, Text> textBoxes_;
   RankingMode mode_ = RankingMode::CommentRanking;
-  std::function<void()> runGetComments_;
-  Text state_ = U"Ready";
   bool progressShown_ = false;
-  int messagesShown_ = 0;
 };
 
 }  // namespace zumie

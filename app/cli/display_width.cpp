@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "app/cli/control_characters.h"
+
 namespace zumie {
 namespace {
 
@@ -26,7 +28,7 @@ constexpr std::array<std::pair<char32_t, char32_t>, 14> kWide = {{
 }};
 
 std::size_t CharacterWidth(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return 0;
+  if (IsControlCharacter(c)) return 0;
   const auto wide = std::find_if(kWide.begin(), kWide.end(), [c](const auto& range) {
     return c >= range.first && c <= range.second;
   });

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "app/cli/rank_command.h"
+#include "common/interrupt_signals.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  // An interrupt stops the fetch under way, which then removes its temporary folder.
+  zumie::CatchInterruptSignals();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return zumie::RunRank(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
 }

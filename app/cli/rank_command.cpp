@@ -1,7 +1,12 @@
 #include "app/cli/rank_command.h"
 
+#include <chrono>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 
 #include "app/actions/get_comments.h"
 #include "app/cli/console_window.h"
@@ -9,13 +14,15 @@
 #include "app/cli/ranking_report.h"
 #include "common/charset.h"
 #include "common/code_page.h"
-#include "common/state_texts.h"
+#include "common/interrupt_signals.h"
 #include "export/output_file.h"
 #include "retrieval/curl_downloader.h"
 #include "retrieval/iconv_page_converter.h"
 
 namespace zumie {
 namespace {
+
+constexpr int kSignalStatusBase = 128;
 
 std::vector<std::int32_t> Counts(const CommenterTable& table) {
   std::vector<std::int32_t> counts;
@@ -33,16 +40,40 @@ std::vector<std::int32_t> Added(const std::vector<std::int32_t>& before,
   return added;
 }
 
-void WriteReport(const std::string& bytes, const RankOptions& options, std::ostream& out) {
-  if (!options.output) {
-    out << bytes;
-    out.flush();
-    return;
+DownloadLimits LimitsOf(const RankOptions& options) {
+  DownloadLimits limits;
+  limits.maxPageBytes = static_cast<std::uint64_t>(options.maxPageMb) << 20;
+  limits.totalTimeout = std::chrono::seconds(options.timeoutSeconds);
+  return limits;
+}
+
+// Why a month failed, in words, or nothing when its page came.
+std::optional<Text> FailureOf(const MonthOutcome& outcome) {
+  switch (outcome.kind) {
+    case MonthOutcome::Kind::PageHad:
+      return std::nullopt;
+    case MonthOutcome::Kind::ServerNotFound:
+      return U"the server-not-found page came for " + outcome.address;
+    case MonthOutcome::Kind::NoPage:
+      return FromUtf8(outcome.cause) + U" for " + outcome.address;
+    case MonthOutcome::Kind::Error:
+      return FromUtf8(outcome.cause);
+    case MonthOutcome::Kind::Rejected:
+      break;
   }
-  ReplacingFileOpener opener;
-  const auto file = opener.Open(*options.output);
-  file->Write(bytes);
-  file->Commit();
+  return Text(U"not a month of the form YYYY/MM");
+}
+
+// Ends a run stopped by a signal; the output file is left as it was.
+int StoppedBy(int signal, ConsoleWindow& window) {
+  window.WriteErrorLine(U"stopped by signal " + DecimalText(signal));
+  return kSignalStatusBase + signal;
+}
+
+Text Joined(const std::vector<Text>& months) {
+  Text list;
+  for (const Text& month : months) list += (list.empty() ? U"" : U", ") + month;
+  return list;
 }
 
 }  // namespace
@@ -63,44 +94,74 @@ int RunRank(const std::vector<std::string>& arguments, std::ostream& out, std::o
 
   const std::string codePage = SystemCodePage();
   ConsoleWindow window(errors, errorsAreTerminal, codePage);
+  const auto fileName = [&] { return FromUtf8(options.output->string()); };
+
+  // The output is opened first, so that a file that cannot be written is found before any fetch.
+  ReplacingFileOpener opener;
+  std::unique_ptr<OutputFile> file;
+  if (options.output) {
+    try {
+      file = opener.Open(*options.output);
+    } catch (const std::exception& error) {
+      window.WriteErrorLine(U"cannot write " + fileName() + U": " + FromUtf8(error.what()));
+      return 1;
+    }
+  }
+
   InstantTickClock clock;
   CommenterTable table;
-  CurlDownloader downloader;
+  CurlDownloader downloader(LimitsOf(options), [] { return CaughtInterruptSignal() != 0; });
   IconvPageConverter converter;
-  Retrieval retrieval{downloader, converter, std::filesystem::temp_directory_path()};
+  // Each fetch makes its private folder under the system's temporary folder, found at that time.
+  Retrieval retrieval{downloader, converter, {}};
   ActionContext context{window, clock, table, retrieval};
-  window.SetRunGetComments([&] { GetComments(context); });
   window.SetTextBox(TextBox::Text1, FromUtf8(options.cgiAddress));
   window.SetRankingMode(options.mode);
 
   std::vector<std::vector<std::int32_t>> countsByMonth;
   std::vector<Text> failedMonths;
-  for (const Text& month : options.months) {
-    const std::vector<std::int32_t> before = Counts(table);
-    const int messagesBefore = window.MessagesShown();
-    window.WriteMonthText(month);
-    GetComments(context);
-    window.EndProgressLine();
-    // A month fails when no page came, or when what came was the server-not-found page.
-    if (window.State() == kFetchFailedText || window.MessagesShown() != messagesBefore) {
-      failedMonths.push_back(month);
+  try {
+    for (const Text& month : options.months) {
+      const std::vector<std::int32_t> before = Counts(table);
+      window.WriteMonthText(month);
+      const MonthOutcome outcome = GetComments(context);
+      window.EndProgressLine();
+      if (const std::optional<Text> failure = FailureOf(outcome)) {
+        window.WriteErrorLine(month + U": " + *failure);
+        failedMonths.push_back(month);
+      }
+      countsByMonth.push_back(Added(before, Counts(table)));
+      window.ProcessPendingEvents();
     }
-    countsByMonth.push_back(Added(before, Counts(table)));
+  } catch (const ShutdownRequested&) {
+    // The fetch under way has removed its temporary folder on the way out.
+    return StoppedBy(CaughtInterruptSignal(), window);
   }
 
   const std::vector<RankedCommenter> ranking =
       RankCommenters(table, countsByMonth, options.excluded);
+  const bool writeFile = file && (failedMonths.empty() || options.partial);
   try {
-    WriteReport(EncodeText(FormatReport(ranking, table, options), codePage.c_str()), options, out);
+    const std::string bytes = EncodeText(FormatReport(ranking, table, options), codePage.c_str());
+    if (writeFile) {
+      file->Write(bytes);
+      if (const int signal = CaughtInterruptSignal()) return StoppedBy(signal, window);
+      file->Commit();
+    } else if (!file) {
+      out << bytes;
+      out.flush();
+      if (!out) throw std::runtime_error("the stream refused the bytes");
+    }
   } catch (const std::exception& error) {
-    errors << "zumie-rank: cannot write " << options.output->string() << ": " << error.what()
-           << "\n";
+    const Text target = file ? fileName() : Text(U"standard output");
+    window.WriteErrorLine(U"cannot write " + target + U": " + FromUtf8(error.what()));
     return 1;
   }
   if (!failedMonths.empty()) {
-    Text list;
-    for (const Text& month : failedMonths) list += (list.empty() ? U"" : U", ") + month;
-    errors << "zumie-rank: could not fetch " << EncodeText(list, codePage.c_str()) << "\n";
+    window.WriteErrorLine(U"could not fetch " + Joined(failedMonths));
+    if (file && !writeFile) {
+      window.WriteErrorLine(fileName() + U" is left as it was (--partial writes it all the same)");
+    }
     return 1;
   }
   return 0;

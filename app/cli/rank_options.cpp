@@ -1,5 +1,7 @@
 #include "app/cli/rank_options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <map>
 
@@ -21,10 +23,20 @@ const char kRankUsage[] =
     "  --format FORMAT      text (default), csv, tsv or json\n"
     "  --by-month           add a count for each month of the range\n"
     "  --exclude NAME       leave out a name; may be repeated\n"
-    "  --output FILE        write to FILE (replaced whole) instead of standard output\n"
+    "  --output FILE        write to FILE instead of standard output; FILE is replaced whole,\n"
+    "                       and only when every month was fetched\n"
+    "  --partial            write FILE also when some month failed\n"
+    "  --max-page-mb N      give up a page larger than N MiB (default 64)\n"
+    "  --timeout SECONDS    give up a request after SECONDS (default 300)\n"
     "  --help               show this text\n"
     "\n"
-    "Exit status: 0 all months fetched, 1 some month could not be fetched, 2 bad arguments.\n";
+    "In the text and tsv formats a control character in a name shows as U+FFFD; csv and json\n"
+    "keep every name exactly (csv quoted where needed, json escaped).\n"
+    "\n"
+    "Exit status: 0 every month fetched; 1 some month failed (each is named with its cause on\n"
+    "standard error, standard output still gets the ranking of the months that came, and FILE is\n"
+    "left as it was unless --partial) or the output cannot be written; 2 bad arguments;\n"
+    "128 + N when stopped by signal N (SIGINT, SIGTERM, SIGHUP).\n";
 
 namespace {
 
@@ -54,6 +66,29 @@ std::vector<Text> MonthsFromTo(YearMonth from, YearMonth to) {
     if (++m.month > 12) m = {m.year + 1, 1};
   }
   return months;
+}
+
+// The diary CGI's address must be an http or https address with a host.
+void CheckCgiAddress(const std::string& address) {
+  std::string lower = address.substr(0, std::min<std::size_t>(address.size(), 8));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::size_t schemeEnd =
+      lower.starts_with("http://") ? 7 : (lower.starts_with("https://") ? 8 : 0);
+  if (schemeEnd == 0 || address.find_first_of("/?#", schemeEnd) == schemeEnd ||
+      address.size() == schemeEnd) {
+    throw UsageError("--url needs an http or https address with a host: " + address);
+  }
+}
+
+// A whole number from 1 to max.
+int ReadCount(const std::string& name, const std::string& text, int max) {
+  const bool digits = !text.empty() && text.size() <= 9 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
+  const int value = digits ? std::stoi(text) : 0;
+  if (value < 1 || value > max) {
+    throw UsageError(name + " needs a whole number from 1 to " + std::to_string(max) + ": " + text);
+  }
+  return value;
 }
 
 ReportFormat ReadFormat(const std::string& text) {
@@ -107,6 +142,13 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--output") {
       options.output = value();
       if (options.output->empty()) throw UsageError("--output needs a file name");
+    } else if (name == "--partial") {
+      flag();
+      options.partial = true;
+    } else if (name == "--max-page-mb") {
+      options.maxPageMb = ReadCount(name, value(), 65536);
+    } else if (name == "--timeout") {
+      options.timeoutSeconds = ReadCount(name, value(), 86400);
     } else if (name == "--help" || name == "-h") {
       flag();
       options.help = true;
@@ -117,6 +159,7 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments) {
   if (options.help) return options;
 
   if (options.cgiAddress.empty()) throw UsageError("--url is required");
+  CheckCgiAddress(options.cgiAddress);
   if (month && (from || to)) throw UsageError("--month cannot be combined with --from or --to");
   if (month) {
     options.months = {MonthText(ReadYearMonth(*month))};

@@ -23,6 +23,11 @@ struct RankOptions {
   bool byMonth = false;
   std::vector<Text> excluded;
   std::optional<std::filesystem::path> output;
+  // Write the output file even when some month failed.
+  bool partial = false;
+  // The largest page accepted, in MiB, and how long one request may take.
+  int maxPageMb = 64;
+  int timeoutSeconds = 300;
   bool help = false;
 };
 

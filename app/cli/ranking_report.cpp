@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/cli/control_characters.h"
 #include "app/cli/display_width.h"
 #include "export/csv_lines.h"
 
@@ -29,6 +30,9 @@ std::vector<Text> HeaderCells(const RankOptions& options) {
 Text Aligned(const std::vector<RankedCommenter>& ranking, const RankOptions& options) {
   std::vector<std::vector<Text>> table = {HeaderCells(options)};
   for (const RankedCommenter& row : ranking) table.push_back(Cells(row, options.byMonth));
+  for (auto& cells : table) {
+    for (Text& cell : cells) cell = WithoutControlCharacters(std::move(cell));
+  }
   std::vector<std::size_t> widths(table[0].size(), 0);
   for (const auto& cells : table) {
     for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -51,20 +55,12 @@ Text Aligned(const std::vector<RankedCommenter>& ranking, const RankOptions& opt
   return out;
 }
 
-// A TSV field cannot hold a tab or a line end; they become spaces.
-Text TsvField(Text value) {
-  std::replace_if(
-      value.begin(), value.end(), [](char32_t c) { return c == U'\t' || c == U'\r' || c == U'\n'; },
-      U' ');
-  return value;
-}
-
 Text Tabbed(const std::vector<RankedCommenter>& ranking, const RankOptions& options) {
   const auto line = [](const std::vector<Text>& cells) {
     Text out;
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (c > 0) out += U'\t';
-      out += TsvField(cells[c]);
+      out += WithoutControlCharacters(cells[c]);
     }
     return out + U"\n";
   };
@@ -79,7 +75,7 @@ Text JsonString(const Text& value) {
     if (c == U'"' || c == U'\\') {
       out += U'\\';
       out += c;
-    } else if (c < 0x20) {
+    } else if (IsControlCharacter(c)) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
       out += FromUtf8(escape);

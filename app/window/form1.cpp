@@ -355,8 +355,6 @@ void Form1::SetClipboardText(const Text& text) {
 
 void Form1::RebuildRankingList() { RefreshRankingList(table_, *this); }
 
-void Form1::RunGetComments() { GetComments(context_); }
-
 void Form1::ProcessPendingEvents() {
   if (!closing_) QCoreApplication::processEvents();
   if (closing_) throw ShutdownRequested{};

@@ -72,7 +72,6 @@ class Form1 final : public QWidget, public WindowInterface {
   void ClearClipboard() override;
   void SetClipboardText(const Text& text) override;
   void RebuildRankingList() override;
-  void RunGetComments() override;
   void ProcessPendingEvents() override;
 
  protected:

@@ -3,7 +3,9 @@
 #include <QFile>
 
 #include "app/window/form1.h"
+#include "app/window/interrupt_watch.h"
 #include "app/window/web_addresses.h"
+#include "common/interrupt_signals.h"
 #include "common/tick_clock.h"
 #include "export/output_file.h"
 #include "retrieval/curl_downloader.h"
@@ -23,9 +25,12 @@ int main(int argc, char* argv[]) {
   parser.addOption(cgi);
   parser.process(app);
 
+  // SIGINT and SIGTERM stop the download under way and close the window, so that the fetch's
+  // temporary folder is removed as on a click on the close button.
+  zumie::CatchInterruptSignals();
   zumie::CommenterTable table;
   zumie::SteadyTickClock clock;
-  zumie::CurlDownloader downloader;
+  zumie::CurlDownloader downloader({}, [] { return zumie::CaughtInterruptSignal() != 0; });
   zumie::IconvPageConverter converter;
   // Each fetch's download folder is made under the system's temporary folder.
   zumie::Retrieval retrieval{downloader, converter, {}};
@@ -36,6 +41,7 @@ int main(int argc, char* argv[]) {
       QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()};
 
   zumie::Form1 form(table, services, parser.value(cgi));
+  zumie::CloseOnInterruptSignal(form);
   form.show();
   return QApplication::exec();
 }

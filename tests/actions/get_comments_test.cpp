@@ -1,9 +1,13 @@
 #include "app/actions/get_comments.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "common/charset.h"
@@ -48,8 +52,10 @@ TEST(GetCommentsTest, FetchesTheMonthAndTalliesIt) {
   rig.server.RespondBody(kDecemberPath, MonthPageBytes());
   rig.window.sortKey = 0;
 
-  GetComments(rig.context);
+  const MonthOutcome outcome = GetComments(rig.context);
 
+  EXPECT_EQ(outcome.kind, MonthOutcome::Kind::PageHad);
+  EXPECT_EQ(outcome.address, FromUtf8(rig.server.PageAddress("zumie200512.html")));
   EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
   EXPECT_EQ(rig.table.Slot(1).LastMonth, U"2005/12");
   EXPECT_EQ(rig.window.stateHistory,
@@ -87,7 +93,7 @@ TEST(GetCommentsTest, AMonthTextOfAnotherLengthIsRejectedBeforeAnythingIsFetched
     Rig rig;
     rig.window.textBoxes[TextBox::Text2] = month;
 
-    GetComments(rig.context);
+    EXPECT_EQ(GetComments(rig.context).kind, MonthOutcome::Kind::Rejected);
 
     ASSERT_EQ(rig.window.messages.size(), 1u);
     EXPECT_EQ(rig.window.messages[0].text,
@@ -128,44 +134,112 @@ TEST(GetCommentsTest, ARestartThatGetsThePageCountsTheMonthOnceAndEndsReady) {
   Rig rig;
   rig.server.RespondBody(kDecemberPath, MonthPageBytes());
   rig.server.FailFirst(kDecemberPath, 1);
+  rig.window.sortKey = 0;
+  rig.window.onPendingEvents = [&] { rig.window.sortKey = 2; };
 
-  GetComments(rig.context);
+  EXPECT_EQ(GetComments(rig.context).kind, MonthOutcome::Kind::PageHad);
 
-  EXPECT_EQ(rig.window.restarts, 1);
   EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 2);
   EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
-  EXPECT_EQ(rig.window.StatePanel(), U"Ready");
-  EXPECT_EQ(rig.window.rebuilds, 2);
+  EXPECT_EQ(rig.window.stateHistory,
+            (std::vector<Text>{U"取得中です...", U"取得に失敗(>_<)", U"取得中です...",
+                               U"取得に成功", U"Ready", U"Ready"}));
+  // The sort the user changed during the second try is reset after it.
+  EXPECT_EQ(rig.window.sortKey, 1);
+  EXPECT_EQ(rig.window.rebuilds, 1);
   rig.ExpectIdleAndClean();
 }
 
-TEST(GetCommentsTest, AServerThatNeverDeliversGetsABoundedNumberOfRequestsAndAFailure) {
-  for (const int status : {404, 500}) {
+TEST(GetCommentsTest, EveryTryReadsTheBoxesAfresh) {
+  Rig rig;
+  testing::RefusingPort refusing;
+  rig.server.RespondBody(kDecemberPath, MonthPageBytes());
+  rig.window.textBoxes[TextBox::Text1] = FromUtf8(refusing.BaseUrl() + "/cgi-bin/zumie/zumie.cgi");
+  // The user corrects the address while the first try fails.
+  rig.window.onPendingEvents = [&] {
+    rig.window.textBoxes[TextBox::Text1] = FromUtf8(rig.server.CgiAddress());
+  };
+
+  const MonthOutcome outcome = GetComments(rig.context);
+
+  EXPECT_EQ(outcome.kind, MonthOutcome::Kind::PageHad);
+  EXPECT_EQ(outcome.address, FromUtf8(rig.server.PageAddress("zumie200512.html")));
+  EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 1);
+  EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
+}
+
+TEST(GetCommentsTest, NoPageEndsAtTheBoundOrAtOnceOnAFinalAnswerAndSaysWhy) {
+  struct Case {
+    int status;
+    int requests;
+  };
+  for (const Case c : {Case{500, 1 + kMaxRestarts}, Case{404, 1}}) {
+    SCOPED_TRACE(c.status);
     Rig rig;
-    rig.server.RespondStatus(kDecemberPath, status);
+    rig.server.RespondStatus(kDecemberPath, c.status);
 
-    GetComments(rig.context);
+    const MonthOutcome outcome = GetComments(rig.context);
 
-    EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 1 + rig.retrieval.maxRestarts);
-    EXPECT_EQ(rig.window.restarts, rig.retrieval.maxRestarts);
+    EXPECT_EQ(outcome.kind, MonthOutcome::Kind::NoPage);
+    EXPECT_EQ(outcome.cause, "HTTP " + std::to_string(c.status));
+    EXPECT_EQ(outcome.address, FromUtf8(rig.server.PageAddress("zumie200512.html")));
+    EXPECT_EQ(rig.server.RequestCount(kDecemberPath), c.requests);
     EXPECT_EQ(rig.table.EntryCount(), 0);
     EXPECT_EQ(rig.window.StatePanel(), U"取得に失敗(>_<)");
-    // Every nested run ends with the buttons enabled again, and so does the outermost.
-    EXPECT_EQ(rig.window.buttonHistory.size(), 2u * (1 + rig.retrieval.maxRestarts));
+    EXPECT_EQ(rig.window.buttonHistory, (std::vector<bool>{false, true}));
     rig.ExpectIdleAndClean();
   }
 }
 
-TEST(GetCommentsTest, AFailureAfterTheDownloadEndsTheActionQuietly) {
+TEST(GetCommentsTest, ServerNotFoundPageWarnsAfterTheFileIsGoneAndIsStillScanned) {
+  Rig rig;
+  rig.server.RespondBody(
+      kDecemberPath,
+      testing::ReadBytes(std::filesystem::path(ZUMIE_TEST_DATA_DIR) / "server_not_found.html"));
+  std::vector<std::string> filesWhileWarning = {"not shown"};
+  rig.window.onMessage = [&](const testing::ShownMessage&) {
+    filesWhileWarning = testing::Entries(rig.temporary.Path());
+  };
+
+  EXPECT_EQ(GetComments(rig.context).kind, MonthOutcome::Kind::ServerNotFound);
+
+  ASSERT_EQ(rig.window.messages.size(), 1u);
+  EXPECT_EQ(rig.window.messages[0].text,
+            U"サーバーが見つからないか、DNS エラーです。\r\n"
+            U"ファイアーウォール等は通すように設定してください。");
+  EXPECT_EQ(rig.window.messages[0].icon, MessageIcon::None);
+  EXPECT_EQ(rig.window.messages[0].title, std::nullopt);
+  EXPECT_TRUE(filesWhileWarning.empty());
+  EXPECT_EQ(rig.window.stateHistory, (std::vector<Text>{U"取得中です...", U"取得に成功",
+                                                        U"取得に失敗(>_<)", U"Ready", U"Ready"}));
+  EXPECT_EQ(rig.window.rebuilds, 1);
+  rig.ExpectIdleAndClean();
+}
+
+TEST(GetCommentsTest, AFailureEndsTheActionQuietlyAndReturnsItsMessage) {
   Rig rig;
   rig.server.RespondBody(kDecemberPath, MonthPageBytes());
   rig.window.onRebuild = [] { throw std::runtime_error("list refresh failed"); };
 
-  GetComments(rig.context);
+  const MonthOutcome outcome = GetComments(rig.context);
 
+  EXPECT_EQ(outcome.kind, MonthOutcome::Kind::Error);
+  EXPECT_EQ(outcome.cause, "list refresh failed");
   EXPECT_EQ(rig.window.StatePanel(), U"取得に成功");
   EXPECT_TRUE(rig.window.messages.empty());
   EXPECT_EQ(rig.table.EntryCount(), 2);
+  rig.ExpectIdleAndClean();
+}
+
+TEST(GetCommentsTest, ATemporaryFolderThatIsGoneIsAnErrorAndNoCrash) {
+  Rig rig;
+  rig.retrieval.temporaryRoot = rig.temporary.Path() / "gone";
+
+  const MonthOutcome outcome = GetComments(rig.context);
+
+  EXPECT_EQ(outcome.kind, MonthOutcome::Kind::Error);
+  EXPECT_THAT(outcome.cause, ::testing::HasSubstr("gone"));
+  EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 0);
   rig.ExpectIdleAndClean();
 }
 

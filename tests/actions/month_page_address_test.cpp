@@ -27,6 +27,12 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{U"http://h/a.cgi/zumie.cgi", U"2005/12", U"http://h/a/zumie200512.html"},
         AddressCase{U"http://h/zumie.cgi", U"20/5/12", U"http://h/zumie20512.html"},
         AddressCase{U"http://h/z.cgicgi", U"2005/12", U"http://h/zcgi200512.html"},
+        AddressCase{U"http://diary.cgi.example/cgi-bin/zumie/zumie.cgi", U"2005/12",
+                    U"http://diary.cgi.example/cgi-bin/zumie/zumie200512.html"},
+        AddressCase{U"http://user.cgi@h.cgi:8080?q=.cgi", U"2005/12",
+                    U"http://user.cgi@h.cgi:8080?q=200512.html"},
+        AddressCase{U"http://h.cgi", U"2005/12", U"http://h.cgi200512.html"},
+        AddressCase{U"h.cgi/zumie.cgi", U"2005/12", U"h/zumie200512.html"},
         AddressCase{U"", U"", U".html"}));
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(RankOptionsTest, ReadsGoodArguments) {
        {U"2004/11", U"2004/12", U"2005/01", U"2005/02"},
        RankingMode::FirstCommentRanking,
        ReportFormat::Json},
-      {{"--from", "2005/03", "--to", "2005/03", "--format=tsv", "--url", "u"},
+      {{"--from", "2005/03", "--to", "2005/03", "--format=tsv", "--url", "http://h/z.cgi"},
        {U"2005/03"},
        RankingMode::CommentRanking,
        ReportFormat::Tsv},
@@ -56,10 +56,13 @@ TEST(RankOptionsTest, ReadsGoodArguments) {
     EXPECT_EQ(options.mode, c.mode);
     EXPECT_EQ(options.format, c.format);
   }
-  const RankOptions more =
-      ParseRankOptions({"--url", "u", "--month", "2005/12", "--by-month", "--exclude", "こはる",
-                        "--exclude", "ﾐｹ", "--output", "out.csv"});
+  const RankOptions more = ParseRankOptions(
+      {"--url", "HTTP://h", "--month", "2005/12", "--by-month", "--exclude", "こはる", "--exclude",
+       "ﾐｹ", "--output", "out.csv", "--partial", "--max-page-mb", "8", "--timeout=30"});
   EXPECT_TRUE(more.byMonth);
+  EXPECT_TRUE(more.partial);
+  EXPECT_EQ(more.maxPageMb, 8);
+  EXPECT_EQ(more.timeoutSeconds, 30);
   EXPECT_EQ(more.excluded, (std::vector<Text>{U"こはる", U"ﾐｹ"}));
   EXPECT_EQ(more.output, std::filesystem::path("out.csv"));
   EXPECT_TRUE(ParseRankOptions({"--help"}).help);
@@ -67,20 +70,30 @@ TEST(RankOptionsTest, ReadsGoodArguments) {
 
 TEST(RankOptionsTest, RefusesBadArguments) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--url", "u", "--month", "2005/13"},
-      {"--url", "u", "--month", "2005/00"},
-      {"--url", "u", "--month", "2005/1"},
-      {"--url", "u", "--month", "2005-12"},
-      {"--url", "u", "--month", "２００５/12"},
-      {"--url", "u", "--from", "2005/02", "--to", "2005/01"},
-      {"--url", "u", "--from", "2005/02"},
-      {"--url", "u", "--month", "2005/12", "--from", "2005/01", "--to", "2005/02"},
+      {"--url", "http://h/z.cgi", "--month", "2005/13"},
+      {"--url", "http://h/z.cgi", "--month", "2005/00"},
+      {"--url", "http://h/z.cgi", "--month", "2005/1"},
+      {"--url", "http://h/z.cgi", "--month", "2005-12"},
+      {"--url", "http://h/z.cgi", "--month", "２００５/12"},
+      {"--url", "http://h/z.cgi", "--from", "2005/02", "--to", "2005/01"},
+      {"--url", "http://h/z.cgi", "--from", "2005/02"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--from", "2005/01", "--to", "2005/02"},
       {"--month", "2005/12"},
-      {"--url", "u", "--month", "2005/12", "--frist"},
-      {"--url", "u", "--month", "2005/12", "--format", "xml"},
-      {"--url", "u", "--month", "2005/12", "--first=yes"},
-      {"--url", "u", "--month"},
-      {"--url", "u", "--month", "2005/12", "extra"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--frist"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--format", "xml"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--first=yes"},
+      {"--url", "http://h/z.cgi", "--month"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "extra"},
+      {"--url", "ftp://h/z.cgi", "--month", "2005/12"},
+      {"--url", "file:///etc/passwd", "--month", "2005/12"},
+      {"--url", "h/zumie.cgi", "--month", "2005/12"},
+      {"--url", "http://", "--month", "2005/12"},
+      {"--url", "https:///zumie.cgi", "--month", "2005/12"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--max-page-mb", "0"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--max-page-mb", "-1"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--timeout", "1.5"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--timeout", "99999999999"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--partial=yes"},
   };
   for (const auto& arguments : cases) {
     EXPECT_THROW(ParseRankOptions(arguments), UsageError) << ::testing::PrintToString(arguments);

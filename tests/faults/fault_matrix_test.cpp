@@ -2,6 +2,7 @@
 // window, a loopback server and real files. Each row states what the user sees at the end; every
 // row also checks that no temporary file is left and that none of the user's files is touched.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,8 +94,8 @@ struct Scene {
 
 // How a row ends for the user.
 enum class Ending {
-  // No file arrived: the action restarted up to its bound, every fetch failing, and counted
-  // nothing.
+  // No file arrived: the action asked again up to its bound, or stopped at a final answer, and
+  // counted nothing.
   FetchFailed,
   // The page was fetched and counted.
   Counted,
@@ -111,6 +112,10 @@ struct Row {
   Tally tally;
   // Requests that one fetch makes for the page; 0 when the server is never reached.
   int requestsPerFetch = 1;
+  // How many fetches the action makes: one, or as many as the restart bound allows.
+  int fetches = 1;
+  // A piece of the cause the action gives when no page came.
+  const char* cause = "";
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -201,7 +206,9 @@ std::vector<Row> Rows() {
          [fault](Scene& s) { s.UsePageAddress(fault.arrange(s.rig.server, s.refusing)); },
          Ending::FetchFailed,
          {},
-         fault.requestsPerDownload});
+         fault.requestsPerDownload,
+         fault.final ? 1 : 1 + kMaxRestarts,
+         fault.cause});
   }
   rows.push_back({"HugeBody",
                   [](Scene& s) { s.Serve(HugePage()); },
@@ -240,16 +247,14 @@ std::vector<Row> Rows() {
 }
 
 // The state panel's texts from the first to the last.
-std::vector<Text> StatesSeen(Ending ending, int maxRestarts) {
+std::vector<Text> StatesSeen(Ending ending, int fetches) {
   if (ending == Ending::FetchFailed) {
-    // Each nested run fetches and fails; then each, innermost first, scans nothing and fails.
+    // Each fetch fails; then the scan of nothing ends at "Ready" and the action at the failure.
     std::vector<Text> states;
-    for (int run = 0; run <= maxRestarts; ++run) {
+    for (int fetch = 0; fetch < fetches; ++fetch) {
       states.insert(states.end(), {kFetchingText, kFetchFailedText});
     }
-    for (int run = 0; run <= maxRestarts; ++run) {
-      states.insert(states.end(), {kReadyText, kFetchFailedText});
-    }
+    states.insert(states.end(), {kReadyText, kFetchFailedText});
     return states;
   }
   std::vector<Text> states = {kFetchingText, kFetchSucceededText, kReadyText, kReadyText};
@@ -274,14 +279,22 @@ TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
   testing::FakeWindow& window = scene.rig.window;
   const Retrieval& retrieval = scene.rig.retrieval;
 
-  GetComments(scene.rig.context);
+  const MonthOutcome outcome = GetComments(scene.rig.context);
   if (row.ending == Ending::ExportFellBack) {
     ExportServices services{window, scene.rig.clock, *scene.opener, scene.programDir.Path()};
     ExportToCsvFile(scene.rig.table, services);
   }
 
+  // What the action tells its caller.
+  if (row.ending == Ending::FetchFailed) {
+    EXPECT_EQ(outcome.kind, MonthOutcome::Kind::NoPage);
+    EXPECT_THAT(outcome.cause, ::testing::HasSubstr(row.cause));
+  } else {
+    EXPECT_EQ(outcome.kind, MonthOutcome::Kind::PageHad);
+  }
+
   // What the user sees.
-  EXPECT_EQ(window.stateHistory, StatesSeen(row.ending, retrieval.maxRestarts));
+  EXPECT_EQ(window.stateHistory, StatesSeen(row.ending, row.fetches));
   if (row.ending == Ending::ExportFellBack) {
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].text,
@@ -299,10 +312,7 @@ TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
   EXPECT_EQ(window.countPanel, CountPanelText(static_cast<std::int32_t>(row.tally.size())));
 
   // How often the page was asked for.
-  const int fetches = row.ending == Ending::FetchFailed ? 1 + retrieval.maxRestarts : 1;
-  EXPECT_EQ(window.restarts, fetches - 1);
-  EXPECT_EQ(scene.rig.server.RequestCount(kPagePath), fetches * row.requestsPerFetch);
-  EXPECT_EQ(retrieval.nestedRestarts, 0);
+  EXPECT_EQ(scene.rig.server.RequestCount(kPagePath), row.fetches * row.requestsPerFetch);
 
   // No temporary file left behind, none of the user's files touched.
   EXPECT_TRUE(Entries(retrieval.temporaryRoot).empty());

@@ -1,9 +1,9 @@
 #include "retrieval/fetch_month_page.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,9 +34,7 @@ using testing::ShortDownloadLimits;
 using testing::WriteBytes;
 
 constexpr char kPage[] = "zumie200512.html";
-constexpr char32_t kServerNotFoundMessage[] =
-    U"サーバーが見つからないか、DNS "
-    U"エラーです。\r\nファイアーウォール等は通すように設定してください。";
+const std::string kPath = LoopbackServer::PagePath(kPage);
 constexpr char kLeftoverBytes[] = "a test.htm left from somewhere else\r\n";
 
 // The sample's characters with its CR LF line ends taken out, decoded without the steps under test.
@@ -48,21 +46,12 @@ Text SampleText(const char* name) {
   return text;
 }
 
-// How many files there are in a folder and the folders under it.
-int Files(const std::filesystem::path& folder) {
-  int files = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (!entry.is_directory()) ++files;
-  }
-  return files;
-}
-
 // Writes a page and reports failure, as a download that failed but still produced a file.
 class FailingButWritingDownloader final : public Downloader {
  public:
-  bool Download(const std::string&, const std::filesystem::path& file) override {
+  DownloadResult Download(const std::string&, const std::filesystem::path& file) override {
     WriteBytes(file, "<LI>\xA4\xBF 2005/12/03");
-    return false;
+    return {false, "HTTP 500", false};
   }
 };
 
@@ -119,72 +108,61 @@ class FetchMonthPageTest : public ::testing::Test {
 TEST_F(FetchMonthPageTest, ReturnsThePageText) {
   const FetchedPage page = Fetch(server_.PageAddress(kPage));
   EXPECT_EQ(page.text, SampleText(kPage));
-  EXPECT_TRUE(page.obtained);
-  EXPECT_TRUE(retrieval_.lastFetchObtainedPage);
+  EXPECT_TRUE(page.arrived);
+  EXPECT_TRUE(page.download.succeeded);
+  EXPECT_FALSE(page.serverNotFound);
   EXPECT_EQ(window_.stateHistory, std::vector<Text>{kFetchSucceededText});
   EXPECT_TRUE(window_.messages.empty());
-  EXPECT_EQ(window_.restarts, 0);
 }
 
-TEST_F(FetchMonthPageTest, EmptyPageGivesEmptyTextWithoutRestart) {
+TEST_F(FetchMonthPageTest, EmptyPageArrivesAsAnEmptyText) {
   server_.RespondBody(LoopbackServer::PagePath(kPage), "");
   const FetchedPage page = Fetch(server_.PageAddress(kPage));
   EXPECT_EQ(page.text, U"");
-  EXPECT_TRUE(page.obtained);
-  EXPECT_EQ(window_.restarts, 0);
+  EXPECT_TRUE(page.arrived);
   EXPECT_EQ(window_.stateHistory, std::vector<Text>{kFetchSucceededText});
   // Events after the download and after the read; no line, so no pause.
   EXPECT_EQ(window_.pendingEventRounds, 2);
 }
 
-// A failed download leaves no file, so the fetch hands over to a restart of the action, which
-// here finds nothing either.
+// A failed download leaves no file, so nothing is read, and the fetch says why.
 class FetchMonthPageFaultTest : public FetchMonthPageTest,
                                 public ::testing::WithParamInterface<DownloadFault> {
  protected:
   RefusingPort refusing_;
 };
 
-TEST_P(FetchMonthPageFaultTest, ReportsFailureAndRestarts) {
-  retrieval_.lastFetchObtainedPage = true;
+TEST_P(FetchMonthPageFaultTest, ReportsTheFailureWithItsCause) {
   const FetchedPage page = Fetch(GetParam().arrange(server_, refusing_));
   EXPECT_EQ(page.text, U"");
-  EXPECT_FALSE(page.obtained);
-  EXPECT_FALSE(retrieval_.lastFetchObtainedPage);
+  EXPECT_FALSE(page.arrived);
+  EXPECT_FALSE(page.download.succeeded);
+  EXPECT_THAT(page.download.cause, ::testing::HasSubstr(GetParam().cause));
+  EXPECT_EQ(page.download.final, GetParam().final);
   EXPECT_EQ(window_.stateHistory, std::vector<Text>{kFetchFailedText});
-  EXPECT_EQ(window_.restarts, 1);
-  EXPECT_EQ(retrieval_.nestedRestarts, 0);
+  EXPECT_EQ(server_.RequestCount(kPath), GetParam().requestsPerDownload);
 }
-
-const std::string kPath = LoopbackServer::PagePath(kPage);
 
 INSTANTIATE_TEST_SUITE_P(Faults, FetchMonthPageFaultTest, ::testing::ValuesIn(DownloadFaults()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FetchMonthPageTest, ServerNotFoundPageWarnsAndIsStillReturned) {
+TEST_F(FetchMonthPageTest, ServerNotFoundPageIsRecognisedAndStillReturned) {
   server_.RespondBody(
       kPath, ReadBytes(std::filesystem::path(ZUMIE_TEST_DATA_DIR) / "server_not_found.html"));
-  int filesWhileWarning = -1;
-  window_.onMessage = [&](const testing::ShownMessage&) {
-    filesWhileWarning = Files(root_.Path());
-  };
   const FetchedPage page = Fetch(server_.PageAddress(kPage));
 
-  EXPECT_EQ(window_.stateHistory, (std::vector<Text>{kFetchSucceededText, kFetchFailedText}));
-  ASSERT_EQ(window_.messages.size(), 1u);
-  EXPECT_EQ(window_.messages[0].text, kServerNotFoundMessage);
-  EXPECT_EQ(window_.messages[0].icon, MessageIcon::None);
-  EXPECT_EQ(window_.messages[0].title, std::nullopt);
-  // The file was deleted before the warning.
-  EXPECT_EQ(filesWhileWarning, 0);
+  EXPECT_TRUE(page.serverNotFound);
+  EXPECT_TRUE(page.arrived);
   EXPECT_NE(page.text.find(U"<BR>Internet Explorer の接続設定"), Text::npos);
-  EXPECT_TRUE(page.obtained);
+  // Warning the user is the action's part.
+  EXPECT_TRUE(window_.messages.empty());
+  EXPECT_EQ(window_.stateHistory, std::vector<Text>{kFetchSucceededText});
 }
 
 struct MarkerCase {
   const char* name;
   Text page;
-  bool warns;
+  bool serverNotFound;
 };
 
 void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
@@ -192,12 +170,11 @@ void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
 class ServerNotFoundMarkerTest : public FetchMonthPageTest,
                                  public ::testing::WithParamInterface<MarkerCase> {};
 
-TEST_P(ServerNotFoundMarkerTest, WarnsOnlyForTheWholeMarker) {
+TEST_P(ServerNotFoundMarkerTest, RecognisesOnlyTheWholeMarker) {
   server_.RespondBody(kPath, EncodeText(GetParam().page, "EUC-JP-MS"));
   const FetchedPage page = Fetch(server_.PageAddress(kPage));
-  EXPECT_EQ(window_.messages.size(), GetParam().warns ? 1u : 0u);
-  EXPECT_EQ(window_.StatePanel(), GetParam().warns ? kFetchFailedText : kFetchSucceededText);
-  EXPECT_TRUE(page.obtained);
+  EXPECT_EQ(page.serverNotFound, GetParam().serverNotFound);
+  EXPECT_TRUE(page.arrived);
 }
 
 const Text kMarker(kServerNotFoundMarker);
@@ -224,9 +201,21 @@ TEST_F(FetchMonthPageTest, FailedDownloadThatLeftAFileIsReadAsThePage) {
   Retrieval retrieval = MakeRetrieval(downloader, converter_);
   const FetchedPage page = FetchMonthPage(U"http://127.0.0.1/x.html", retrieval, window_, clock_);
   EXPECT_EQ(page.text, U"<LI>た 2005/12/03");
-  EXPECT_TRUE(page.obtained);
+  EXPECT_TRUE(page.arrived);
+  EXPECT_FALSE(page.download.succeeded);
   EXPECT_EQ(window_.stateHistory, std::vector<Text>{kFetchFailedText});
-  EXPECT_EQ(window_.restarts, 0);
+}
+
+TEST_F(FetchMonthPageTest, ATemporaryFolderThatCannotBeUsedIsAnErrorBeforeAnyRequest) {
+  const std::filesystem::path notAFolder = root_.Path() / "file";
+  WriteBytes(notAFolder, "");
+  for (const std::filesystem::path& root : {notAFolder, root_.Path() / "missing"}) {
+    Retrieval retrieval{downloader_, converter_, root};
+    EXPECT_THROW(FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval, window_, clock_),
+                 std::filesystem::filesystem_error);
+  }
+  std::filesystem::remove(notAFolder);
+  EXPECT_EQ(server_.RequestCount(kPath), 0);
 }
 
 TEST_F(FetchMonthPageTest, ReencodingErrorPropagates) {
@@ -271,79 +260,6 @@ TEST_P(FetchMonthPageShutdownTest, ClosingTheWindowLeavesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(Rounds, FetchMonthPageShutdownTest,
                          ::testing::Values(1, 2, 9, kLastRound));
-
-// The action run by a restart is stood in for by a hook that fetches again, as the action would.
-class FetchMonthPageRestartTest : public FetchMonthPageTest {
- protected:
-  void RestartByFetchingAgain() {
-    window_.onRunGetComments = [this] {
-      nestingSeen_.push_back(retrieval_.nestedRestarts);
-      nestedPages_.push_back(Fetch(server_.PageAddress(kPage)));
-    };
-  }
-
-  std::vector<int> nestingSeen_;
-  std::vector<FetchedPage> nestedPages_;
-};
-
-TEST_F(FetchMonthPageRestartTest, RestartThatGetsThePageReportsItObtained) {
-  server_.FailFirst(kPath, 1);
-  RestartByFetchingAgain();
-  const FetchedPage page = Fetch(server_.PageAddress(kPage));
-
-  EXPECT_EQ(page.text, U"");
-  EXPECT_TRUE(page.obtained);
-  ASSERT_EQ(nestedPages_.size(), 1u);
-  EXPECT_EQ(nestedPages_[0].text, SampleText(kPage));
-  EXPECT_EQ(nestingSeen_, std::vector<int>{1});
-  EXPECT_EQ(retrieval_.nestedRestarts, 0);
-  EXPECT_EQ(server_.RequestCount(kPath), 2);
-  EXPECT_EQ(window_.stateHistory, (std::vector<Text>{kFetchFailedText, kFetchSucceededText}));
-}
-
-TEST_F(FetchMonthPageRestartTest, RestartsStopAtTheBound) {
-  server_.RespondStatus(kPath, 404);
-  RestartByFetchingAgain();
-  for (int bound : {0, 1, 3}) {
-    SCOPED_TRACE(bound);
-    retrieval_.maxRestarts = bound;
-    window_.restarts = 0;
-    nestingSeen_.clear();
-    nestedPages_.clear();
-    const int requestsBefore = server_.RequestCount(kPath);
-
-    const FetchedPage page = Fetch(server_.PageAddress(kPage));
-    EXPECT_FALSE(page.obtained);
-    EXPECT_FALSE(retrieval_.lastFetchObtainedPage);
-    EXPECT_EQ(window_.restarts, bound);
-    EXPECT_EQ(server_.RequestCount(kPath) - requestsBefore, bound + 1);
-    std::vector<int> expectedNesting;
-    for (int level = 1; level <= bound; ++level) expectedNesting.push_back(level);
-    EXPECT_EQ(nestingSeen_, expectedNesting);
-    for (const FetchedPage& nested : nestedPages_) EXPECT_FALSE(nested.obtained);
-    EXPECT_EQ(retrieval_.nestedRestarts, 0);
-  }
-}
-
-TEST_F(FetchMonthPageRestartTest, RestartThatFetchesNothingReportsNothingObtained) {
-  // The restarted action may end before it fetches, for instance on a badly written month.
-  server_.RespondStatus(kPath, 404);
-  retrieval_.lastFetchObtainedPage = true;
-  const FetchedPage page = Fetch(server_.PageAddress(kPage));
-  EXPECT_EQ(window_.restarts, 1);
-  EXPECT_FALSE(page.obtained);
-}
-
-TEST_F(FetchMonthPageRestartTest, ClosingTheWindowInARestartUnwindsEveryLevel) {
-  server_.RespondStatus(kPath, 404);
-  window_.onRunGetComments = [this] {
-    if (retrieval_.nestedRestarts == 2) throw ShutdownRequested{};
-    Fetch(server_.PageAddress(kPage));
-  };
-  EXPECT_THROW(Fetch(server_.PageAddress(kPage)), ShutdownRequested);
-  EXPECT_EQ(window_.restarts, 2);
-  EXPECT_EQ(retrieval_.nestedRestarts, 0);
-}
 
 }  // namespace
 }  // namespace zumie

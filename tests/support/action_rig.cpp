@@ -7,7 +7,6 @@ namespace zumie::testing {
 
 ActionRig::ActionRig(DownloadLimits limits) : downloader(limits) {
   window.textBoxes[TextBox::Text1] = FromUtf8(server.CgiAddress());
-  window.onRunGetComments = [this] { GetComments(context); };
 }
 
 }  // namespace zumie::testing

@@ -13,8 +13,7 @@
 namespace zumie::testing {
 
 // GetComments against a real loopback server, with a fake window and real files: Text1 names the
-// server's diary CGI, a restart runs GetComments again, and every fetch makes its download folder
-// under `temporary`.
+// server's diary CGI, and every fetch makes its download folder under `temporary`.
 struct ActionRig {
   explicit ActionRig(DownloadLimits limits = {});
   ActionRig(const ActionRig&) = delete;

@@ -1,5 +1,7 @@
 #include "tests/support/download_faults.h"
 
+#include <cstdint>
+
 #include "tests/support/files.h"
 
 namespace zumie::testing {
@@ -21,49 +23,80 @@ void Stall(LoopbackServer& server) {
   server.RespondStalled(kPath, page.substr(0, 64), page.size());
 }
 
+// A server over TLS whose self-signed certificate does not verify, started when first needed and
+// shared by every test of the process.
+const LoopbackServer& UntrustedTlsServer() {
+  static const LoopbackServer server(ZUMIE_SAMPLES_DIR, LoopbackServer::Transport::Tls);
+  return server;
+}
+
+// Every request for the page gets this status; cause is its "HTTP N".
+DownloadFault Status(const char* name, int status, const char* cause, bool final) {
+  return {name,
+          [status](LoopbackServer& s, const RefusingPort&) {
+            s.RespondStatus(kPath, status);
+            return s.PageAddress(kFaultPage);
+          },
+          1, cause, final};
+}
+
 }  // namespace
 
 const std::vector<DownloadFault>& DownloadFaults() {
   static const std::vector<DownloadFault> faults = {
-      {"NotFound",
-       [](LoopbackServer& s, const RefusingPort&) {
-         s.RespondStatus(kPath, 404);
-         return s.PageAddress(kFaultPage);
-       },
-       1},
-      {"ServerError",
-       [](LoopbackServer& s, const RefusingPort&) {
-         s.RespondStatus(kPath, 500);
-         return s.PageAddress(kFaultPage);
-       },
-       1},
+      // A client error will not change on a retry, except a time-out and a rate limit.
+      Status("NotFound", 404, "HTTP 404", true),
+      Status("Forbidden", 403, "HTTP 403", true),
+      Status("RequestTimeout", 408, "HTTP 408", false),
+      Status("TooManyRequests", 429, "HTTP 429", false),
+      Status("ServerError", 500, "HTTP 500", false),
       {"ConnectionRefused",
-       [](LoopbackServer&, const RefusingPort& r) { return r.BaseUrl() + kPath; }, 0},
+       [](LoopbackServer&, const RefusingPort& r) { return r.BaseUrl() + kPath; }, 0,
+       "Failed to connect", false},
       {"CutOffMidway",
        [](LoopbackServer& s, const RefusingPort&) {
          CutOff(s);
          return s.PageAddress(kFaultPage);
        },
-       1},
+       1, "bytes remaining", false},
       {"StalledBody",
        [](LoopbackServer& s, const RefusingPort&) {
          Stall(s);
          return s.PageAddress(kFaultPage);
        },
-       1},
+       1, "too slow", false, "Operation timed out"},
+      {"TricklingBody",
+       [](LoopbackServer& s, const RefusingPort&) {
+         s.RespondTrickle(kPath, kTrickleBytesPerSecond);
+         return s.PageAddress(kFaultPage);
+       },
+       1, "Operation timed out", false},
+      {"GzipBomb",
+       [](LoopbackServer& s, const RefusingPort&) {
+         s.RespondGzipBomb(kPath, std::uint64_t{1} << 30);
+         return s.PageAddress(kFaultPage);
+       },
+       1, "larger than the limit of 64 MiB", true},
       {"RedirectToFile",
        [](LoopbackServer& s, const RefusingPort&) {
          s.RespondRedirect(kPath, "file:///etc/passwd");
          return s.PageAddress(kFaultPage);
        },
-       1},
-      // The first request and each redirect followed under ShortDownloadLimits before giving up.
+       1, "file", true},
+      // The first request and each redirect followed before giving up.
       {"RedirectLoop",
        [](LoopbackServer& s, const RefusingPort&) {
          s.RespondRedirect(kPath, s.PageAddress(kFaultPage));
          return s.PageAddress(kFaultPage);
        },
-       1 + static_cast<int>(ShortDownloadLimits().maxRedirects)},
+       1 + static_cast<int>(ShortDownloadLimits().maxRedirects), "redirects", true},
+      // The page moved to https on a host whose certificate does not verify.
+      {"UntrustedCertificate",
+       [](LoopbackServer& s, const RefusingPort&) {
+         s.RespondRedirect(kPath, UntrustedTlsServer().PageAddress(kFaultPage));
+         return s.PageAddress(kFaultPage);
+       },
+       1, "certificate", true},
   };
   return faults;
 }

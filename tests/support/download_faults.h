@@ -14,15 +14,21 @@ namespace zumie::testing {
 // The page the faults are set up on: the month 2005/12 of the loopback diary.
 inline constexpr char kFaultPage[] = "zumie200512.html";
 
-// Limits under which a stalled download is given up after about a second. The speed is an
-// average over the last seconds, so the bar is set above what the part sent before the stall adds.
+// Limits under which a stalled download is given up after about a second and any request after
+// two. The speed is an average over the last seconds, so the bar is set above what the part sent
+// before the stall adds.
 inline DownloadLimits ShortDownloadLimits() {
   DownloadLimits limits;
   limits.connectTimeout = std::chrono::milliseconds(2000);
   limits.lowSpeedBytesPerSecond = 1000;
   limits.lowSpeedTime = std::chrono::seconds(1);
+  limits.totalTimeout = std::chrono::milliseconds(2000);
   return limits;
 }
+
+// The rate of the trickling body: above the low-speed bar of ShortDownloadLimits, so that only
+// the limit on the whole request stops it.
+inline constexpr std::size_t kTrickleBytesPerSecond = 4000;
 
 // A way for the download of one page to fail so that no file arrives.
 struct DownloadFault {
@@ -31,12 +37,21 @@ struct DownloadFault {
   std::function<std::string(LoopbackServer&, const RefusingPort&)> arrange;
   // How many requests for kFaultPage one download makes to the loopback server.
   int requestsPerDownload;
+  // A piece of the cause that the failed download reports.
+  const char* cause;
+  // Whether asking again would only repeat the answer, so that no restart follows.
+  bool final;
+  // The piece of the cause under zumie-rank's own low-speed bar with --timeout 2, where it
+  // differs from `cause`.
+  const char* causeWithTimeoutOnly = nullptr;
 };
 
 inline void PrintTo(const DownloadFault& fault, std::ostream* os) { *os << fault.name; }
 
-// Every fault of the server and the connection: refused, 404, 500, cut off midway, stalled
-// (given up under ShortDownloadLimits), redirected to a file: address, redirected in a loop.
+// Every fault of the server and the connection, under ShortDownloadLimits: refused, client and
+// server errors, cut off midway, stalled, trickling past the time limit, a gzip body that
+// inflates past the size limit, redirected to a file: address or in a loop, and redirected to
+// https where the certificate does not verify.
 const std::vector<DownloadFault>& DownloadFaults();
 
 }  // namespace zumie::testing

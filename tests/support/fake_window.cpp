@@ -34,11 +34,6 @@ void FakeWindow::RebuildRankingList() {
   if (onRebuild) onRebuild();
 }
 
-void FakeWindow::RunGetComments() {
-  ++restarts;
-  if (onRunGetComments) onRunGetComments();
-}
-
 void FakeWindow::ProcessPendingEvents() {
   ++pendingEventRounds;
   if (onPendingEvents) onPendingEvents();

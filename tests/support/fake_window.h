@@ -16,7 +16,7 @@ struct ShownMessage {
 };
 
 // A window without a toolkit: it keeps what the logic writes and answers what it reads. Hooks let
-// a test act where the user could (in pending events, in a message box, on a rebuild or restart).
+// a test act where the user could (in pending events, in a message box, on a rebuild).
 class FakeWindow : public WindowInterface {
  public:
   FakeWindow();
@@ -45,7 +45,6 @@ class FakeWindow : public WindowInterface {
   void ClearClipboard() override { clipboard.reset(); }
   void SetClipboardText(const Text& text) override { clipboard = text; }
   void RebuildRankingList() override;
-  void RunGetComments() override;
   void ProcessPendingEvents() override;
 
   // The state panel's current text.
@@ -69,11 +68,9 @@ class FakeWindow : public WindowInterface {
   std::vector<ShownMessage> messages;
   std::optional<Text> clipboard;
   int rebuilds = 0;
-  int restarts = 0;
   int pendingEventRounds = 0;
 
   std::function<void()> onRebuild;
-  std::function<void()> onRunGetComments;
   std::function<void()> onPendingEvents;
   std::function<void(const ShownMessage&)> onMessage;
 };

@@ -6,15 +6,18 @@
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace zumie::testing {
 namespace {
@@ -22,7 +25,21 @@ namespace {
 constexpr char kHost[] = "127.0.0.1";
 constexpr char kHtml[] = "text/html";
 
-std::string UrlOf(int port) { return std::string("http://") + kHost + ":" + std::to_string(port); }
+// Test-only key material, committed with the tests; it guards nothing.
+constexpr char kTlsKey[] = ZUMIE_TEST_DATA_DIR "/loopback-self-signed.key";
+
+std::string UrlOf(const char* scheme, int port) {
+  return std::string(scheme) + "://" + kHost + ":" + std::to_string(port);
+}
+
+std::unique_ptr<httplib::Server> MakeServer(LoopbackServer::Transport transport) {
+  if (transport == LoopbackServer::Transport::Http) return std::make_unique<httplib::Server>();
+  auto server = std::make_unique<httplib::SSLServer>(LoopbackServer::kTlsCertificate, kTlsKey);
+  if (!server->is_valid()) {
+    throw std::runtime_error("the loopback server cannot load its TLS certificate and key");
+  }
+  return server;
+}
 
 // Sends a page as it is. A body given to set_content is compressed for a client that accepts it,
 // which costs far more than the transfer itself on loopback.
@@ -55,6 +72,57 @@ struct Stalled {
   std::string sent;
   std::size_t announced;
 };
+struct GzipBomb {
+  std::uint64_t inflatedBytes;
+};
+struct Trickle {
+  std::size_t bytesPerSecond;
+};
+
+// cpp-httplib compresses a chunked body of a text type itself, with gzip or br, when the client
+// accepts it, which would wrap the bomb a second time; it leaves this type alone.
+constexpr char kBombType[] = "application/octet-stream";
+// What a trickle announces: far more than any test waits for.
+constexpr std::size_t kTrickleAnnounced = std::size_t{1} << 30;
+
+// Deflates `inflatedBytes` spaces into a gzip stream a piece at a time, straight into the sink.
+// False when the client has gone, the server is stopping, or zlib fails.
+bool SendGzipBomb(std::uint64_t inflatedBytes, const std::atomic<bool>& stopping,
+                  httplib::DataSink& sink) {
+  z_stream stream{};
+  // windowBits 15 + 16: the gzip wrapper.
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
+      Z_OK) {
+    return false;
+  }
+  const std::unique_ptr<z_stream, decltype(&deflateEnd)> end(&stream, &deflateEnd);
+  std::vector<Bytef> input(64 * 1024, ' ');
+  std::vector<Bytef> output(16 * 1024);
+  std::uint64_t left = inflatedBytes;
+  int flush = Z_NO_FLUSH;
+  int result = Z_OK;
+  // Every round takes in input or gives out output, so the rounds end with the stream.
+  while (result != Z_STREAM_END) {
+    if (stopping) return false;
+    if (stream.avail_in == 0 && flush != Z_FINISH) {
+      const auto piece = std::min<std::uint64_t>(left, input.size());
+      stream.next_in = input.data();
+      stream.avail_in = static_cast<uInt>(piece);
+      left -= piece;
+      if (left == 0) flush = Z_FINISH;
+    }
+    stream.next_out = output.data();
+    stream.avail_out = static_cast<uInt>(output.size());
+    result = deflate(&stream, flush);
+    if (result == Z_STREAM_ERROR) return false;
+    const std::size_t produced = output.size() - stream.avail_out;
+    if (produced > 0 && !sink.write(reinterpret_cast<const char*>(output.data()), produced)) {
+      return false;
+    }
+  }
+  sink.done();
+  return true;
+}
 
 // A name that stays inside the served folder: no separator, no "..", nothing hidden.
 bool IsPlainFileName(const std::string& name) {
@@ -64,11 +132,11 @@ bool IsPlainFileName(const std::string& name) {
 }  // namespace
 
 struct LoopbackServer::Route {
-  std::variant<Status, Redirect, Body, CutOff, Stalled> answer;
+  std::variant<Status, Redirect, Body, CutOff, Stalled, GzipBomb, Trickle> answer;
 };
 
-LoopbackServer::LoopbackServer(std::filesystem::path directory)
-    : directory_(std::move(directory)), server_(std::make_unique<httplib::Server>()) {
+LoopbackServer::LoopbackServer(std::filesystem::path directory, Transport transport)
+    : directory_(std::move(directory)), transport_(transport), server_(MakeServer(transport)) {
   // Requests to this server must go to it directly, whatever proxy the environment names.
   ::setenv("no_proxy", kHost, 1);
 
@@ -126,7 +194,7 @@ LoopbackServer::LoopbackServer(std::filesystem::path directory)
                   if (offset == 0 && !sent.empty()) sink.write(sent.data(), sent.size());
                   return false;
                 });
-          } else {
+          } else if constexpr (std::is_same_v<T, Stalled>) {
             response.set_content_provider(
                 answer.announced, kHtml,
                 [this, sent = answer.sent](std::size_t offset, std::size_t,
@@ -137,6 +205,31 @@ LoopbackServer::LoopbackServer(std::filesystem::path directory)
                   }
                   while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
                   return false;
+                });
+          } else if constexpr (std::is_same_v<T, GzipBomb>) {
+            // The compressed length is not known before the end, so the body goes out chunked.
+            response.set_header("Content-Encoding", "gzip");
+            response.set_chunked_content_provider(
+                kBombType,
+                [this, inflated = answer.inflatedBytes](std::size_t, httplib::DataSink& sink) {
+                  return SendGzipBomb(inflated, stopping_, sink);
+                });
+          } else {
+            // Each call sends what is due by now, or waits 10 ms when nothing is; cpp-httplib
+            // makes no further call once the server stops.
+            response.set_content_provider(
+                kTrickleAnnounced, kHtml,
+                [rate = answer.bytesPerSecond, start = std::chrono::steady_clock::now(),
+                 filler = std::string(4096, ' ')](std::size_t offset, std::size_t length,
+                                                  httplib::DataSink& sink) {
+                  const std::chrono::duration<double> elapsed =
+                      std::chrono::steady_clock::now() - start;
+                  const auto due = static_cast<std::size_t>(elapsed.count() * rate);
+                  if (due <= offset) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    return true;
+                  }
+                  return sink.write(filler.data(), std::min({due - offset, length, filler.size()}));
                 });
           }
         },
@@ -158,7 +251,9 @@ LoopbackServer::~LoopbackServer() {
   thread_.join();
 }
 
-std::string LoopbackServer::BaseUrl() const { return UrlOf(port_); }
+std::string LoopbackServer::BaseUrl() const {
+  return UrlOf(transport_ == Transport::Tls ? "https" : "http", port_);
+}
 
 std::string LoopbackServer::CgiAddress() const { return PageAddress("zumie.cgi"); }
 
@@ -193,6 +288,14 @@ void LoopbackServer::RespondStalled(const std::string& path, std::string sent,
   SetRoute(path, {Stalled{std::move(sent), announced}});
 }
 
+void LoopbackServer::RespondGzipBomb(const std::string& path, std::uint64_t inflatedBytes) {
+  SetRoute(path, {GzipBomb{inflatedBytes}});
+}
+
+void LoopbackServer::RespondTrickle(const std::string& path, std::size_t bytesPerSecond) {
+  SetRoute(path, {Trickle{bytesPerSecond}});
+}
+
 void LoopbackServer::FailFirst(const std::string& path, int count, int status) {
   const std::lock_guard lock(mutex_);
   failures_[path] = {count, status};
@@ -221,6 +324,6 @@ RefusingPort::RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC,
 
 RefusingPort::~RefusingPort() { ::close(fd_); }
 
-std::string RefusingPort::BaseUrl() const { return UrlOf(port_); }
+std::string RefusingPort::BaseUrl() const { return UrlOf("http", port_); }
 
 }  // namespace zumie::testing

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,22 +16,28 @@ class Server;
 
 namespace zumie::testing {
 
-// An HTTP server on 127.0.0.1, on a free port, run by a background thread for the lifetime of the
-// object. It serves the files of one folder under /cgi-bin/zumie/, so that the diary CGI's address
-// is CgiAddress() and a month page is PageAddress("zumie200512.html"). Routes registered for a
-// path answer in place of the file; they may be registered or replaced while the server runs.
+// An HTTP or HTTPS server on 127.0.0.1, on a free port, run by a background thread for the lifetime
+// of the object. It serves the files of one folder under /cgi-bin/zumie/, so that the diary CGI's
+// address is CgiAddress() and a month page is PageAddress("zumie200512.html"). Routes registered
+// for a path answer in place of the file; they may be registered or replaced while the server runs.
+// Every route answers the same over either transport.
 class LoopbackServer {
  public:
   static constexpr char kFolder[] = "/cgi-bin/zumie/";
+  // The self-signed certificate that Tls serves: no client trusts it unless told to.
+  static constexpr char kTlsCertificate[] = ZUMIE_TEST_DATA_DIR "/loopback-self-signed.crt";
 
-  explicit LoopbackServer(std::filesystem::path directory = ZUMIE_SAMPLES_DIR);
+  enum class Transport { Http, Tls };
+
+  explicit LoopbackServer(std::filesystem::path directory = ZUMIE_SAMPLES_DIR,
+                          Transport transport = Transport::Http);
   // Stops the server; handlers that stall are woken and end, and the thread is joined.
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   int Port() const { return port_; }
-  // "http://127.0.0.1:PORT"
+  // "http://127.0.0.1:PORT", or "https://127.0.0.1:PORT" over Tls.
   std::string BaseUrl() const;
   // The diary CGI: BaseUrl() + "/cgi-bin/zumie/zumie.cgi".
   std::string CgiAddress() const;
@@ -53,6 +60,12 @@ class LoopbackServer {
   // Announces a Content-Length of `announced` bytes, sends `sent`, then sends nothing more until
   // the server stops.
   void RespondStalled(const std::string& path, std::string sent, std::size_t announced);
+  // A 200 sent with Content-Encoding gzip that inflates to `inflatedBytes` spaces; deflated as it
+  // goes, so 1 GiB costs about 1 MB on the wire and little memory.
+  void RespondGzipBomb(const std::string& path, std::uint64_t inflatedBytes);
+  // A 200 that announces a large body and sends it at about `bytesPerSecond`, until the client
+  // goes away or the server stops.
+  void RespondTrickle(const std::string& path, std::size_t bytesPerSecond);
   // The first `count` requests for the path get `status`; later ones are answered as before.
   void FailFirst(const std::string& path, int count, int status = 500);
 
@@ -64,6 +77,7 @@ class LoopbackServer {
   void SetRoute(const std::string& path, Route route);
 
   std::filesystem::path directory_;
+  Transport transport_;
   std::unique_ptr<httplib::Server> server_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};

@@ -1,5 +1,8 @@
 #include "app/window/form1.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -20,16 +23,20 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/window/interrupt_watch.h"
 #include "app/window/web_addresses.h"
 #include "app/window/wrapping_button.h"
+#include "common/interrupt_signals.h"
 #include "common/tick_clock.h"
 #include "export/output_file.h"
 #include "retrieval/curl_downloader.h"
@@ -67,11 +74,11 @@ const std::vector<RankingRow> kRanking200512 = {
 // the real download blocks.
 class ScriptedDownloader final : public Downloader {
  public:
-  bool Download(const std::string& address, const std::filesystem::path& file) override {
+  DownloadResult Download(const std::string& address, const std::filesystem::path& file) override {
     addresses.push_back(address);
     if (during) during();
     std::ofstream(file, std::ios::binary) << page;
-    return true;
+    return {true, "", false};
   }
 
   std::string page = SamplePage200512();
@@ -567,6 +574,41 @@ TEST_F(WindowEndToEndTest, MonthRangeAddsUpTheMonths) {
           RankingRow{U"ポチ", U"  3", U"2004/12"}, RankingRow{U"ＡＢＣ", U"  3", U"2004/12"},
           RankingRow{U"ゆき①", U"  3", U"2004/12"}, RankingRow{U"ABC", U"  1", U"2004/11"}));
   EXPECT_EQ(CountPanel(), QStringLiteral("8件みつかりました"));
+}
+
+// An interrupt signal in the middle of a real download, sent by another thread as the shell or the
+// session manager would. It stays caught for the rest of this process, which nothing else reads.
+TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndLeavesNoFile) {
+  testing::LoopbackServer server;
+  server.RespondTrickle(testing::LoopbackServer::PagePath("zumie200512.html"), 4000);
+  testing::ScopedTempDir temp;
+  CommenterTable table;
+  SteadyTickClock clock;
+  CatchInterruptSignals();
+  CurlDownloader downloader({}, [] { return CaughtInterruptSignal() != 0; });
+  IconvPageConverter converter;
+  Retrieval retrieval{downloader, converter, temp.Path()};
+  ReplacingFileOpener files;
+  Form1 form(table, WindowServices{clock, retrieval, files, temp.Path()},
+             QString::fromStdString(server.CgiAddress()));
+  CloseOnInterruptSignal(form);
+  form.show();
+  std::thread signaller([&] {
+    while (server.RequestCount(testing::LoopbackServer::PagePath("zumie200512.html")) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(getpid(), SIGTERM);
+  });
+
+  form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  signaller.join();
+  QTRY_VERIFY_WITH_TIMEOUT(form.Closing(), 2000);
+
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(server.RequestCount(testing::LoopbackServer::PagePath("zumie200512.html")), 1);
+  EXPECT_EQ(table.EntryCount(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
 }
 
 }  // namespace

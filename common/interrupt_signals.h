@@ -1,0 +1,13 @@
+#pragma once
+
+namespace zumie {
+
+// From the call on, the first SIGINT, SIGTERM or SIGHUP (where the system has it) is caught and
+// noted instead of ending the process, so that the work under way can stop and clean up. A second
+// such signal ends the process as usual.
+void CatchInterruptSignals();
+
+// The number of the first interrupt signal caught, or 0 while none has come.
+int CaughtInterruptSignal();
+
+}  // namespace zumie

@@ -1,0 +1,110 @@
+// zumie-rank stopped by a signal in the middle of a real download, in a child process: it ends the
+// transfer, removes its temporary folder, leaves the output file as it was and exits 128 + N.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/download_faults.h"
+#include "tests/support/files.h"
+#include "tests/support/loopback_server.h"
+
+namespace zumie {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using testing::Entries;
+using testing::LoopbackServer;
+using testing::ReadBytes;
+using testing::ScopedTempDir;
+using testing::WriteBytes;
+
+constexpr char kOldRanking[] = "old,9,2004/01\r\n";
+
+// Starts the program with TMPDIR set and its standard error into a file.
+pid_t Start(const std::vector<std::string>& arguments, const fs::path& tmpdir,
+            const fs::path& errors) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  setenv("TMPDIR", tmpdir.c_str(), 1);
+  if (!freopen(errors.c_str(), "w", stderr)) _exit(120);
+  std::vector<char*> argv = {const_cast<char*>(ZUMIE_RANK_PROGRAM)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.data()));
+  argv.push_back(nullptr);
+  execv(ZUMIE_RANK_PROGRAM, argv.data());
+  _exit(121);
+}
+
+// Whether some download file in the folder has received bytes, within the deadline.
+bool DownloadUnderWay(const fs::path& tmpdir, Clock::time_point deadline) {
+  while (Clock::now() < deadline) {
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(tmpdir, error)) {
+      if (entry.path().filename() == "page.htm" && fs::file_size(entry.path(), error) > 0) {
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The child's wait status, or nothing when it has not ended by the deadline (it is then killed).
+std::optional<int> WaitFor(pid_t pid, Clock::time_point deadline) {
+  int status = 0;
+  while (Clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return std::nullopt;
+}
+
+class RankSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(RankSignalTest, StopsTheDownloadRemovesItsFileAndExitsWithTheSignal) {
+  const int signal = GetParam();
+  LoopbackServer server;
+  server.RespondTrickle(LoopbackServer::PagePath(testing::kFaultPage),
+                        testing::kTrickleBytesPerSecond);
+  ScopedTempDir tmpdir;
+  ScopedTempDir user;
+  const fs::path output = user.Path() / "keep.csv";
+  WriteBytes(output, kOldRanking);
+  const fs::path errors = user.Path() / "errors.txt";
+
+  const pid_t child =
+      Start({"--url", server.CgiAddress(), "--month", "2005/12", "--output", output.string()},
+            tmpdir.Path(), errors);
+  ASSERT_GT(child, 0);
+  const bool underWay = DownloadUnderWay(tmpdir.Path(), Clock::now() + std::chrono::seconds(10));
+  kill(child, signal);
+  const std::optional<int> status = WaitFor(child, Clock::now() + std::chrono::seconds(10));
+
+  ASSERT_TRUE(underWay);
+  ASSERT_TRUE(status.has_value()) << "the program did not stop";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 128 + signal);
+  EXPECT_THAT(ReadBytes(errors),
+              ::testing::HasSubstr("stopped by signal " + std::to_string(signal)));
+  EXPECT_TRUE(Entries(tmpdir.Path()).empty());
+  EXPECT_EQ(ReadBytes(output), kOldRanking);
+  EXPECT_EQ(Entries(user.Path()).size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RankSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+}  // namespace
+}  // namespace zumie

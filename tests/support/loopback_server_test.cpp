@@ -1,0 +1,156 @@
+#include "tests/support/loopback_server.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace zumie::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+// What one transfer gave: curl's result, the body bytes handed over after decoding, curl's own
+// count of body bytes, and every Content-Encoding header of the response.
+struct Transfer {
+  CURLcode result = CURLE_FAILED_INIT;
+  std::uint64_t handedOver = 0;
+  curl_off_t counted = 0;
+  std::vector<std::string> encodings;
+};
+
+struct Progress {
+  Transfer* transfer;
+  std::atomic<std::uint64_t>* received;
+};
+
+std::size_t CountBody(char*, std::size_t, std::size_t bytes, void* user) {
+  auto& progress = *static_cast<Progress*>(user);
+  progress.transfer->handedOver += bytes;
+  if (progress.received) *progress.received += bytes;
+  return bytes;
+}
+
+std::size_t KeepEncoding(char* data, std::size_t, std::size_t bytes, void* user) {
+  constexpr std::string_view kName = "content-encoding:";
+  std::string line(data, bytes);
+  for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (line.starts_with(kName)) {
+    const auto begin = line.find_first_not_of(' ', kName.size());
+    const auto end = line.find_last_not_of(" \r\n");
+    static_cast<Transfer*>(user)->encodings.push_back(line.substr(begin, end + 1 - begin));
+  }
+  return bytes;
+}
+
+// GETs `address`, accepting and decoding any encoding curl knows, for at most `timeout`.
+// `received`, when given, counts the decoded bytes as they come, for a watcher on another thread.
+// `caInfo`, when given, is the only certificate curl trusts; otherwise it trusts the system's.
+Transfer Fetch(const std::string& address, std::chrono::milliseconds timeout,
+               std::atomic<std::uint64_t>* received = nullptr, const char* caInfo = nullptr) {
+  Transfer transfer;
+  Progress progress{&transfer, received};
+  CURL* easy = curl_easy_init();
+  if (easy == nullptr) return transfer;
+  curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, CountBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &progress);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, KeepEncoding);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+  if (caInfo != nullptr) curl_easy_setopt(easy, CURLOPT_CAINFO, caInfo);
+  transfer.result = curl_easy_perform(easy);
+  curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &transfer.counted);
+  curl_easy_cleanup(easy);
+  return transfer;
+}
+
+class LoopbackServerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(curl_global_init(CURL_GLOBAL_DEFAULT), CURLE_OK); }
+  static void TearDownTestSuite() { curl_global_cleanup(); }
+
+  LoopbackServer server_;
+};
+
+TEST_F(LoopbackServerTest, GzipBombInflatesToTheAskedSizeFromAFarSmallerBody) {
+  const std::string path = "/bomb";
+  server_.RespondGzipBomb(path, 4 * kMiB);
+  const Transfer transfer = Fetch(server_.BaseUrl() + path, std::chrono::seconds(20));
+  ASSERT_EQ(transfer.result, CURLE_OK);
+  EXPECT_EQ(transfer.handedOver, 4 * kMiB);
+  // Compressed once, by the route, and not again by the server.
+  EXPECT_EQ(transfer.encodings, std::vector<std::string>{"gzip"});
+  EXPECT_GT(transfer.counted, 0);
+  EXPECT_LT(transfer.counted, static_cast<curl_off_t>(4 * kMiB / 100));
+}
+
+TEST_F(LoopbackServerTest, TrickleKeepsRoughlyToItsRate) {
+  const std::string path = "/trickle";
+  constexpr std::uint64_t kRate = 2000;
+  server_.RespondTrickle(path, kRate);
+  const auto start = Clock::now();
+  const Transfer transfer = Fetch(server_.BaseUrl() + path, std::chrono::seconds(1));
+  const std::chrono::duration<double> elapsed = Clock::now() - start;
+  EXPECT_EQ(transfer.result, CURLE_OPERATION_TIMEDOUT);
+  const double rate = static_cast<double>(transfer.handedOver) / elapsed.count();
+  EXPECT_GT(rate, kRate / 4.0);
+  EXPECT_LT(rate, kRate * 4.0);
+}
+
+TEST_F(LoopbackServerTest, TlsServesASamplePageThatOnlyItsOwnCertificateVerifies) {
+  const LoopbackServer server(ZUMIE_SAMPLES_DIR, LoopbackServer::Transport::Tls);
+  const std::string address = server.PageAddress("zumie200512.html");
+  ASSERT_TRUE(address.starts_with("https://"));
+  EXPECT_EQ(Fetch(address, std::chrono::seconds(10)).result, CURLE_PEER_FAILED_VERIFICATION);
+  const Transfer trusted =
+      Fetch(address, std::chrono::seconds(10), nullptr, LoopbackServer::kTlsCertificate);
+  ASSERT_EQ(trusted.result, CURLE_OK);
+  EXPECT_EQ(trusted.handedOver, std::filesystem::file_size(
+                                    std::filesystem::path(ZUMIE_SAMPLES_DIR) / "zumie200512.html"));
+}
+
+TEST_F(LoopbackServerTest, StopsPromptlyWhileAClientIsStillReceiving) {
+  const std::string path = "/slow";
+  for (const bool bomb : {true, false}) {
+    SCOPED_TRACE(bomb ? "gzip bomb" : "trickle");
+    std::optional<LoopbackServer> server(std::in_place);
+    if (bomb) {
+      server->RespondGzipBomb(path, 1024 * kMiB);
+    } else {
+      server->RespondTrickle(path, 1000);
+    }
+    std::atomic<std::uint64_t> received{0};
+    Transfer transfer;
+    std::thread client([&, address = server->BaseUrl() + path] {
+      transfer = Fetch(address, std::chrono::seconds(20), &received);
+    });
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (received == 0 && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto start = Clock::now();
+    server.reset();
+    const auto stopping = Clock::now() - start;
+    client.join();
+    EXPECT_GT(received, 0u);
+    EXPECT_NE(transfer.result, CURLE_OK);
+    EXPECT_LT(stopping, std::chrono::milliseconds(200));
+  }
+}
+
+}  // namespace
+}  // namespace zumie::testing
