@@ -145,7 +145,6 @@ int RunRank(const std::vector<std::string>& arguments, std::ostream& out, std::o
     const std::string bytes = EncodeText(FormatReport(ranking, table, options), codePage.c_str());
     if (writeFile) {
       file->Write(bytes);
-      if (const int signal = CaughtInterruptSignal()) return StoppedBy(signal, window);
       file->Commit();
     } else if (!file) {
       out << bytes;

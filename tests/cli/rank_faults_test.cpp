@@ -198,6 +198,15 @@ TEST_F(RankFaultTest, DevicesAreWrittenInPlace) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
+TEST_F(RankFaultTest, StandardOutputThatRefusesTheRankingIsNamed) {
+  std::ostringstream out, errors;
+  out.setstate(std::ios::badbit);
+  const int status =
+      RunRank({"--url", server.CgiAddress(), "--month", "2005/12"}, out, errors, false);
+  EXPECT_EQ(status, 1);
+  EXPECT_THAT(errors.str(), HasSubstr("zumie-rank: cannot write standard output"));
+}
+
 TEST_F(RankFaultTest, LimitsComeFromTheOptions) {
   const std::string path = LoopbackServer::PagePath(kFaultPage);
   server.RespondGzipBomb(path, std::uint64_t{2} << 20);
@@ -217,9 +226,10 @@ TEST_F(RankFaultTest, LimitsComeFromTheOptions) {
 }
 
 TEST_F(RankFaultTest, ControlCharactersInNamesNeverReachTheTerminalRaw) {
-  // A name that would retitle the terminal, one that would turn it red, one with a line feed.
   const Text month = U"2005/12";
-  const Text names[] = {U"a\x1b]0;x\x07z", U"b\x1b[31mc", U"d\ne"};
+  // A name that would retitle the terminal, one that would turn it red, one with a line feed,
+  // one with DEL.
+  const Text names[] = {U"a\x1b]0;x\x07z", U"b\x1b[31mc", U"d\ne", U"f\x7fg"};
   Text page = U"<h2>2005/12/01</h2>" + Text(kListMarker);
   for (const Text& name : names) page += name + U" " + month + U"/01 21:15<BR>やあ<LI>";
   server.RespondBody(LoopbackServer::PagePath(kFaultPage), EncodeText(page, "EUC-JP-MS"));
@@ -231,14 +241,17 @@ TEST_F(RankFaultTest, ControlCharactersInNamesNeverReachTheTerminalRaw) {
             "順位  名前      回数  日付\n"
             "   1  a�]0;x�z     1  2005/12\n"
             "   1  b�[31mc      1  2005/12\n"
-            "   1  d�e          1  2005/12\n");
+            "   1  d�e          1  2005/12\n"
+            "   1  f�g          1  2005/12\n");
   EXPECT_EQ(rank("tsv"),
             "順位\t名前\t回数\t日付\n1\ta�]0;x�z\t1\t2005/12\n1\tb�[31mc\t1\t2005/12\n"
-            "1\td�e\t1\t2005/12\n");
+            "1\td�e\t1\t2005/12\n1\tf�g\t1\t2005/12\n");
   EXPECT_EQ(rank("csv"),
-            "a\x1b]0;x\x07z,1,2005/12\r\nb\x1b[31mc,1,2005/12\r\n\"d\ne\",1,2005/12\r\n");
+            "a\x1b]0;x\x07z,1,2005/12\r\nb\x1b[31mc,1,2005/12\r\n\"d\ne\",1,2005/"
+            "12\r\nf\x7fg,1,2005/12\r\n");
   EXPECT_THAT(rank("json"), HasSubstr("\"name\": \"a\\u001b]0;x\\u0007z\""));
   EXPECT_THAT(rank("json"), HasSubstr("\"name\": \"d\\u000ae\""));
+  EXPECT_THAT(rank("json"), HasSubstr("\"name\": \"f\\u007fg\""));
 }
 
 }  // namespace

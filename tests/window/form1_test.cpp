@@ -1,6 +1,7 @@
 #include "app/window/form1.h"
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -603,12 +604,56 @@ TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndLeavesNoFile) 
 
   form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
   signaller.join();
-  QTRY_VERIFY_WITH_TIMEOUT(form.Closing(), 2000);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!form.Closing() && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
 
+  EXPECT_TRUE(form.Closing());
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(server.RequestCount(testing::LoopbackServer::PagePath("zumie200512.html")), 1);
   EXPECT_EQ(table.EntryCount(), 0);
   EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
+}
+
+// Whether the process has a handler of its own for the signal, as /proc shows it.
+bool CatchesSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+// The program itself, offscreen: SIGTERM and SIGINT close its window, and it ends as after a click
+// on the close button, with status 0, not killed by the signal.
+TEST(WindowInterruptTest, TheProgramEndsNormallyOnSigtermAndSigint) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      execl(ZUMIE_WINDOW_PROGRAM, ZUMIE_WINDOW_PROGRAM, static_cast<char*>(nullptr));
+      _exit(121);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!CatchesSignal(pid, signal) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, signal);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 }  // namespace
