@@ -92,6 +92,7 @@ class RankFaultTest : public ::testing::Test {
   fs::path Output() const { return userFolder.Path() / "keep.csv"; }
 
   void ExpectOutputKept() {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Output())));
     EXPECT_EQ(ReadBytes(Output()), kOldRanking);
     EXPECT_EQ(Mode(Output()), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Entries(userFolder.Path()), std::vector<std::string>{"keep.csv"});
