@@ -11,8 +11,9 @@
 
 #include "bench/page_generator.h"
 #include "common/charset.h"
+#include "common/event_pump.h"
 #include "common/pause.h"
-#include "common/quiet_window.h"
+#include "common/state_panel.h"
 #include "common/tick_clock.h"
 #include "retrieval/curl_downloader.h"
 #include "retrieval/fetch_month_page.h"
@@ -36,6 +37,13 @@ std::int64_t LineCount(const std::string& bytes) {
   return crs + (tail ? 1 : 0);
 }
 
+// A window that shows nothing: the fetch's state texts go nowhere and its events are none.
+class IdleWindow final : public StatePanel, public EventPump {
+ public:
+  void SetStatePanel(const Text&) override {}
+  void ProcessPendingEvents() override {}
+};
+
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -54,7 +62,7 @@ void FetchMonthPageFromLoopback(benchmark::State& state) {
   IconvPageConverter converter;
   Retrieval retrieval{downloader, converter, scratch.Path()};
   SteadyTickClock clock;
-  QuietWindow window;
+  IdleWindow window;
   const Text addressText = FromUtf8(address);
   const std::filesystem::path downloadFile = scratch.Path() / "download-alone.htm";
 
@@ -69,7 +77,7 @@ void FetchMonthPageFromLoopback(benchmark::State& state) {
     std::filesystem::remove(downloadFile);
 
     const auto fetchStart = Clock::now();
-    FetchedPage page = FetchMonthPage(addressText, retrieval, window, clock);
+    FetchedPage page = FetchMonthPage(addressText, retrieval, window, window, clock);
     const double oneFetch = MillisecondsSince(fetchStart);
     benchmark::DoNotOptimize(page.text.data());
     if (!page.arrived || page.text.empty()) state.SkipWithError("no page");
@@ -97,7 +105,7 @@ BENCHMARK(FetchMonthPageFromLoopback)
 // One Pause(1) on the real clock, the wait that follows every line.
 void PauseOneTick(benchmark::State& state) {
   SteadyTickClock clock;
-  QuietWindow window;
+  IdleWindow window;
   for (auto _ : state) Pause(1, clock, window);
 }
 BENCHMARK(PauseOneTick)->UseRealTime()->Unit(benchmark::kMicrosecond)->Iterations(500);

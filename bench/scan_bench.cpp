@@ -59,7 +59,7 @@ void Scan(benchmark::State& state, const Text& page, RankingMode mode) {
     state.PauseTiming();
     table.ResetCommenterTable();
     state.ResumeTiming();
-    TallyPage(page, kMonth, mode, table);
+    ScanPage(page, kMonth, mode, table);
     benchmark::DoNotOptimize(table.EntryCount());
   }
   state.counters["names"] = table.EntryCount();

@@ -10,6 +10,7 @@
 #include "app/window/form1.h"
 #include "common/tick_clock.h"
 #include "export/output_file.h"
+#include "view/ranking_list.h"
 
 namespace zumie::bench {
 namespace {
@@ -43,11 +44,13 @@ class FilledWindow {
     form_.SetSortOrder(1);
     form_.SetSortKey(1);
     form_.SetSorted(true);
-    form_.RebuildRankingList();
+    Rebuild();
     QCoreApplication::processEvents();
   }
 
   Form1& Form() { return form_; }
+  // The list rebuilt from the table, as at the end of every fetch.
+  void Rebuild() { RefreshRankingList(table_, form_); }
 
  private:
   CommenterTable table_;
@@ -62,7 +65,7 @@ class FilledWindow {
 void RebuildRankingList(benchmark::State& state) {
   FilledWindow window(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    window.Form().RebuildRankingList();
+    window.Rebuild();
     benchmark::DoNotOptimize(window.Form().RowCount());
   }
   state.counters["rows"] = static_cast<double>(state.range(0));
@@ -74,7 +77,7 @@ BENCHMARK(RebuildRankingList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilliseco
 void RebuildAndPaint(benchmark::State& state) {
   FilledWindow window(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    window.Form().RebuildRankingList();
+    window.Rebuild();
     QCoreApplication::processEvents();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

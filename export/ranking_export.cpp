@@ -27,46 +27,49 @@ Text WriteFailedMessage(const std::filesystem::path& path) {
 
 }  // namespace
 
-void ExportToClipboard(const CommenterTable& table, ExportServices& services) {
+void ExportToClipboard(const CommenterTable& table, std::int32_t rowCount,
+                       ExportServices& services) {
   // All lines are taken before the first pause, which may let a clear or a fetch run.
-  const std::vector<Text> lines = CsvLines(table, services.window.RowCount());
+  const std::vector<Text> lines = CsvLines(table, rowCount);
   Text text;
   for (const Text& line : lines) {
     text += line + kLineEnd;
-    Pause(1, services.clock, services.window);
+    Pause(1, services.clock, services.events);
   }
-  services.window.ClearClipboard();
-  services.window.SetClipboardText(text);
+  services.clipboard.ClearClipboard();
+  services.clipboard.SetClipboardText(text);
 }
 
-bool WriteCsvFile(const std::filesystem::path& path, bool fallback, const CommenterTable& table,
-                  ExportServices& services) {
-  WindowInterface& window = services.window;
-  window.SetStatePanel(kSavingText);
-  const std::vector<Text> lines = CsvLines(table, window.RowCount());
+bool WriteCsvFile(const std::filesystem::path& path, CsvWrite write, const CommenterTable& table,
+                  std::int32_t rowCount, ExportServices& services) {
+  services.state.SetStatePanel(kSavingText);
+  const std::vector<Text> lines = CsvLines(table, rowCount);
   try {
     const std::string codePage = SystemCodePage();
     const std::unique_ptr<OutputFile> file = services.files.Open(path);
     for (const Text& line : lines) {
       file->Write(EncodeText(line + kLineEnd, codePage.c_str()));
-      Pause(1, services.clock, window);
+      Pause(1, services.clock, services.events);
     }
     file->Commit();
   } catch (const std::exception&) {
-    if (!fallback) {
-      WriteCsvFile(services.programDirectory / "setting.bak", true, table, services);
-      window.ShowMessage(WriteFailedMessage(path), MessageIcon::None, Text(kWriteFailedTitle));
+    if (write == CsvWrite::Primary) {
+      WriteCsvFile(services.programDirectory / "setting.bak", CsvWrite::Fallback, table, rowCount,
+                   services);
+      services.messages.ShowMessage(WriteFailedMessage(path), MessageIcon::None,
+                                    Text(kWriteFailedTitle));
     }
-    window.SetStatePanel(kReadyText);
+    services.state.SetStatePanel(kReadyText);
     return false;
   }
-  window.SetStatePanel(kReadyText);
+  services.state.SetStatePanel(kReadyText);
   return true;
 }
 
-void ExportToCsvFile(const CommenterTable& table, ExportServices& services) {
-  if (WriteCsvFile(services.programDirectory / "setting.csv", false, table, services)) {
-    services.window.ShowMessage(kSavedMessage, MessageIcon::None, std::nullopt);
+void ExportToCsvFile(const CommenterTable& table, std::int32_t rowCount, ExportServices& services) {
+  if (WriteCsvFile(services.programDirectory / "setting.csv", CsvWrite::Primary, table, rowCount,
+                   services)) {
+    services.messages.ShowMessage(kSavedMessage, MessageIcon::None, std::nullopt);
   }
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
+#include "common/clipboard.h"
+#include "common/event_pump.h"
+#include "common/message_display.h"
+#include "common/state_panel.h"
 #include "common/tick_clock.h"
-#include "common/window_interface.h"
 #include "export/output_file.h"
 #include "tally/commenter_table.h"
 
@@ -11,23 +15,34 @@ namespace zumie {
 
 // What the exports work on, handed in by the front end.
 struct ExportServices {
-  WindowInterface& window;
+  // Pumped in the pause after every line.
+  EventPump& events;
+  StatePanel& state;
+  MessageDisplay& messages;
+  Clipboard& clipboard;
   TickClock& clock;
   FileOpener& files;
   // The folder that holds the program; setting.csv and setting.bak are written there.
   std::filesystem::path programDirectory;
 };
 
+// Both exports write the lines of the first rowCount slots, rowCount being the ranking list's row
+// count when the export starts.
+
 // Puts the ranking's CSV lines, each ending in CR LF, on the clipboard, in slot order.
-void ExportToClipboard(const CommenterTable& table, ExportServices& services);
+void ExportToClipboard(const CommenterTable& table, std::int32_t rowCount,
+                       ExportServices& services);
+
+// Which write of the file export this is: setting.csv, or setting.bak after that failed.
+enum class CsvWrite { Primary, Fallback };
 
 // Writes the ranking's CSV lines to path in the system code page, replacing the file whole.
-// When that fails and fallback is off, writes setting.bak instead and shows the error message.
-// Returns whether the write to path succeeded.
-bool WriteCsvFile(const std::filesystem::path& path, bool fallback, const CommenterTable& table,
-                  ExportServices& services);
+// When the primary write fails, writes setting.bak instead and shows the error message; a failed
+// fallback write says nothing. Returns whether the write to path succeeded.
+bool WriteCsvFile(const std::filesystem::path& path, CsvWrite write, const CommenterTable& table,
+                  std::int32_t rowCount, ExportServices& services);
 
 // Writes setting.csv in the program's directory and confirms it, or falls back to setting.bak.
-void ExportToCsvFile(const CommenterTable& table, ExportServices& services);
+void ExportToCsvFile(const CommenterTable& table, std::int32_t rowCount, ExportServices& services);
 
 }  // namespace zumie

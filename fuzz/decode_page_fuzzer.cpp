@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "common/charset.h"
-#include "common/quiet_window.h"
+#include "common/event_pump.h"
+#include "common/state_panel.h"
 #include "common/tick_clock.h"
 #include "fuzz/fuzz_check.h"
 #include "retrieval/fetch_month_page.h"
@@ -38,13 +38,12 @@ class BytesDownloader final : public Downloader {
   std::string_view bytes_;
 };
 
-// A window that only counts what a fetch does to it.
-class CountingWindow final : public QuietWindow {
+// The fetch's seams to the window: the state panel is ignored, the rounds of events are counted.
+class CountingWindow final : public StatePanel, public EventPump {
  public:
-  void ShowMessage(const Text&, MessageIcon, const std::optional<Text>&) override { ++messages; }
+  void SetStatePanel(const Text&) override {}
   void ProcessPendingEvents() override { ++eventRounds; }
 
-  int messages = 0;
   int eventRounds = 0;
 };
 
@@ -86,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Retrieval retrieval{downloader, converter, ""};
   CountingWindow window;
   InstantTickClock clock;
-  const FetchedPage page = FetchMonthPage(U"http://127.0.0.1/fuzz.html", retrieval, window, clock);
+  const FetchedPage page =
+      FetchMonthPage(U"http://127.0.0.1/fuzz.html", retrieval, window, window, clock);
 
   ZUMIE_FUZZ_CHECK(page.arrived && page.download.succeeded);
   // Every CR ends a line, so none is left in the page text.
@@ -95,8 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ZUMIE_FUZZ_CHECK(page.text == expected);
   // Two rounds of events in the Pause after each line, one after the download, one after reading.
   ZUMIE_FUZZ_CHECK(window.eventRounds == 2 * lines + 2);
-  // The fetch tells no one; warning of a server-not-found page is the action's.
-  ZUMIE_FUZZ_CHECK(window.messages == 0);
   // The fetch's private folder is gone, and the file with it.
   ZUMIE_FUZZ_CHECK(!downloader.written.empty() &&
                    !std::filesystem::exists(downloader.written.parent_path()));

@@ -1,4 +1,4 @@
-// The tally of one page: TallyPage on a table that may already hold names, checked against the
+// The tally of one page: ScanPage on a table that may already hold names, checked against the
 // table's invariants and against a plain quadratic statement of the counting rule.
 //
 // Input: one byte (bit 0: the mode; the other bits times 4: how many names the table holds before
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected.emplace_back(name, 1);
   }
   const Tally before = expected;
-  TallyPage(page, monthText, mode, table);
+  ScanPage(page, monthText, mode, table);
   const std::vector<std::size_t> occurrences = Occurrences(page, monthText);
   ReferenceTally(page, monthText,
                  mode == RankingMode::CommentRanking ? kCommentMarker : kListMarker, occurrences,

@@ -9,27 +9,27 @@ namespace {
 
 // Downloads the page into the file and writes the outcome into the state panel.
 DownloadResult DownloadToFile(const Text& address, const std::filesystem::path& file,
-                              Retrieval& retrieval, WindowInterface& window) {
+                              Retrieval& retrieval, StatePanel& state, EventPump& events) {
   DownloadResult result = retrieval.downloader.Download(ToUtf8(address), file);
-  window.ProcessPendingEvents();
-  window.SetStatePanel(result.succeeded ? kFetchSucceededText : kFetchFailedText);
+  events.ProcessPendingEvents();
+  state.SetStatePanel(result.succeeded ? kFetchSucceededText : kFetchFailedText);
   return result;
 }
 
 }  // namespace
 
-FetchedPage FetchMonthPage(const Text& address, Retrieval& retrieval, WindowInterface& window,
-                           TickClock& clock) {
+FetchedPage FetchMonthPage(const Text& address, Retrieval& retrieval, StatePanel& state,
+                           EventPump& events, TickClock& clock) {
   TemporaryPageFile page(retrieval.temporaryRoot);
   FetchedPage fetched;
-  fetched.download = DownloadToFile(address, page.Path(), retrieval, window);
+  fetched.download = DownloadToFile(address, page.Path(), retrieval, state, events);
 
   // Whether anything follows the download depends on the file alone, not on the download's result.
   if (!page.Exists()) return fetched;
 
   retrieval.converter.ConvertPageCharset(page.Path(), page.Path());
-  fetched.text = ReadWholeFile(page.Path(), clock, window);
-  window.ProcessPendingEvents();
+  fetched.text = ReadWholeFile(page.Path(), clock, events);
+  events.ProcessPendingEvents();
   page.Delete();
 
   fetched.arrived = true;

@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/event_pump.h"
+#include "common/state_panel.h"
 #include "common/text.h"
 #include "common/tick_clock.h"
-#include "common/window_interface.h"
 #include "retrieval/downloader.h"
 #include "retrieval/page_converter.h"
 
@@ -38,7 +39,7 @@ struct FetchedPage {
 // Downloads a month page into a private temporary file, writes the download's outcome into the
 // state panel, and reads the file into the page text. The temporary file is gone on every way out.
 // Errors of the temporary folder, the re-encoding and the deletion propagate.
-FetchedPage FetchMonthPage(const Text& address, Retrieval& retrieval, WindowInterface& window,
-                           TickClock& clock);
+FetchedPage FetchMonthPage(const Text& address, Retrieval& retrieval, StatePanel& state,
+                           EventPump& events, TickClock& clock);
 
 }  // namespace zumie

@@ -24,7 +24,7 @@ std::string ReadBytes(const std::filesystem::path& path) {
 
 }  // namespace
 
-Text ReadWholeFile(const std::filesystem::path& path, TickClock& clock, WindowInterface& window) {
+Text ReadWholeFile(const std::filesystem::path& path, TickClock& clock, EventPump& events) {
   // The lines are joined in place: each is moved down over the line ends before it.
   Text text = DecodeBytes(ReadBytes(path), "CP932");
   std::size_t joined = 0;
@@ -39,7 +39,7 @@ Text ReadWholeFile(const std::filesystem::path& path, TickClock& clock, WindowIn
     joined += lineEnd - lineStart;
     lineStart = lineEnd;
     if (cr != Text::npos) lineStart += (cr + 1 < text.size() && text[cr + 1] == U'\n') ? 2 : 1;
-    Pause(1, clock, window);
+    Pause(1, clock, events);
   }
   text.resize(joined);
   return text;

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "common/event_pump.h"
 #include "common/text.h"
 #include "common/tick_clock.h"
-#include "common/window_interface.h"
 
 namespace zumie {
 
@@ -12,6 +12,6 @@ namespace zumie {
 // line ends are dropped and the lines joined with nothing between them (a lone LF stays).
 // Pause(1) after every line. On a read error returns what was read so far (empty when the file
 // cannot be opened).
-Text ReadWholeFile(const std::filesystem::path& path, TickClock& clock, WindowInterface& window);
+Text ReadWholeFile(const std::filesystem::path& path, TickClock& clock, EventPump& events);
 
 }  // namespace zumie

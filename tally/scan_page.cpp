@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "common/state_texts.h"
-
 namespace zumie {
 namespace {
 
@@ -54,8 +52,8 @@ std::size_t FindMarkerBackwards(std::u32string_view text, std::u32string_view ma
 
 }  // namespace
 
-void TallyPage(std::u32string_view pageText, std::u32string_view monthText, RankingMode mode,
-               CommenterTable& table) {
+void ScanPage(std::u32string_view pageText, std::u32string_view monthText, RankingMode mode,
+              CommenterTable& table) {
   if (monthText.empty()) return;
   const std::u32string_view marker =
       mode == RankingMode::CommentRanking ? kCommentMarker : kListMarker;
@@ -95,13 +93,6 @@ void TallyPage(std::u32string_view pageText, std::u32string_view monthText, Rank
     if (name.size() >= monthText.size() && name.find(monthText) != npos) continue;
     table.CountComment(name, monthText);
   }
-}
-
-void ScanPage(const Text& pageText, const Text& monthText, RankingMode mode, CommenterTable& table,
-              WindowInterface& window) {
-  TallyPage(pageText, monthText, mode, table);
-  window.RebuildRankingList();
-  window.SetStatePanel(kReadyText);
 }
 
 }  // namespace zumie

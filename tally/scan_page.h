@@ -4,7 +4,6 @@
 
 #include "common/ranking_mode.h"
 #include "common/text.h"
-#include "common/window_interface.h"
 #include "tally/commenter_table.h"
 
 namespace zumie {
@@ -21,11 +20,7 @@ inline constexpr std::size_t kMaxNameLength = 100;
 // counts nothing when no marker precedes it, when the name is empty or longer than 100
 // characters, or when it holds "<LI>" or monthText (then it spans earlier comments or dates).
 // Runs in time linear in the page. An empty monthText counts nothing.
-void TallyPage(std::u32string_view pageText, std::u32string_view monthText, RankingMode mode,
-               CommenterTable& table);
-
-// Tallies the page, then has the ranking list rebuilt and sets the state panel to "Ready".
-void ScanPage(const Text& pageText, const Text& monthText, RankingMode mode, CommenterTable& table,
-              WindowInterface& window);
+void ScanPage(std::u32string_view pageText, std::u32string_view monthText, RankingMode mode,
+              CommenterTable& table);
 
 }  // namespace zumie

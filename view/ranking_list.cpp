@@ -52,40 +52,39 @@ bool CountTextLess(std::u32string_view left, std::u32string_view right) {
   return left < right;
 }
 
-void AddRankingRow(WindowInterface& window, const Text& name, const Text& count,
-                   const Text& month) {
+void AddRankingRow(RankingListView& list, const Text& name, const Text& count, const Text& month) {
   RowId row = 0;
-  if (!TryStep([&] { row = window.AppendRow(); })) return;
-  TryStep([&] { window.SetRowText(row, 0, name); });
-  TryStep([&] { window.SetRowText(row, 1, FormatCountText(count)); });
-  TryStep([&] { window.SetRowText(row, 2, month); });
+  if (!TryStep([&] { row = list.AppendRow(); })) return;
+  TryStep([&] { list.SetRowText(row, 0, name); });
+  TryStep([&] { list.SetRowText(row, 1, FormatCountText(count)); });
+  TryStep([&] { list.SetRowText(row, 2, month); });
 }
 
-void RefreshRankingList(const CommenterTable& table, WindowInterface& window) {
-  window.SetListInput(false);
-  window.ClearRows();
+void RefreshRankingList(const CommenterTable& table, RankingListView& list) {
+  list.SetListInput(false);
+  list.ClearRows();
   const std::int32_t highest = table.HighestIndex();
   for (std::int32_t i = 0; i <= highest; ++i) {
     const CommenterRecord& record = table.Slot(i);
     if (record.Name.empty()) break;
-    AddRankingRow(window, record.Name, DecimalText(record.Count), record.LastMonth);
+    AddRankingRow(list, record.Name, DecimalText(record.Count), record.LastMonth);
   }
-  window.SetCountPanel(CountPanelText(window.RowCount()));
-  window.SetListInput(true);
-  window.RepaintList();
+  list.SetCountPanel(CountPanelText(list.RowCount()));
+  list.SetListInput(true);
+  list.RepaintList();
 }
 
-void SortByHeaderClick(WindowInterface& window, int position) {
-  window.SetSortOrder(window.SortOrder() == 0 ? 1 : 0);
-  window.SetSortKey(static_cast<std::int16_t>(position - 1));
-  window.SetSorted(true);
+void SortByHeaderClick(RankingListView& list, int position) {
+  list.SetSortOrder(list.SortOrder() == 0 ? 1 : 0);
+  list.SetSortKey(static_cast<std::int16_t>(position - 1));
+  list.SetSorted(true);
 }
 
-void CopySelectedRow(WindowInterface& window) {
-  window.ClearClipboard();
-  const std::optional<RankingRow> row = window.SelectedRow();
+void CopySelectedRow(RankingListView& list, Clipboard& clipboard) {
+  clipboard.ClearClipboard();
+  const std::optional<RankingRow> row = list.SelectedRow();
   if (!row) return;
-  window.SetClipboardText((*row)[0] + U" " + (*row)[1] + U" " + (*row)[2]);
+  clipboard.SetClipboardText((*row)[0] + U" " + (*row)[1] + U" " + (*row)[2]);
 }
 
 }  // namespace zumie

@@ -4,9 +4,10 @@
 #include <optional>
 #include <string_view>
 
+#include "common/clipboard.h"
 #include "common/text.h"
-#include "common/window_interface.h"
 #include "tally/commenter_table.h"
+#include "view/ranking_list_view.h"
 
 namespace zumie {
 
@@ -30,18 +31,18 @@ bool CountTextLess(std::u32string_view left, std::u32string_view right);
 // Appends one row: the name, the count (plain decimal digits; the padding is added here) and the
 // month. A step that fails is skipped: a row that could not be appended is missing, a text that
 // could not be set stays empty.
-void AddRankingRow(WindowInterface& window, const Text& name, const Text& count, const Text& month);
+void AddRankingRow(RankingListView& list, const Text& name, const Text& count, const Text& month);
 
 // Rebuilds the list from the table's slots, from slot 0 up to the first free one, with the list's
 // input off, then writes the row count into the count panel and repaints the list.
-void RefreshRankingList(const CommenterTable& table, WindowInterface& window);
+void RefreshRankingList(const CommenterTable& table, RankingListView& list);
 
 // A click on the header at 1-based position: the direction flips (1 after 0, else 0) and the list
 // sorts by that column, whichever column it sorted by before.
-void SortByHeaderClick(WindowInterface& window, int position);
+void SortByHeaderClick(RankingListView& list, int position);
 
 // The double-click: clears the clipboard, then puts the selected row on it as name, space, count
 // text as shown, space, month. Without a selected row the clipboard stays empty.
-void CopySelectedRow(WindowInterface& window);
+void CopySelectedRow(RankingListView& list, Clipboard& clipboard);
 
 }  // namespace zumie

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/actions/window_interface.h"
 #include "common/tick_clock.h"
-#include "common/window_interface.h"
 #include "retrieval/fetch_month_page.h"
 #include "tally/commenter_table.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/window_interface.h"
+#include "app/actions/window_interface.h"
 #include "tally/commenter_table.h"
 
 namespace zumie {

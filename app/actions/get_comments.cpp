@@ -3,16 +3,17 @@
 #include <exception>
 #include <optional>
 
+#include "app/actions/format_message.h"
 #include "app/actions/month_page_address.h"
 #include "common/state_texts.h"
 #include "tally/scan_page.h"
+#include "view/ranking_list.h"
 
 namespace zumie {
 namespace {
 
 constexpr char32_t kMonthFormatMessage[] =
     U"YYYY/MMの書式で入力してください\r\n例)2005年1月の場合⇒2005/01";
-constexpr char32_t kFormatTitle[] = U"書式が間違っています";
 constexpr char32_t kServerNotFoundMessage[] =
     U"サーバーが見つからないか、DNS エラーです。\r\n"
     U"ファイアーウォール等は通すように設定してください。";
@@ -23,13 +24,13 @@ constexpr std::size_t kMonthTextLength = 7;
 std::optional<FetchedPage> TryFetch(ActionContext& context, Text& address) {
   WindowInterface& window = context.window;
   if (window.ReadTextBox(TextBox::Text2).size() != kMonthTextLength) {
-    window.ShowMessage(kMonthFormatMessage, MessageIcon::Critical, Text(kFormatTitle));
+    ShowFormatMessage(window, kMonthFormatMessage);
     return std::nullopt;
   }
   window.SetStatePanel(kFetchingText);
   address =
       MonthPageAddress(window.ReadTextBox(TextBox::Text1), window.ReadTextBox(TextBox::Text2));
-  FetchedPage page = FetchMonthPage(address, context.retrieval, window, context.clock);
+  FetchedPage page = FetchMonthPage(address, context.retrieval, window, window, context.clock);
   if (page.serverNotFound) {
     window.SetStatePanel(kFetchFailedText);
     window.ShowMessage(kServerNotFoundMessage, MessageIcon::None, std::nullopt);
@@ -49,8 +50,9 @@ void FetchAndTally(ActionContext& context, MonthOutcome& outcome) {
     if (!page) return;
     if (page->arrived || page->download.final || restarts == kMaxRestarts) break;
   }
-  ScanPage(page->text, window.ReadTextBox(TextBox::Text2), window.ReadRankingMode(), context.table,
-           window);
+  ScanPage(page->text, window.ReadTextBox(TextBox::Text2), window.ReadRankingMode(), context.table);
+  RefreshRankingList(context.table, window);
+  window.SetStatePanel(kReadyText);
   window.SetStatePanel(page->arrived ? kReadyText : kFetchFailedText);
   if (!page->arrived) {
     outcome.kind = MonthOutcome::Kind::NoPage;

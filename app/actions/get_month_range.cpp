@@ -4,13 +4,13 @@
 #include <limits>
 #include <optional>
 
+#include "app/actions/format_message.h"
 #include "app/actions/get_comments.h"
 #include "common/pause.h"
 
 namespace zumie {
 namespace {
 
-constexpr char32_t kFormatTitle[] = U"書式が間違っています";
 constexpr char32_t kYearMessage[] =
     U"年が正しく入力されていません\r\nYYYYの書式で入力してください\r\n例)2005月⇒2005";
 constexpr char32_t kMonthMessage[] =
@@ -36,10 +36,6 @@ std::optional<std::int16_t> ReadMonthNumber(const Text& text) {
     return std::nullopt;
   }
   return static_cast<std::int16_t>(value);
-}
-
-void ShowFormatMessage(WindowInterface& window, const char32_t* message) {
-  window.ShowMessage(message, MessageIcon::Critical, Text(kFormatTitle));
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ Form1::Form1(CommenterTable& table, const WindowServices& services, const QStrin
                           Qt::WindowCloseButtonHint),
       table_(table),
       context_{*this, services.clock, table, services.retrieval},
-      exports_{*this, services.clock, services.files, services.programDirectory} {
+      exports_{
+          *this, *this, *this, *this, services.clock, services.files, services.programDirectory} {
   table_.ResetCommenterTable();
   setWindowTitle(QStringLiteral("zumieコメントランキング(%1.%2.%3)")
                      .arg(ZUMIE_VERSION_MAJOR)
@@ -198,9 +199,9 @@ void Form1::ConnectEvents() {
   connect(command_[1], &QPushButton::clicked, this,
           [this] { RunAction([this] { ClearRanking(*this, table_); }); });
   connect(command_[2], &QPushButton::clicked, this,
-          [this] { RunAction([this] { ExportToClipboard(table_, exports_); }); });
+          [this] { RunAction([this] { ExportToClipboard(table_, RowCount(), exports_); }); });
   connect(command_[3], &QPushButton::clicked, this,
-          [this] { RunAction([this] { ExportToCsvFile(table_, exports_); }); });
+          [this] { RunAction([this] { ExportToCsvFile(table_, RowCount(), exports_); }); });
   connect(command_[4], &QPushButton::clicked, this,
           [this] { RunAction([this] { GetMonthRange(context_); }); });
   connect(command_[5], &QPushButton::clicked, this, [] { OpenWebPage(kLatestVersionPage); });
@@ -233,7 +234,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == list_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-    CopySelectedRow(*this);
+    CopySelectedRow(*this, *this);
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -352,8 +353,6 @@ void Form1::ClearClipboard() { QGuiApplication::clipboard()->clear(); }
 void Form1::SetClipboardText(const Text& text) {
   QGuiApplication::clipboard()->setText(ToQString(text));
 }
-
-void Form1::RebuildRankingList() { RefreshRankingList(table_, *this); }
 
 void Form1::ProcessPendingEvents() {
   if (!closing_) QCoreApplication::processEvents();

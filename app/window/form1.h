@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/actions/action_context.h"
-#include "common/window_interface.h"
+#include "app/actions/window_interface.h"
 #include "export/output_file.h"
 #include "export/ranking_export.h"
 
@@ -71,7 +71,6 @@ class Form1 final : public QWidget, public WindowInterface {
   void ShowMessage(const Text& text, MessageIcon icon, const std::optional<Text>& title) override;
   void ClearClipboard() override;
   void SetClipboardText(const Text& text) override;
-  void RebuildRankingList() override;
   void ProcessPendingEvents() override;
 
  protected:

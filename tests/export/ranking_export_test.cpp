@@ -33,7 +33,7 @@ struct Rig {
   CommenterTable table;
   testing::ScopedTempDir folder;
   ReplacingFileOpener replacing;
-  ExportServices services{window, clock, replacing, folder.Path()};
+  ExportServices services{window, window, window, window, clock, replacing, folder.Path()};
 
   Rig() {
     Record(U"たろう", 3, U"2005/12");
@@ -66,7 +66,7 @@ TEST(ClipboardExportTest, PutsEveryLineInSlotOrderOnTheClipboard) {
   Rig rig;
   rig.window.sortKey = 1;
   rig.window.sortOrder = 1;
-  ExportToClipboard(rig.table, rig.services);
+  ExportToClipboard(rig.table, rig.window.RowCount(), rig.services);
   EXPECT_EQ(rig.window.clipboard, FromUtf8(kAllLines));
   EXPECT_TRUE(rig.window.stateHistory.empty());
   EXPECT_TRUE(rig.window.messages.empty());
@@ -76,21 +76,21 @@ TEST(ClipboardExportTest, AnEmptyListGivesAnEmptyText) {
   Rig rig;
   rig.window.rows.clear();
   rig.window.clipboard = U"earlier";
-  ExportToClipboard(rig.table, rig.services);
+  ExportToClipboard(rig.table, rig.window.RowCount(), rig.services);
   EXPECT_EQ(rig.window.clipboard, Text());
 }
 
 TEST(ClipboardExportTest, AClearDuringTheExportChangesNothingOfIt) {
   Rig rig;
   rig.ClearInEveryPause();
-  ExportToClipboard(rig.table, rig.services);
+  ExportToClipboard(rig.table, rig.window.RowCount(), rig.services);
   EXPECT_EQ(rig.window.clipboard, FromUtf8(kAllLines));
 }
 
 TEST(FileExportTest, ReplacesSettingCsvWholeAndConfirms) {
   Rig rig;
   testing::WriteBytes(rig.Csv(), kOldCsv);
-  ExportToCsvFile(rig.table, rig.services);
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
 
   EXPECT_EQ(testing::ReadBytes(rig.Csv()), kAllLines);
   EXPECT_EQ(rig.window.stateHistory, (std::vector<Text>{U"保存中です...", U"Ready"}));
@@ -105,7 +105,7 @@ TEST(FileExportTest, ReplacesSettingCsvWholeAndConfirms) {
 TEST(FileExportTest, AnEmptyListWritesAnEmptyFile) {
   Rig rig;
   rig.window.rows.clear();
-  ExportToCsvFile(rig.table, rig.services);
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
   EXPECT_EQ(testing::ReadBytes(rig.Csv()), "");
   EXPECT_EQ(rig.window.messages.size(), 1u);
 }
@@ -113,7 +113,7 @@ TEST(FileExportTest, AnEmptyListWritesAnEmptyFile) {
 TEST(FileExportTest, AClearDuringTheExportChangesNothingOfIt) {
   Rig rig;
   rig.ClearInEveryPause();
-  ExportToCsvFile(rig.table, rig.services);
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
   EXPECT_EQ(testing::ReadBytes(rig.Csv()), kAllLines);
 }
 
@@ -139,9 +139,10 @@ TEST_P(FileExportFaultTest, FallsBackToSettingBakAndKeepsTheOldFile) {
       opener = &midway;
       break;
   }
-  ExportServices services{rig.window, rig.clock, *opener, rig.folder.Path()};
+  ExportServices services{rig.window, rig.window, rig.window,       rig.window,
+                          rig.clock,  *opener,    rig.folder.Path()};
 
-  ExportToCsvFile(rig.table, services);
+  ExportToCsvFile(rig.table, rig.window.RowCount(), services);
 
   EXPECT_EQ(testing::ReadBytes(rig.Bak()), kAllLines);
   ASSERT_EQ(rig.window.messages.size(), 1u);
@@ -180,7 +181,7 @@ TEST(FileExportTest, WhenSettingBakFailsTooOneMessageIsShown) {
     std::ofstream(full / ("filler" + std::to_string(i)), std::ios::binary) << filler;
   }
 
-  ExportToCsvFile(rig.table, rig.services);
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
 
   EXPECT_EQ(rig.window.messages.size(), 1u);
   EXPECT_EQ(rig.window.messages[0].title, Text(U"書き込みエラー"));

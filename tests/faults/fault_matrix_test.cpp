@@ -59,7 +59,6 @@ struct Scene {
   Scene() {
     WriteBytes(workDir.Path() / "test.htm", kUsersTestHtm);
     WriteBytes(Csv(), kOldCsv);
-    rig.window.onRebuild = [this] { RefreshRankingList(rig.table, rig.window); };
   }
   ~Scene() {
     if (unwritable) testing::Unmount(Csv());
@@ -281,8 +280,9 @@ TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
 
   const MonthOutcome outcome = GetComments(scene.rig.context);
   if (row.ending == Ending::ExportFellBack) {
-    ExportServices services{window, scene.rig.clock, *scene.opener, scene.programDir.Path()};
-    ExportToCsvFile(scene.rig.table, services);
+    ExportServices services{
+        window, window, window, window, scene.rig.clock, *scene.opener, scene.programDir.Path()};
+    ExportToCsvFile(scene.rig.table, window.RowCount(), services);
   }
 
   // What the action tells its caller.

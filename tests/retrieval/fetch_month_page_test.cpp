@@ -91,7 +91,7 @@ class FetchMonthPageTest : public ::testing::Test {
   }
 
   FetchedPage Fetch(const std::string& address) {
-    return FetchMonthPage(FromUtf8(address), retrieval_, window_, clock_);
+    return FetchMonthPage(FromUtf8(address), retrieval_, window_, window_, clock_);
   }
 
   ScopedTempDir root_;
@@ -199,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FetchMonthPageTest, FailedDownloadThatLeftAFileIsReadAsThePage) {
   FailingButWritingDownloader downloader;
   Retrieval retrieval = MakeRetrieval(downloader, converter_);
-  const FetchedPage page = FetchMonthPage(U"http://127.0.0.1/x.html", retrieval, window_, clock_);
+  const FetchedPage page =
+      FetchMonthPage(U"http://127.0.0.1/x.html", retrieval, window_, window_, clock_);
   EXPECT_EQ(page.text, U"<LI>た 2005/12/03");
   EXPECT_TRUE(page.arrived);
   EXPECT_FALSE(page.download.succeeded);
@@ -211,8 +212,9 @@ TEST_F(FetchMonthPageTest, ATemporaryFolderThatCannotBeUsedIsAnErrorBeforeAnyReq
   WriteBytes(notAFolder, "");
   for (const std::filesystem::path& root : {notAFolder, root_.Path() / "missing"}) {
     Retrieval retrieval{downloader_, converter_, root};
-    EXPECT_THROW(FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval, window_, clock_),
-                 std::filesystem::filesystem_error);
+    EXPECT_THROW(
+        FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval, window_, window_, clock_),
+        std::filesystem::filesystem_error);
   }
   std::filesystem::remove(notAFolder);
   EXPECT_EQ(server_.RequestCount(kPath), 0);
@@ -221,16 +223,18 @@ TEST_F(FetchMonthPageTest, ATemporaryFolderThatCannotBeUsedIsAnErrorBeforeAnyReq
 TEST_F(FetchMonthPageTest, ReencodingErrorPropagates) {
   ThrowingConverter converter;
   Retrieval retrieval = MakeRetrieval(downloader_, converter);
-  EXPECT_THROW(FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval, window_, clock_),
-               std::runtime_error);
+  EXPECT_THROW(
+      FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval, window_, window_, clock_),
+      std::runtime_error);
   EXPECT_EQ(window_.stateHistory, std::vector<Text>{kFetchSucceededText});
 }
 
 TEST_F(FetchMonthPageTest, DeletionErrorPropagates) {
   BlockingConverter converter;
   Retrieval retrieval = MakeRetrieval(downloader_, converter);
-  EXPECT_THROW(FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval, window_, clock_),
-               std::filesystem::filesystem_error);
+  EXPECT_THROW(
+      FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval, window_, window_, clock_),
+      std::filesystem::filesystem_error);
   EXPECT_TRUE(window_.messages.empty());
 }
 
@@ -243,7 +247,7 @@ class FetchMonthPageShutdownTest : public FetchMonthPageTest,
  protected:
   int RoundsOfAWholeFetch() {
     FakeWindow counting;
-    FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval_, counting, clock_);
+    FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval_, counting, counting, clock_);
     return counting.pendingEventRounds;
   }
 };

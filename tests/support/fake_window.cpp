@@ -29,7 +29,9 @@ void FakeWindow::ShowMessage(const Text& text, MessageIcon icon, const std::opti
   if (onMessage) onMessage(messages.back());
 }
 
-void FakeWindow::RebuildRankingList() {
+void FakeWindow::SetListInput(bool enabled) {
+  listInput = enabled;
+  if (enabled) return;
   ++rebuilds;
   if (onRebuild) onRebuild();
 }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/window_interface.h"
+#include "app/actions/window_interface.h"
 
 namespace zumie::testing {
 
@@ -39,12 +39,12 @@ class FakeWindow : public WindowInterface {
   void SetRowText(RowId row, int column, const Text& text) override;
   std::int32_t RowCount() override { return static_cast<std::int32_t>(rows.size()); }
   std::optional<RankingRow> SelectedRow() override;
-  void SetListInput(bool enabled) override { listInput = enabled; }
+  // A rebuild of the list begins by switching its input off: that is counted and hooked.
+  void SetListInput(bool enabled) override;
   void RepaintList() override { ++repaints; }
   void ShowMessage(const Text& text, MessageIcon icon, const std::optional<Text>& title) override;
   void ClearClipboard() override { clipboard.reset(); }
   void SetClipboardText(const Text& text) override { clipboard = text; }
-  void RebuildRankingList() override;
   void ProcessPendingEvents() override;
 
   // The state panel's current text.

@@ -17,7 +17,7 @@ const Text kList(kListMarker);
 
 Tally Scan(const Text& page, const Text& month, RankingMode mode) {
   CommenterTable table;
-  TallyPage(page, month, mode, table);
+  ScanPage(page, month, mode, table);
   return UsedSlots(table);
 }
 
@@ -114,21 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                        RankingMode::CommentRanking,
                        {{U" <b>太郎</b> ", 1}}}));
 
-TEST(ScanPageTest, ClosingStepsRunAfterEveryScan) {
-  for (const Text& month : {Text(U"2005/12"), Text(U"1999/01"), Text()}) {
-    testing::FakeWindow window;
-    CommenterTable table;
-    window.onRebuild = [&] { EXPECT_EQ(window.stateHistory.size(), 0u); };
-    ScanPage(kMonthPage, month, RankingMode::CommentRanking, table, window);
-    EXPECT_EQ(window.rebuilds, 1);
-    EXPECT_EQ(window.stateHistory, std::vector<Text>{U"Ready"});
-  }
-}
-
 TEST(ScanPageTest, ScansAddUpAndKeepEachNamesSlot) {
   CommenterTable table;
-  TallyPage(U"<LI>B 2005/11/02<LI>A 2005/11/03", U"2005/11", RankingMode::CommentRanking, table);
-  TallyPage(U"<LI>A 2005/12/01<LI>C 2005/12/02", U"2005/12", RankingMode::CommentRanking, table);
+  ScanPage(U"<LI>B 2005/11/02<LI>A 2005/11/03", U"2005/11", RankingMode::CommentRanking, table);
+  ScanPage(U"<LI>A 2005/12/01<LI>C 2005/12/02", U"2005/12", RankingMode::CommentRanking, table);
 
   EXPECT_EQ(UsedSlots(table), (Tally{{U"B", 1}, {U"A", 2}, {U"C", 1}}));
   EXPECT_EQ(table.Slot(0).LastMonth, U"2005/11");

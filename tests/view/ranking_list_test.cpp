@@ -185,7 +185,7 @@ TEST(RankingListTest, DoubleClickCopiesTheSelectedRowAsShown) {
   window.selectedRow = 1;
   window.clipboard = U"earlier";
 
-  CopySelectedRow(window);
+  CopySelectedRow(window, window);
 
   EXPECT_EQ(window.clipboard, U"abc   5 2005/12");
 }
@@ -194,7 +194,7 @@ TEST(RankingListTest, DoubleClickWithoutSelectionLeavesTheClipboardEmpty) {
   FakeWindow window;
   window.clipboard = U"earlier";
 
-  CopySelectedRow(window);
+  CopySelectedRow(window, window);
 
   EXPECT_EQ(window.clipboard, std::nullopt);
 }

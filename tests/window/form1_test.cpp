@@ -44,6 +44,7 @@
 #include "retrieval/iconv_page_converter.h"
 #include "tests/support/files.h"
 #include "tests/support/loopback_server.h"
+#include "view/ranking_list.h"
 
 namespace zumie {
 namespace {
@@ -402,7 +403,7 @@ TEST_F(WindowTest, HeaderClicksFlipTheDirectionAndCountsSortByNumber) {
   form->SetSortOrder(1);
   form->SetSortKey(1);
   form->SetSorted(true);
-  form->RebuildRankingList();
+  RefreshRankingList(table, *form);
   EXPECT_THAT(ShownColumn(1), ElementsAre(U"1500", U"1000", U"999", U"  5"));
 
   const struct {
@@ -427,7 +428,7 @@ TEST_F(WindowTest, HeaderClicksFlipTheDirectionAndCountsSortByNumber) {
 TEST_F(WindowTest, DoubleClickCopiesTheRowWithItsCountPadding) {
   table.RecordComment(U"xyz", table.FindSlot(U"xyz"), U"2005/11");
   for (int i = 0; i < 5; ++i) table.RecordComment(U"abc", table.FindSlot(U"abc"), U"2005/12");
-  form->RebuildRankingList();
+  RefreshRankingList(table, *form);
   QTreeWidgetItem* abc = List().findItems(QStringLiteral("abc"), Qt::MatchExactly).value(0);
   ASSERT_NE(abc, nullptr);
 
