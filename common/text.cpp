@@ -1,5 +1,7 @@
 #include "common/text.h"
 
+#include <limits>
+
 namespace zumie {
 namespace {
 
@@ -80,6 +82,26 @@ Text FromUtf8(std::string_view bytes) {
     i += taken;
   }
   return out;
+}
+
+std::optional<long long> ReadWholeNumber(std::u32string_view text) {
+  std::size_t at = text.find_first_not_of(U' ');
+  if (at == std::u32string_view::npos) return std::nullopt;
+  const bool negative = text[at] == U'-';
+  if (negative || text[at] == U'+') ++at;
+  if (at == text.size()) return std::nullopt;
+  // Summed as a negative number, whose range reaches one further than the positive one.
+  long long value = 0;
+  constexpr long long kMin = std::numeric_limits<long long>::min();
+  for (; at < text.size(); ++at) {
+    const char32_t c = text[at];
+    if (c < U'0' || c > U'9') return std::nullopt;
+    const int digit = static_cast<int>(c - U'0');
+    if (value < (kMin + digit) / 10) return std::nullopt;
+    value = value * 10 - digit;
+  }
+  if (!negative && value == kMin) return std::nullopt;
+  return negative ? value : -value;
 }
 
 Text DecimalText(long long value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ std::string ToUtf8(std::u32string_view text);
 
 // Decodes UTF-8; every malformed sequence becomes one U+FFFD.
 Text FromUtf8(std::string_view bytes);
+
+// The whole number a text holds: leading spaces, an optional sign, then decimal digits and nothing
+// else. Nothing when the text holds no such number or it does not fit a long long.
+std::optional<long long> ReadWholeNumber(std::u32string_view text);
 
 // The decimal digits of a number, with a leading minus sign when negative.
 Text DecimalText(long long value);

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <tuple>
 
+#include "common/write_all.h"
+
 namespace zumie {
 namespace {
 
@@ -21,15 +23,8 @@ constexpr int kMaxLinkHops = 40;
   throw std::system_error(errno, std::generic_category(), what);
 }
 
-void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno(path.string());
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+void WriteAllOrThrow(int fd, std::string_view bytes, const std::filesystem::path& path) {
+  if (!WriteAll(fd, bytes)) ThrowErrno(path.string());
 }
 
 // Follows the chain of symbolic links from `path` to the path of the file it ends at, which need
@@ -103,7 +98,7 @@ class ReplacementFile final : public OutputFile {
     if (!committed_) unlink(temporary_.c_str());
   }
 
-  void Write(std::string_view bytes) override { WriteAll(fd_, bytes, temporary_); }
+  void Write(std::string_view bytes) override { WriteAllOrThrow(fd_, bytes, temporary_); }
 
   void Commit() override {
     if (fsync(fd_) != 0) ThrowErrno(temporary_.string());
@@ -133,7 +128,7 @@ class InPlaceFile final : public OutputFile {
     if (fd_ >= 0) close(fd_);
   }
 
-  void Write(std::string_view bytes) override { WriteAll(fd_, bytes, path_); }
+  void Write(std::string_view bytes) override { WriteAllOrThrow(fd_, bytes, path_); }
 
   void Commit() override {
     // Pipes, terminals and most character devices hold nothing to flush and answer EINVAL.

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
+
+#include "common/write_all.h"
 
 namespace zumie {
 namespace {
@@ -36,20 +39,6 @@ struct Transfer {
   bool stopped = false;
 };
 
-// Writes all of [data, data + size) to fd; false when the file takes less.
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 // libcurl's body callback, given the bytes after decompression: anything but the full count tells
 // libcurl to abort.
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* context) {
@@ -60,7 +49,7 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* con
     return 0;
   }
   transfer.written += bytes;
-  return WriteAll(transfer.fd, data, bytes) ? bytes : 0;
+  return WriteAll(transfer.fd, std::string_view(data, bytes)) ? bytes : 0;
 }
 
 // libcurl's progress callback, called often while the transfer runs, also while it waits.

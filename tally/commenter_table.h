@@ -41,15 +41,15 @@ class CommenterTable {
   // RecordComment(name, FindSlot(name), monthText), with one lookup of the name.
   void CountComment(std::u32string_view name, std::u32string_view monthText);
 
-  // Grows the table by 255 free slots when index is the second-highest slot.
-  void EnsureCapacity(std::int32_t index);
-
   std::int32_t HighestIndex() const { return static_cast<std::int32_t>(slots_.size()) - 1; }
   std::int32_t EntryCount() const { return entryCount_; }
   // REQUIRES: 0 <= index <= HighestIndex().
   const CommenterRecord& Slot(std::int32_t index) const { return slots_.at(index); }
 
  private:
+  // Grows the table by 255 free slots when index is the second-highest slot.
+  void EnsureCapacity(std::int32_t index);
+
   // An entry of the index: a used slot and the hash of its name, or a free entry.
   struct IndexEntry {
     std::uint32_t hash;

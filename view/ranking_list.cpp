@@ -6,8 +6,6 @@ namespace zumie {
 namespace {
 
 constexpr std::size_t kCountPlaces = 3;
-// More digits than this do not fit a long long; a count text never has that many.
-constexpr std::size_t kMaxCountDigits = 18;
 
 // Runs one step of a row update, ignoring its failure. Returns whether it succeeded.
 template <typename Step>
@@ -29,20 +27,7 @@ Text FormatCountText(const Text& digits) {
 
 Text CountPanelText(std::int32_t rows) { return DecimalText(rows) + kFoundSuffix; }
 
-std::optional<long long> CountTextValue(std::u32string_view text) {
-  std::size_t at = text.find_first_not_of(U' ');
-  if (at == std::u32string_view::npos) return std::nullopt;
-  const bool negative = text[at] == U'-';
-  if (negative) ++at;
-  const std::u32string_view digits = text.substr(at);
-  if (digits.empty() || digits.size() > kMaxCountDigits) return std::nullopt;
-  long long value = 0;
-  for (char32_t c : digits) {
-    if (c < U'0' || c > U'9') return std::nullopt;
-    value = value * 10 + (c - U'0');
-  }
-  return negative ? -value : value;
-}
+std::optional<long long> CountTextValue(std::u32string_view text) { return ReadWholeNumber(text); }
 
 bool CountTextLess(std::u32string_view left, std::u32string_view right) {
   const std::optional<long long> a = CountTextValue(left);

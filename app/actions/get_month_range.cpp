@@ -19,23 +19,12 @@ constexpr char32_t kMonthMessage[] =
 // The whole number a text holds (leading spaces, an optional sign, digits), if it fits the
 // month counter.
 std::optional<std::int16_t> ReadMonthNumber(const Text& text) {
-  std::size_t i = text.find_first_not_of(U' ');
-  if (i == Text::npos) return std::nullopt;
-  const bool negative = text[i] == U'-';
-  if (text[i] == U'-' || text[i] == U'+') ++i;
-  if (i == text.size()) return std::nullopt;
-  long value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < U'0' || text[i] > U'9') return std::nullopt;
-    value = value * 10 + (text[i] - U'0');
-    if (value > std::numeric_limits<std::int16_t>::max() + 1L) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value < std::numeric_limits<std::int16_t>::min() ||
-      value > std::numeric_limits<std::int16_t>::max()) {
+  const std::optional<long long> value = ReadWholeNumber(text);
+  if (!value || *value < std::numeric_limits<std::int16_t>::min() ||
+      *value > std::numeric_limits<std::int16_t>::max()) {
     return std::nullopt;
   }
-  return static_cast<std::int16_t>(value);
+  return static_cast<std::int16_t>(*value);
 }
 
 }  // namespace

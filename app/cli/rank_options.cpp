@@ -82,13 +82,11 @@ void CheckCgiAddress(const std::string& address) {
 
 // A whole number from 1 to max.
 int ReadCount(const std::string& name, const std::string& text, int max) {
-  const bool digits = !text.empty() && text.size() <= 9 &&
-                      text.find_first_not_of("0123456789") == std::string::npos;
-  const int value = digits ? std::stoi(text) : 0;
-  if (value < 1 || value > max) {
+  const std::optional<long long> value = ReadWholeNumber(FromUtf8(text));
+  if (!value || *value < 1 || *value > max) {
     throw UsageError(name + " needs a whole number from 1 to " + std::to_string(max) + ": " + text);
   }
-  return value;
+  return static_cast<int>(*value);
 }
 
 ReportFormat ReadFormat(const std::string& text) {

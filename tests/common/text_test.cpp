@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zumie {
 namespace {
@@ -71,6 +74,29 @@ TEST(TextTest, ZeroPaddedKeepsTheSignBeforeTheZeros) {
   EXPECT_EQ(ZeroPadded(-1, 2), U"-01");
   EXPECT_EQ(ZeroPadded(0, 4), U"0000");
   EXPECT_EQ(ZeroPadded(-9223372036854775807LL - 1, 2), U"-9223372036854775808");
+}
+
+TEST(TextTest, ReadWholeNumberTakesSpacesASignAndDigitsOnly) {
+  const std::vector<std::pair<Text, std::optional<long long>>> cases = {
+      {U"09", 9},
+      {U"  5", 5},
+      {U"+12", 12},
+      {U" -1", -1},
+      {U"9223372036854775807", LLONG_MAX},
+      {U"-9223372036854775808", LLONG_MIN},
+      {U"9223372036854775808", std::nullopt},
+      {U"-9223372036854775809", std::nullopt},
+      {U"", std::nullopt},
+      {U"  ", std::nullopt},
+      {U"-", std::nullopt},
+      {U"1 ", std::nullopt},
+      {U"1.5", std::nullopt},
+      {U"０９", std::nullopt},
+      {U"--1", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(ReadWholeNumber(text), expected) << ToUtf8(text);
+  }
 }
 
 }  // namespace

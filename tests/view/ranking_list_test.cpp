@@ -111,7 +111,7 @@ TEST(RankingListTest, CountTextValueReadsOnlyNumbers) {
   EXPECT_EQ(CountTextValue(U"   "), std::nullopt);
   EXPECT_EQ(CountTextValue(U" 5a"), std::nullopt);
   EXPECT_EQ(CountTextValue(U"-"), std::nullopt);
-  EXPECT_EQ(CountTextValue(U"1234567890123456789"), std::nullopt);
+  EXPECT_EQ(CountTextValue(U"12345678901234567890"), std::nullopt);
 }
 
 // A list that fails on chosen steps of a row update.
