@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTreeWidget>
 #include <QUrl>
 #include <stdexcept>
@@ -19,8 +20,10 @@
 #include "app/actions/clear_ranking.h"
 #include "app/actions/get_comments.h"
 #include "app/actions/get_month_range.h"
+#include "app/window/controls.h"
 #include "app/window/web_addresses.h"
 #include "app/window/wrapping_button.h"
+#include "common/state_texts.h"
 #include "view/ranking_list.h"
 
 namespace zumie {
@@ -30,21 +33,33 @@ namespace {
 // finer screens.
 constexpr int Px(int twips) { return (twips + 7) / 15; }
 
-QRect TwipsRect(int left, int top, int width, int height) {
-  return QRect(Px(left), Px(top), Px(width), Px(height));
+QRect TwipsRect(const TwipsPlace& place) {
+  return QRect(Px(place.left), Px(place.top), Px(place.width), Px(place.height));
 }
 
 // A font in which every caption, label and header fits its control.
 constexpr char kFontFamily[] = "Noto Sans CJK JP";
 constexpr int kFontPixels = 11;
 
-constexpr int kNameColumn = 0;
-constexpr int kCountColumn = 1;
-constexpr int kMonthColumn = 2;
-constexpr int kColumnCount = 3;
-
 QString ToQString(const Text& text) { return QString::fromStdU32String(text); }
 Text ToText(const QString& text) { return text.toStdU32String(); }
+
+// The control behind a text box of the window interface.
+TextBoxSlot SlotOf(TextBox box) {
+  switch (box) {
+    case TextBox::Text1:
+      return kCgiAddressBox;
+    case TextBox::Text2:
+      return kMonthBox;
+    case TextBox::Text3:
+      return kRangeYearBox;
+    case TextBox::Text4:
+      return kFirstMonthBox;
+    case TextBox::Text5:
+      break;
+  }
+  return kLastMonthBox;
+}
 
 // A row of the ranking list. The count column orders by number; the others by Qt's default
 // comparison of their texts.
@@ -88,11 +103,11 @@ Form1::Form1(CommenterTable& table, const WindowServices& services, const QStrin
       exports_{
           *this, *this, *this, *this, services.clock, services.files, services.programDirectory} {
   table_.ResetCommenterTable();
-  setWindowTitle(QStringLiteral("zumieコメントランキング(%1.%2.%3)")
+  setWindowTitle(kFormCaption.toString()
                      .arg(ZUMIE_VERSION_MAJOR)
                      .arg(ZUMIE_VERSION_MINOR)
                      .arg(ZUMIE_VERSION_PATCH));
-  setFixedSize(Px(7665), Px(5400));
+  setFixedSize(Px(kFormWidth), Px(kFormHeight));
   QFont font(QString::fromLatin1(kFontFamily));
   font.setPixelSize(kFontPixels);
   setFont(font);
@@ -103,71 +118,54 @@ Form1::Form1(CommenterTable& table, const WindowServices& services, const QStrin
 Form1::~Form1() { qDeleteAll(pending_); }
 
 void Form1::CreateControls(const QString& cgiAddress) {
-  // Labels first: a label that reaches under the text box beside it stays behind it.
-  const auto label = [this](const char* name, const QString& caption, QRect place) {
-    auto* widget = new QLabel(caption, this);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(place);
-  };
-  label("Label1", QStringLiteral("zumieのURL："), TwipsRect(120, 60, 1335, 255));
-  label("Label2", QStringLiteral("1月分取得："), TwipsRect(120, 540, 1335, 255));
-  label("Label3", QStringLiteral("年："), TwipsRect(120, 900, 495, 255));
-  label("Label4", QStringLiteral("日："), TwipsRect(1440, 900, 495, 255));
-  label("Label5", QStringLiteral("～"), TwipsRect(2280, 900, 495, 255));
+  for (const LabelControl& label : kLabels) {
+    auto* widget = new QLabel(label.caption.toString(), this);
+    widget->setObjectName(QString::fromLatin1(label.name));
+    widget->setGeometry(TwipsRect(label.place));
+  }
 
-  const auto textBox = [this](int index, const QString& initial, QRect place) {
-    auto* widget = new QLineEdit(initial, this);
-    widget->setObjectName(QStringLiteral("Text%1").arg(index + 1));
-    widget->setGeometry(place);
-    text_[index] = widget;
-  };
-  textBox(0, cgiAddress, TwipsRect(1200, 0, 6375, 270));
-  textBox(1, QStringLiteral("2005/12"), TwipsRect(1200, 480, 855, 270));
-  textBox(2, QStringLiteral("2004"), TwipsRect(480, 840, 735, 270));
-  textBox(3, QStringLiteral("09"), TwipsRect(1800, 840, 375, 270));
-  textBox(4, QStringLiteral("12"), TwipsRect(2520, 840, 375, 270));
+  for (const MemberControl<TextBoxSlot>& box : kTextBoxes) {
+    auto* widget =
+        new QLineEdit(box.slot == kCgiAddressBox ? cgiAddress : box.text.toString(), this);
+    widget->setObjectName(QString::fromLatin1(box.name));
+    widget->setGeometry(TwipsRect(box.place));
+    text_[box.slot] = widget;
+  }
 
   auto* line = new QFrame(this);
-  line->setObjectName(QStringLiteral("Line1"));
+  line->setObjectName(QString::fromLatin1(kLine.name));
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Plain);
-  line->setGeometry(Px(120), Px(360), Px(7440) - Px(120), 1);
+  line->setGeometry(Px(kLine.x1), Px(kLine.y), Px(kLine.x2) - Px(kLine.x1), 1);
 
-  const auto button = [this](int index, const QString& caption, QRect place) {
-    auto* widget = new WrappingButton(caption, this);
-    widget->setObjectName(QStringLiteral("Command%1").arg(index + 1));
-    widget->setGeometry(place);
-    command_[index] = widget;
-  };
-  button(0, QStringLiteral("コメント取得"), TwipsRect(3000, 480, 1335, 255));
-  button(4, QStringLiteral("まとめてGET"), TwipsRect(3000, 840, 1335, 255));
-  button(1, QStringLiteral("クリア"), TwipsRect(6240, 1200, 1335, 375));
-  button(2, QStringLiteral("クリップボードにコピー"), TwipsRect(6240, 1920, 1335, 495));
-  button(3, QStringLiteral("CSV書き出し"), TwipsRect(6240, 2520, 1335, 375));
-  button(6, QStringLiteral("動作報告"), TwipsRect(6240, 4080, 1335, 375));
-  button(5, QStringLiteral("最新版を確認"), TwipsRect(6240, 4560, 1335, 375));
+  for (const MemberControl<ButtonSlot>& button : kButtons) {
+    auto* widget = new WrappingButton(button.text.toString(), this);
+    widget->setObjectName(QString::fromLatin1(button.name));
+    widget->setGeometry(TwipsRect(button.place));
+    command_[button.slot] = widget;
+  }
 
   optionGroup_ = new QButtonGroup(this);
-  const auto option = [this](int index, const QString& caption, QRect place) {
-    auto* widget = new QRadioButton(caption, this);
-    widget->setObjectName(QStringLiteral("Option1_%1").arg(index));
-    widget->setGeometry(place);
-    optionGroup_->addButton(widget, index);
-    option_[index] = widget;
-  };
-  option(0, QStringLiteral("コメントランキング"), TwipsRect(4440, 480, 2775, 255));
-  option(1, QStringLiteral("一番乗りランキング"), TwipsRect(4440, 840, 2775, 255));
-  option_[0]->setChecked(true);
+  for (const MemberControl<OptionSlot>& option : kOptions) {
+    auto* widget = new QRadioButton(option.text.toString(), this);
+    widget->setObjectName(QString::fromLatin1(option.name));
+    widget->setGeometry(TwipsRect(option.place));
+    optionGroup_->addButton(widget, option.slot);
+    option_[option.slot] = widget;
+  }
+  option_[kCommentRankingOption]->setChecked(true);
 
   list_ = new QTreeWidget(this);
-  list_->setObjectName(QStringLiteral("ListView1"));
-  list_->setGeometry(TwipsRect(0, 1200, 6135, 3855));
+  list_->setObjectName(QString::fromLatin1(kListName));
+  list_->setGeometry(TwipsRect(kListPlace));
   list_->setColumnCount(kColumnCount);
-  list_->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("回数"), QStringLiteral("日付")});
+  QStringList headers;
+  for (const ColumnControl& column : kListColumns) headers << column.header.toString();
+  list_->setHeaderLabels(headers);
   list_->headerItem()->setTextAlignment(kCountColumn, Qt::AlignRight | Qt::AlignVCenter);
-  list_->setColumnWidth(kNameColumn, Px(2000));
-  list_->setColumnWidth(kCountColumn, Px(1000));
-  list_->setColumnWidth(kMonthColumn, Px(1440));
+  for (int column = 0; column < kColumnCount; ++column) {
+    list_->setColumnWidth(column, Px(kListColumns[column].width));
+  }
   list_->setRootIsDecorated(false);
   list_->setItemsExpandable(false);
   list_->setUniformRowHeights(true);
@@ -181,31 +179,33 @@ void Form1::CreateControls(const QString& cgiAddress) {
   list_->viewport()->installEventFilter(this);
 
   statusBar_ = new QStatusBar(this);
-  statusBar_->setObjectName(QStringLiteral("StatusBar1"));
+  statusBar_->setObjectName(QString::fromLatin1(kStatusBarName));
   statusBar_->setSizeGripEnabled(false);
-  statusBar_->setGeometry(TwipsRect(0, 5025, 7665, 375));
-  statePanel_ = new QLabel(QStringLiteral("Ready"), statusBar_);
-  statePanel_->setObjectName(QStringLiteral("StatePanel"));
-  statePanel_->setFixedWidth(Px(2000));
-  countPanel_ = new QLabel(QStringLiteral("0件みつかりました"), statusBar_);
-  countPanel_->setObjectName(QStringLiteral("CountPanel"));
+  statusBar_->setGeometry(TwipsRect(kStatusBarPlace));
+  statePanel_ = new QLabel(ToQString(kReadyText), statusBar_);
+  statePanel_->setObjectName(QString::fromLatin1(kStatePanelName));
+  statePanel_->setFixedWidth(Px(kStatePanelWidth));
+  countPanel_ = new QLabel(ToQString(CountPanelText(0)), statusBar_);
+  countPanel_->setObjectName(QString::fromLatin1(kCountPanelName));
   statusBar_->addWidget(statePanel_);
   statusBar_->addWidget(countPanel_, 1);
 }
 
 void Form1::ConnectEvents() {
-  connect(command_[0], &QPushButton::clicked, this,
+  connect(command_[kGetCommentsButton], &QPushButton::clicked, this,
           [this] { RunAction([this] { GetComments(context_); }); });
-  connect(command_[1], &QPushButton::clicked, this,
+  connect(command_[kClearButton], &QPushButton::clicked, this,
           [this] { RunAction([this] { ClearRanking(*this, table_); }); });
-  connect(command_[2], &QPushButton::clicked, this,
+  connect(command_[kCopyButton], &QPushButton::clicked, this,
           [this] { RunAction([this] { ExportToClipboard(table_, RowCount(), exports_); }); });
-  connect(command_[3], &QPushButton::clicked, this,
+  connect(command_[kCsvButton], &QPushButton::clicked, this,
           [this] { RunAction([this] { ExportToCsvFile(table_, RowCount(), exports_); }); });
-  connect(command_[4], &QPushButton::clicked, this,
+  connect(command_[kGetMonthRangeButton], &QPushButton::clicked, this,
           [this] { RunAction([this] { GetMonthRange(context_); }); });
-  connect(command_[5], &QPushButton::clicked, this, [] { OpenWebPage(kLatestVersionPage); });
-  connect(command_[6], &QPushButton::clicked, this, [] { OpenWebPage(kOperationReportPage); });
+  connect(command_[kLatestVersionButton], &QPushButton::clicked, this,
+          [] { OpenWebPage(kLatestVersionPage); });
+  connect(command_[kOperationReportButton], &QPushButton::clicked, this,
+          [] { OpenWebPage(kOperationReportPage); });
   connect(list_->header(), &QHeaderView::sectionClicked, this,
           [this](int section) { SortByHeaderClick(*this, section + 1); });
 }
@@ -250,15 +250,16 @@ void Form1::SetCountPanel(const Text& text) {
 }
 
 void Form1::SetWorkingButtons(bool enabled) {
-  for (int index = 0; index < 5; ++index) command_[index]->setEnabled(enabled);
+  for (ButtonSlot button : kWorkingButtons) command_[button]->setEnabled(enabled);
 }
 
-Text Form1::ReadTextBox(TextBox box) { return ToText(text_[static_cast<int>(box)]->text()); }
+Text Form1::ReadTextBox(TextBox box) { return ToText(text_[SlotOf(box)]->text()); }
 
-void Form1::WriteMonthText(const Text& month) { text_[1]->setText(ToQString(month)); }
+void Form1::WriteMonthText(const Text& month) { text_[kMonthBox]->setText(ToQString(month)); }
 
 RankingMode Form1::ReadRankingMode() {
-  return option_[0]->isChecked() ? RankingMode::CommentRanking : RankingMode::FirstCommentRanking;
+  return option_[kCommentRankingOption]->isChecked() ? RankingMode::CommentRanking
+                                                     : RankingMode::FirstCommentRanking;
 }
 
 void Form1::SetSortOrder(std::int32_t order) {

@@ -10,6 +10,7 @@
 
 #include "app/actions/action_context.h"
 #include "app/actions/window_interface.h"
+#include "app/window/controls.h"
 #include "export/output_file.h"
 #include "export/ranking_export.h"
 
@@ -92,9 +93,10 @@ class Form1 final : public QWidget, public WindowInterface {
   ActionContext context_;
   ExportServices exports_;
 
-  QLineEdit* text_[5] = {};
-  QPushButton* command_[7] = {};
-  QRadioButton* option_[2] = {};
+  // Text1 to Text5, Command1 to Command7 and Option1, indexed as controls.h lists them.
+  QLineEdit* text_[kTextBoxCount] = {};
+  QPushButton* command_[kButtonCount] = {};
+  QRadioButton* option_[kOptionCount] = {};
   QButtonGroup* optionGroup_ = nullptr;
   QTreeWidget* list_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
