@@ -8,10 +8,22 @@ if(ZUMIE_WERROR)
 endif()
 target_include_directories(zumie_flags INTERFACE ${PROJECT_SOURCE_DIR})
 
-option(ZUMIE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(ZUMIE_SANITIZE)
   set(zumie_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined
                        -fno-omit-frame-pointer)
   target_compile_options(zumie_flags INTERFACE ${zumie_sanitizers})
   target_link_options(zumie_flags INTERFACE ${zumie_sanitizers})
+endif()
+
+if(ZUMIE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZUMIE_FUZZ needs clang, for libFuzzer: configure with "
+                        "-DCMAKE_CXX_COMPILER=clang++ (scripts/fuzz does)")
+  endif()
+  # Every library is instrumented, so that the fuzzer sees coverage inside the code under test;
+  # fuzz/ links libFuzzer into the fuzz targets themselves.
+  set(zumie_fuzz_flags -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                       -fno-omit-frame-pointer)
+  target_compile_options(zumie_flags INTERFACE ${zumie_fuzz_flags})
+  target_link_options(zumie_flags INTERFACE -fsanitize=address,undefined)
 endif()
