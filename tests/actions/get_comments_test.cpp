@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/charset.h"
+#include "common/state_texts.h"
 #include "tally/scan_page.h"
 #include "tests/support/action_rig.h"
 #include "tests/support/tally_slots.h"
@@ -59,7 +60,7 @@ TEST(GetCommentsTest, FetchesTheMonthAndTalliesIt) {
   EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
   EXPECT_EQ(rig.table.Slot(1).LastMonth, U"2005/12");
   EXPECT_EQ(rig.window.stateHistory,
-            (std::vector<Text>{U"取得中です...", U"取得に成功", U"Ready", U"Ready"}));
+            (std::vector<Text>{kFetchingText, kFetchSucceededText, kReadyText, kReadyText}));
   EXPECT_EQ(rig.window.rebuilds, 1);
   EXPECT_EQ(rig.window.sortOrder, 1);
   EXPECT_EQ(rig.window.sortKey, 1);
@@ -116,7 +117,7 @@ TEST(GetCommentsTest, AnySevenCharactersPass) {
 
   EXPECT_TRUE(rig.window.messages.empty());
   EXPECT_EQ(rig.server.RequestCount(LoopbackServer::PagePath("zumieabcdefg.html")), 1);
-  EXPECT_EQ(rig.window.StatePanel(), U"Ready");
+  EXPECT_EQ(rig.window.StatePanel(), kReadyText);
 }
 
 TEST(GetCommentsTest, AnEditOfTheMonthDuringTheFetchReachesTheScanButNotTheAddress) {
@@ -142,8 +143,8 @@ TEST(GetCommentsTest, ARestartThatGetsThePageCountsTheMonthOnceAndEndsReady) {
   EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 2);
   EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
   EXPECT_EQ(rig.window.stateHistory,
-            (std::vector<Text>{U"取得中です...", U"取得に失敗(>_<)", U"取得中です...",
-                               U"取得に成功", U"Ready", U"Ready"}));
+            (std::vector<Text>{kFetchingText, kFetchFailedText, kFetchingText, kFetchSucceededText,
+                               kReadyText, kReadyText}));
   // The sort the user changed during the second try is reset after it.
   EXPECT_EQ(rig.window.sortKey, 1);
   EXPECT_EQ(rig.window.rebuilds, 1);
@@ -185,7 +186,7 @@ TEST(GetCommentsTest, NoPageEndsAtTheBoundOrAtOnceOnAFinalAnswerAndSaysWhy) {
     EXPECT_EQ(outcome.address, FromUtf8(rig.server.PageAddress("zumie200512.html")));
     EXPECT_EQ(rig.server.RequestCount(kDecemberPath), c.requests);
     EXPECT_EQ(rig.table.EntryCount(), 0);
-    EXPECT_EQ(rig.window.StatePanel(), U"取得に失敗(>_<)");
+    EXPECT_EQ(rig.window.StatePanel(), kFetchFailedText);
     EXPECT_EQ(rig.window.buttonHistory, (std::vector<bool>{false, true}));
     rig.ExpectIdleAndClean();
   }
@@ -210,8 +211,8 @@ TEST(GetCommentsTest, ServerNotFoundPageWarnsAfterTheFileIsGoneAndIsStillScanned
   EXPECT_EQ(rig.window.messages[0].icon, MessageIcon::None);
   EXPECT_EQ(rig.window.messages[0].title, std::nullopt);
   EXPECT_TRUE(filesWhileWarning.empty());
-  EXPECT_EQ(rig.window.stateHistory, (std::vector<Text>{U"取得中です...", U"取得に成功",
-                                                        U"取得に失敗(>_<)", U"Ready", U"Ready"}));
+  EXPECT_EQ(rig.window.stateHistory, (std::vector<Text>{kFetchingText, kFetchSucceededText,
+                                                        kFetchFailedText, kReadyText, kReadyText}));
   EXPECT_EQ(rig.window.rebuilds, 1);
   rig.ExpectIdleAndClean();
 }
@@ -225,7 +226,7 @@ TEST(GetCommentsTest, AFailureEndsTheActionQuietlyAndReturnsItsMessage) {
 
   EXPECT_EQ(outcome.kind, MonthOutcome::Kind::Error);
   EXPECT_EQ(outcome.cause, "list refresh failed");
-  EXPECT_EQ(rig.window.StatePanel(), U"取得に成功");
+  EXPECT_EQ(rig.window.StatePanel(), kFetchSucceededText);
   EXPECT_TRUE(rig.window.messages.empty());
   EXPECT_EQ(rig.table.EntryCount(), 2);
   rig.ExpectIdleAndClean();

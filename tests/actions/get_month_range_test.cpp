@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ struct RejectionCase {
   Text last;
   const char32_t* message;
 };
+
+void PrintTo(const RejectionCase& c, std::ostream* os) {
+  *os << ToUtf8(c.year) << " " << ToUtf8(c.first) << "~" << ToUtf8(c.last);
+}
 
 class GetMonthRangeRejectionTest : public ::testing::TestWithParam<RejectionCase> {};
 

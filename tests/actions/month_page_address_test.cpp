@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace zumie {
 namespace {
 
@@ -10,6 +12,10 @@ struct AddressCase {
   Text month;
   Text expected;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* os) {
+  *os << ToUtf8(c.cgi) << " for " << ToUtf8(c.month);
+}
 
 class MonthPageAddressTest : public ::testing::TestWithParam<AddressCase> {};
 

@@ -1,7 +1,9 @@
 #include "app/cli/rank_command.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/cli/display_width.h"
@@ -14,6 +16,7 @@
 namespace zumie {
 namespace {
 
+using ::testing::HasSubstr;
 using testing::LoopbackServer;
 
 struct RankRun {
@@ -153,6 +156,31 @@ TEST_F(RankCommandTest, WritesEveryFormat) {
                   "山田花子", "--exclude", "こはる", "--exclude", "ポチ"})
                 .out,
             "[\n  {\"rank\": 1, \"name\": \"ﾐｹ\", \"count\": 1, \"last_month\": \"2004/09\"}\n]\n");
+}
+
+TEST_F(RankCommandTest, JsonEscapesQuotesAndBackslashesInNames) {
+  server.RespondBody(LoopbackServer::PagePath("zumie200512.html"),
+                     EncodeText(U"<h2>2005/12/01</h2>" + Text(kListMarker) +
+                                    U"C:\\zumie 2005/12/01 21:15<BR>やあ"
+                                    U"<LI>a\\\"b 2005/12/01 22:00<BR>どうも</Font></ul>",
+                                "EUC-JP-MS"));
+  EXPECT_EQ(Rank({"--month", "2005/12", "--format", "json"}).out,
+            R"([
+  {"rank": 1, "name": "C:\\zumie", "count": 1, "last_month": "2005/12"},
+  {"rank": 1, "name": "a\\\"b", "count": 1, "last_month": "2005/12"}
+]
+)");
+}
+
+TEST_F(RankCommandTest, TheServerNotFoundPageFailsTheMonth) {
+  server.RespondBody(
+      LoopbackServer::PagePath("zumie200512.html"),
+      testing::ReadBytes(std::filesystem::path(ZUMIE_TEST_DATA_DIR) / "server_not_found.html"));
+  const RankRun run = Rank({"--month", "2005/12", "--format", "csv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.errors, HasSubstr("2005/12: the server-not-found page came for " +
+                                    server.PageAddress("zumie200512.html")));
+  EXPECT_THAT(run.errors, HasSubstr("could not fetch 2005/12"));
 }
 
 TEST_F(RankCommandTest, RanksARangeAcrossAYearWithACountPerMonth) {

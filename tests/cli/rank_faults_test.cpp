@@ -98,6 +98,22 @@ class RankFaultTest : public ::testing::Test {
     EXPECT_EQ(Entries(userFolder.Path()), std::vector<std::string>{"keep.csv"});
   }
 
+  // A run with TMPDIR at a folder that cannot hold the fetch's folder fails the month, names the
+  // folder and asks the server for nothing.
+  void ExpectTemporaryFolderRefused(const fs::path& folder) {
+    SCOPED_TRACE(folder.string());
+    ScopedTmpdir unusable(folder);
+
+    const RankRun run =
+        Run({"--url", server.CgiAddress(), "--month", "2005/12", "--output", Output().string()});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.errors, HasSubstr("zumie-rank: 2005/12: "));
+    EXPECT_THAT(run.errors, HasSubstr(folder.string())) << run.errors;
+    ExpectOutputKept();
+    EXPECT_EQ(server.RequestCount(LoopbackServer::PagePath(kFaultPage)), 0);
+  }
+
   LoopbackServer server;
   RefusingPort refusing;
   ScopedTempDir userFolder;
@@ -136,23 +152,16 @@ INSTANTIATE_TEST_SUITE_P(Faults, RankDownloadFaultTest,
 TEST_F(RankFaultTest, ATemporaryFolderThatCannotBeUsedFailsTheMonthWithoutAbort) {
   const fs::path file = temporary.Path() / "a-file";
   WriteBytes(file, "");
+  ExpectTemporaryFolderRefused(temporary.Path() / "missing");
+  ExpectTemporaryFolderRefused(file);
+}
+
+TEST_F(RankFaultTest, AReadOnlyTemporaryFolderFailsTheMonthWithoutAbort) {
   const fs::path readOnly = temporary.Path() / "read-only";
   fs::create_directory(readOnly);
-  testing::MakeUnwritable(readOnly);
-  for (const fs::path& folder : {temporary.Path() / "missing", file, readOnly}) {
-    SCOPED_TRACE(folder.string());
-    ScopedTmpdir unusable(folder);
-
-    const RankRun run =
-        Run({"--url", server.CgiAddress(), "--month", "2005/12", "--output", Output().string()});
-
-    EXPECT_EQ(run.status, 1);
-    EXPECT_THAT(run.errors, HasSubstr("zumie-rank: 2005/12: "));
-    EXPECT_THAT(run.errors, HasSubstr(folder.string())) << run.errors;
-    ExpectOutputKept();
-  }
+  if (!testing::MakeUnwritable(readOnly)) GTEST_SKIP() << testing::kCannotMakeUnwritable;
+  ExpectTemporaryFolderRefused(readOnly);
   testing::Unmount(readOnly);
-  EXPECT_EQ(server.RequestCount(LoopbackServer::PagePath(kFaultPage)), 0);
 }
 
 TEST_F(RankFaultTest, AnOutputThatCannotBeWrittenIsFoundBeforeAnyFetch) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "tests/support/fake_window.h"
@@ -32,6 +33,8 @@ struct PauseCase {
   std::vector<std::uint32_t> readings;
   int expectedRounds;
 };
+
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.what; }
 
 class PauseTest : public ::testing::TestWithParam<PauseCase> {};
 

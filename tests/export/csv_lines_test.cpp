@@ -2,23 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "tests/support/tally_slots.h"
+
 namespace zumie {
 namespace {
 
-void Record(CommenterTable& table, const Text& name, int times, const Text& month = U"2005/12") {
-  for (int i = 0; i < times; ++i) table.RecordComment(name, table.FindSlot(name), month);
-}
+using testing::Record;
 
 struct LineCase {
   Text name;
   Text expected;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << ToUtf8(c.name); }
+
 class FormatCsvLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(FormatCsvLineTest, QuotesOnlyFieldsThatNeedIt) {
   CommenterTable table;
-  Record(table, GetParam().name, 5);
+  Record(table, GetParam().name, 5, U"2005/12");
   EXPECT_EQ(FormatCsvLine(table, 0), GetParam().expected);
 }
 
@@ -34,8 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Names, FormatCsvLineTest,
 
 TEST(CsvLinesTest, GivesTheFirstRowsInSlotOrderWithUnpaddedCounts) {
   CommenterTable table;
-  Record(table, U"b", 1);
-  Record(table, U"a", 1234);
+  Record(table, U"b", 1, U"2005/12");
+  Record(table, U"a", 1234, U"2005/12");
   Record(table, U"c", 12, U"2005/11");
 
   EXPECT_EQ(CsvLines(table, 3),
@@ -46,7 +50,7 @@ TEST(CsvLinesTest, GivesTheFirstRowsInSlotOrderWithUnpaddedCounts) {
 
 TEST(CsvLinesTest, NeverReadsPastTheUsedSlots) {
   CommenterTable table;
-  Record(table, U"a", 1);
+  Record(table, U"a", 1, U"2005/12");
   EXPECT_EQ(CsvLines(table, 300), std::vector<Text>{U"a,1,2005/12"});
 }
 

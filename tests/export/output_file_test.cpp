@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -282,10 +283,11 @@ TEST(OutputFileDeviceTest, ADeletedFileReachedThroughProcSelfFdIsWrittenInPlace)
   EXPECT_TRUE(testing::Entries(folder.Path()).empty());
 }
 
-// Each case makes the target in the folder and gives the errno Open must refuse it with.
+// Each case makes the target in the folder and gives the errno Open must refuse it with, or
+// nothing when this machine cannot make such a target.
 struct Refusal {
   const char* name;
-  std::function<int(const fs::path& target)> make;
+  std::function<std::optional<int>(const fs::path& target)> make;
   friend void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
 };
 
@@ -294,7 +296,8 @@ class OpenRefusesTest : public ::testing::TestWithParam<Refusal> {};
 TEST_P(OpenRefusesTest, BeforeAnythingIsWrittenAndLeavesTheFolderAsItWas) {
   testing::ScopedTempDir folder;
   const fs::path target = folder.Path() / "out.csv";
-  const int expected = GetParam().make(target);
+  const std::optional<int> expected = GetParam().make(target);
+  if (!expected) GTEST_SKIP() << testing::kCannotMakeUnwritable;
   const std::vector<std::string> before = SortedEntries(folder.Path());
 
   ReplacingFileOpener opener;
@@ -302,7 +305,7 @@ TEST_P(OpenRefusesTest, BeforeAnythingIsWrittenAndLeavesTheFolderAsItWas) {
     opener.Open(target);
     ADD_FAILURE() << "Open accepted the target";
   } catch (const std::system_error& error) {
-    EXPECT_EQ(error.code().value(), expected) << error.what();
+    EXPECT_EQ(error.code().value(), *expected) << error.what();
     EXPECT_THAT(error.what(), HasSubstr(folder.Path().string()));
   }
   EXPECT_EQ(SortedEntries(folder.Path()), before);
@@ -318,9 +321,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 return EISDIR;
                               }},
                       Refusal{"Unwritable",
-                              [](const fs::path& target) {
+                              [](const fs::path& target) -> std::optional<int> {
                                 WriteBytes(target, kOld);
-                                testing::MakeUnwritable(target);
+                                if (!testing::MakeUnwritable(target)) return std::nullopt;
                                 // Root is stopped by a read-only mount, anyone else by the mode.
                                 return geteuid() == 0 ? EROFS : EACCES;
                               }},

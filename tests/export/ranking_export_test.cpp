@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "common/state_texts.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/files.h"
+#include "tests/support/tally_slots.h"
 
 namespace zumie {
 namespace {
@@ -21,12 +25,15 @@ namespace fs = std::filesystem;
 using testing::FailingMidwayOpener;
 using testing::FakeWindow;
 using testing::MakeUnwritable;
+using testing::Record;
 using testing::Unmount;
 
+// Every line in slot order, the order in which the names were first seen.
 constexpr char kAllLines[] = "たろう,3,2005/12\r\n\"a,b\",1,2005/12\r\nﾐｹ,2,2005/11\r\n";
 constexpr char kOldCsv[] = "old,9,2004/01\r\nolder,8,2004/01\r\nand more,7,2004/01\r\n";
 
-// Three commenters in slot order, shown in a list of three rows.
+// Three commenters in slot order, shown in a list of three rows sorted by count, most first: an
+// order other than the slots'.
 struct Rig {
   FakeWindow window;
   InstantTickClock clock;
@@ -36,14 +43,17 @@ struct Rig {
   ExportServices services{window, window, window, window, clock, replacing, folder.Path()};
 
   Rig() {
-    Record(U"たろう", 3, U"2005/12");
-    Record(U"a,b", 1, U"2005/12");
-    Record(U"ﾐｹ", 2, U"2005/11");
-    window.rows.resize(3);
+    Record(table, U"たろう", 3, U"2005/12");
+    Record(table, U"a,b", 1, U"2005/12");
+    Record(table, U"ﾐｹ", 2, U"2005/11");
+    window.rows = {
+        {U"たろう", U"  3", U"2005/12"}, {U"ﾐｹ", U"  2", U"2005/11"}, {U"a,b", U"  1", U"2005/12"}};
+    window.sortKey = 1;
+    window.sortOrder = 1;
+    window.sorted = true;
   }
-  void Record(const Text& name, int times, const Text& month) {
-    for (int i = 0; i < times; ++i) table.RecordComment(name, table.FindSlot(name), month);
-  }
+  // A read-only mount over setting.csv goes before the folder, even when a check stopped the test.
+  ~Rig() { Unmount(Csv()); }
   // The user presses the clear button in each pause of the export.
   void ClearInEveryPause() {
     window.onPendingEvents = [this] {
@@ -64,8 +74,6 @@ struct Rig {
 
 TEST(ClipboardExportTest, PutsEveryLineInSlotOrderOnTheClipboard) {
   Rig rig;
-  rig.window.sortKey = 1;
-  rig.window.sortOrder = 1;
   ExportToClipboard(rig.table, rig.window.RowCount(), rig.services);
   EXPECT_EQ(rig.window.clipboard, FromUtf8(kAllLines));
   EXPECT_TRUE(rig.window.stateHistory.empty());
@@ -93,7 +101,7 @@ TEST(FileExportTest, ReplacesSettingCsvWholeAndConfirms) {
   ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
 
   EXPECT_EQ(testing::ReadBytes(rig.Csv()), kAllLines);
-  EXPECT_EQ(rig.window.stateHistory, (std::vector<Text>{U"保存中です...", U"Ready"}));
+  EXPECT_EQ(rig.window.stateHistory, (std::vector<Text>{kSavingText, kReadyText}));
   ASSERT_EQ(rig.window.messages.size(), 1u);
   EXPECT_EQ(rig.window.messages[0].text,
             U"同じディレクトリ内にsetting.csvというファイル名で保存しました。");
@@ -132,7 +140,7 @@ TEST_P(FileExportFaultTest, FallsBackToSettingBakAndKeepsTheOldFile) {
       break;
     case Fault::NotWritable:
       testing::WriteBytes(rig.Csv(), kOldCsv);
-      MakeUnwritable(rig.Csv());
+      if (!MakeUnwritable(rig.Csv())) GTEST_SKIP() << testing::kCannotMakeUnwritable;
       break;
     case Fault::FailsMidway:
       testing::WriteBytes(rig.Csv(), kOldCsv);
@@ -151,13 +159,12 @@ TEST_P(FileExportFaultTest, FallsBackToSettingBakAndKeepsTheOldFile) {
                 U"をExcel等で開いたままでプログラムを実行しないでください");
   EXPECT_EQ(rig.window.messages[0].title, Text(U"書き込みエラー"));
   EXPECT_EQ(rig.window.messages[0].icon, MessageIcon::None);
-  EXPECT_EQ(rig.window.stateHistory.back(), U"Ready");
+  EXPECT_EQ(rig.window.stateHistory.back(), kReadyText);
   if (GetParam() == Fault::IsDirectory) {
     EXPECT_EQ(testing::ReadBytes(rig.Csv() / "inside.txt"), kOldCsv);
   } else {
     EXPECT_EQ(testing::ReadBytes(rig.Csv()), kOldCsv);
   }
-  Unmount(rig.Csv());
   rig.ExpectOnly({"setting.csv", "setting.bak"});
 }
 
@@ -169,7 +176,9 @@ TEST(FileExportTest, WhenSettingBakFailsTooOneMessageIsShown) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
   Rig rig;
   const fs::path full = rig.folder.Path();
-  ASSERT_EQ(mount("tmpfs", full.c_str(), "tmpfs", 0, "size=4k"), 0);
+  if (mount("tmpfs", full.c_str(), "tmpfs", 0, "size=4k") != 0) {
+    GTEST_SKIP() << "root may not mount a small file system here: " << std::strerror(errno);
+  }
   struct Unmounter {
     fs::path path;
     ~Unmounter() { umount2(path.c_str(), MNT_DETACH); }

@@ -17,6 +17,7 @@
 #include "app/actions/get_comments.h"
 #include "common/charset.h"
 #include "common/state_texts.h"
+#include "common/text.h"
 #include "export/output_file.h"
 #include "export/ranking_export.h"
 #include "tally/scan_page.h"
@@ -119,11 +120,9 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
-Text TwoDigits(int n) { return FromUtf8(std::string(n < 10 ? "0" : "") + std::to_string(n)); }
-
 // One diary entry of the month as the CGI writes it, with comments by these commenters in order.
 Text Entry(int day, const std::vector<Text>& commenters) {
-  const Text date = Text(kMonth) + U"/" + TwoDigits(day);
+  const Text date = Text(kMonth) + U"/" + ZeroPadded(day, 2);
   Text entry = U"<h2>" + date + U"</h2>\r\n<p>今日の日記です。</p>\r\n";
   if (commenters.empty()) return entry;
   entry += Text(kListMarker);
@@ -231,8 +230,8 @@ std::vector<Row> Rows() {
   rows.push_back({"SettingCsvIsNotWritable",
                   [](Scene& s) {
                     s.Serve(SmallPage());
-                    s.unwritable = true;
-                    testing::MakeUnwritable(s.Csv());
+                    s.unwritable = testing::MakeUnwritable(s.Csv());
+                    if (!s.unwritable) GTEST_SKIP() << testing::kCannotMakeUnwritable;
                   },
                   Ending::ExportFellBack, kSmallTally});
   rows.push_back({"SettingCsvWriteFailsMidway",
@@ -275,6 +274,7 @@ TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
   const Row& row = GetParam();
   Scene scene;
   row.arrange(scene);
+  if (IsSkipped()) return;
   testing::FakeWindow& window = scene.rig.window;
   const Retrieval& retrieval = scene.rig.retrieval;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/actions/window_interface.h"
+#include "common/state_texts.h"
 
 namespace zumie::testing {
 
@@ -48,12 +49,13 @@ class FakeWindow : public WindowInterface {
   void ProcessPendingEvents() override;
 
   // The state panel's current text.
-  Text StatePanel() const { return stateHistory.empty() ? Text(U"Ready") : stateHistory.back(); }
+  Text StatePanel() const { return stateHistory.empty() ? Text(kReadyText) : stateHistory.back(); }
   // Whether the working buttons are enabled now.
   bool ButtonsEnabled() const { return buttonHistory.empty() || buttonHistory.back(); }
 
   std::vector<Text> stateHistory;
-  Text countPanel = U"0件みつかりました";
+  // Empty until the logic writes it, so that no test takes a text it started with for one written.
+  Text countPanel;
   std::vector<bool> buttonHistory;
   std::map<TextBox, Text> textBoxes;
   std::vector<Text> monthsWritten;

@@ -3,8 +3,6 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstddef>
 #include <filesystem>
@@ -55,16 +53,26 @@ class FailingMidwayOpener : public FileOpener {
   std::size_t budget_;
 };
 
+// Why a test is skipped when MakeUnwritable could not do its work, as in a container whose root
+// may not mount.
+inline constexpr char kCannotMakeUnwritable[] =
+    "root may not mount here, and only a read-only bind mount makes a file unwritable for root";
+
 // Makes a file impossible to write, in a way that holds for root too: root gets a read-only bind
-// mount of the file over itself, anyone else a mode without write permission.
-inline void MakeUnwritable(const std::filesystem::path& file) {
+// mount of the file over itself, anyone else a mode without write permission. Returns false, with
+// nothing mounted, when root may not mount here.
+[[nodiscard]] inline bool MakeUnwritable(const std::filesystem::path& file) {
   namespace fs = std::filesystem;
   if (geteuid() != 0) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    return;
+    return true;
   }
-  ASSERT_EQ(mount(file.c_str(), file.c_str(), nullptr, MS_BIND, nullptr), 0);
-  ASSERT_EQ(mount(nullptr, file.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+  if (mount(file.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+  if (mount(nullptr, file.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+    umount2(file.c_str(), MNT_DETACH);
+    return false;
+  }
+  return true;
 }
 
 // Undoes MakeUnwritable's mount, so that the file's folder can be removed.

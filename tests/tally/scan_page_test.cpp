@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "tests/support/fake_window.h"
@@ -53,6 +54,7 @@ struct OccurrenceCase {
   Text page;
   RankingMode mode;
   Tally expected;
+  friend void PrintTo(const OccurrenceCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class OccurrenceTest : public ::testing::TestWithParam<OccurrenceCase> {};
@@ -83,6 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
                        U"<LI>2005/12/01<LI>B 2005/12/02",
                        RankingMode::CommentRanking,
                        {{U"B", 1}}},
+        OccurrenceCase{"two markers close together: the later one starts the name",
+                       U"<LI><LI>A 2005/12",
+                       RankingMode::CommentRanking,
+                       {{U"A", 1}}},
         OccurrenceCase{
             "marker that overlaps the month text", U"<LI>2005/12", RankingMode::CommentRanking, {}},
         OccurrenceCase{"marker, separator, month text: an empty name",

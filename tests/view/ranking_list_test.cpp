@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "tests/support/fake_window.h"
+#include "tests/support/tally_slots.h"
 
 namespace zumie {
 namespace {
 
 using ::testing::ElementsAre;
 using testing::FakeWindow;
-
-// Records a name count times for the given month.
-void Record(CommenterTable& table, const Text& name, int count, const Text& month) {
-  for (int i = 0; i < count; ++i) table.RecordComment(name, table.FindSlot(name), month);
-}
+using testing::Record;
 
 TEST(RankingListTest, EmptyTableGivesEmptyListAndZeroCount) {
   CommenterTable table;
@@ -29,7 +26,7 @@ TEST(RankingListTest, EmptyTableGivesEmptyListAndZeroCount) {
   RefreshRankingList(table, window);
 
   EXPECT_TRUE(window.rows.empty());
-  EXPECT_EQ(window.countPanel, U"0件みつかりました");
+  EXPECT_EQ(window.countPanel, CountPanelText(0));
   EXPECT_TRUE(window.listInput);
   EXPECT_EQ(window.repaints, 1);
 }
@@ -145,6 +142,26 @@ TEST(RankingListTest, FailedRowStepsAreSkippedAndTheRebuildGoesOn) {
               ElementsAre(RankingRow{U"a", U"  1", U"2005/12"}, RankingRow{U"c", U"", U"2005/12"}));
   EXPECT_EQ(window.countPanel, U"2件みつかりました");
   EXPECT_TRUE(window.listInput);
+}
+
+TEST(RankingListTest, AColumnWhoseTextFailsStaysEmptyAndTheRowKeepsTheOthers) {
+  CommenterTable table;
+  Record(table, U"a", 1, U"2005/12");
+  Record(table, U"b", 2, U"2005/11");
+  Record(table, U"c", 3, U"2005/12");
+  for (int column = 0; column < 3; ++column) {
+    SCOPED_TRACE(column);
+    FailingWindow window;
+    window.failTextAt = {1, column};
+
+    RefreshRankingList(table, window);
+
+    RankingRow b = {U"b", U"  2", U"2005/11"};
+    b[static_cast<std::size_t>(column)].clear();
+    EXPECT_THAT(window.rows, ElementsAre(RankingRow{U"a", U"  1", U"2005/12"}, b,
+                                         RankingRow{U"c", U"  3", U"2005/12"}));
+    EXPECT_EQ(window.countPanel, U"3件みつかりました");
+  }
 }
 
 TEST(RankingListTest, HeaderClickFlipsTheDirectionOnEveryClick) {

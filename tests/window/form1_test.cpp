@@ -30,21 +30,31 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/window/controls.h"
 #include "app/window/interrupt_watch.h"
 #include "app/window/web_addresses.h"
 #include "app/window/wrapping_button.h"
 #include "common/interrupt_signals.h"
+#include "common/state_texts.h"
 #include "common/tick_clock.h"
 #include "export/output_file.h"
 #include "retrieval/curl_downloader.h"
 #include "retrieval/iconv_page_converter.h"
 #include "tests/support/files.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/tally_slots.h"
 #include "view/ranking_list.h"
+
+// Failed checks show Qt's texts and rectangles as such, not as raw bytes.
+static void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
+static void PrintTo(const QRect& rect, std::ostream* os) {
+  *os << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+}
 
 namespace zumie {
 namespace {
@@ -52,14 +62,19 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+using testing::ReadBytes;
+using testing::Record;
+
+QString ToQString(const Text& text) { return QString::fromStdU32String(text); }
+
+// Pixels of a length in twips, at 96 dpi.
+int Px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+QRect PxRect(const TwipsPlace& place) {
+  return QRect(Px(place.left), Px(place.top), Px(place.width), Px(place.height));
 }
 
 const std::string& SamplePage200512() {
-  static const std::string bytes =
-      ReadBytes(std::filesystem::path(ZUMIE_SAMPLES_DIR) / "zumie200512.html");
+  static const std::string bytes = testing::SampleBytes("zumie200512.html");
   return bytes;
 }
 
@@ -205,10 +220,13 @@ class WindowTest : public WindowTestBase<ScriptedDownloader> {
   InstantTickClock clock;
 };
 
+TEST_F(WindowTest, TheTitleNamesTheApplicationAndTheBuildsVersion) {
+  EXPECT_EQ(form->windowTitle(), QString::fromUtf8("zumieコメントランキング(" ZUMIE_VERSION ")"));
+}
+
 TEST_F(WindowTest, StartsWithItsCaptionTextsAndPanels) {
-  EXPECT_EQ(form->windowTitle(), QStringLiteral("zumieコメントランキング(1.0.0)"));
-  EXPECT_EQ(StatePanel(), QStringLiteral("Ready"));
-  EXPECT_EQ(CountPanel(), QStringLiteral("0件みつかりました"));
+  EXPECT_EQ(StatePanel(), ToQString(kReadyText));
+  EXPECT_EQ(CountPanel(), ToQString(CountPanelText(0)));
   EXPECT_EQ(Child<QLineEdit>("Text1").text(),
             QStringLiteral("http://127.0.0.1:9/cgi-bin/zumie/zumie.cgi"));
   EXPECT_EQ(Child<QLineEdit>("Text2").text(), QStringLiteral("2005/12"));
@@ -250,7 +268,7 @@ TEST_F(WindowTest, StartUpResetsTheTable) {
 }
 
 TEST_F(WindowTest, IsFixedSizeWithoutMaximiseButton) {
-  EXPECT_EQ(form->size(), QSize(511, 360));
+  EXPECT_EQ(form->size(), QSize(Px(kFormWidth), Px(kFormHeight)));
   EXPECT_EQ(form->minimumSize(), form->maximumSize());
   const Qt::WindowFlags flags = form->windowFlags();
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
@@ -258,35 +276,61 @@ TEST_F(WindowTest, IsFixedSizeWithoutMaximiseButton) {
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
 }
 
-TEST_F(WindowTest, ControlsStandAtTheirPlacesInTwips) {
-  const struct {
-    const char* name;
-    int left, top, width, height;
-  } places[] = {
-      {"Label1", 120, 60, 1335, 255},      {"Text1", 1200, 0, 6375, 270},
-      {"Label2", 120, 540, 1335, 255},     {"Text2", 1200, 480, 855, 270},
-      {"Command1", 3000, 480, 1335, 255},  {"Option1_0", 4440, 480, 2775, 255},
-      {"Label3", 120, 900, 495, 255},      {"Text3", 480, 840, 735, 270},
-      {"Label4", 1440, 900, 495, 255},     {"Text4", 1800, 840, 375, 270},
-      {"Label5", 2280, 900, 495, 255},     {"Text5", 2520, 840, 375, 270},
-      {"Command5", 3000, 840, 1335, 255},  {"Option1_1", 4440, 840, 2775, 255},
-      {"ListView1", 0, 1200, 6135, 3855},  {"Command2", 6240, 1200, 1335, 375},
-      {"Command3", 6240, 1920, 1335, 495}, {"Command4", 6240, 2520, 1335, 375},
-      {"Command7", 6240, 4080, 1335, 375}, {"Command6", 6240, 4560, 1335, 375},
-      {"StatusBar1", 0, 5025, 7665, 375},
-  };
-  const auto px = [](int twips) { return static_cast<int>(std::lround(twips / 15.0)); };
-  for (const auto& place : places) {
-    EXPECT_EQ(Child<QWidget>(place.name).geometry(),
-              QRect(px(place.left), px(place.top), px(place.width), px(place.height)))
-        << place.name;
+TEST_F(WindowTest, ControlsStandAtTheirPlacesInsideTheClientArea) {
+  std::vector<std::pair<const char*, TwipsPlace>> places;
+  for (const LabelControl& label : kLabels) places.emplace_back(label.name, label.place);
+  for (const auto& box : kTextBoxes) places.emplace_back(box.name, box.place);
+  for (const auto& button : kButtons) places.emplace_back(button.name, button.place);
+  for (const auto& option : kOptions) places.emplace_back(option.name, option.place);
+  places.emplace_back(kListName, kListPlace);
+  places.emplace_back(kStatusBarName, kStatusBarPlace);
+  for (const auto& [name, place] : places) {
+    EXPECT_EQ(Child<QWidget>(name).geometry(), PxRect(place)) << name;
   }
-  EXPECT_EQ(Child<QWidget>("Line1").geometry().topLeft(), QPoint(8, 24));
-  EXPECT_EQ(Child<QWidget>("Line1").geometry().width(), 488);
-  EXPECT_EQ(List().columnWidth(0), 133);
-  EXPECT_EQ(List().columnWidth(1), 67);
-  EXPECT_EQ(List().columnWidth(2), 96);
-  EXPECT_EQ(Child<QLabel>("StatePanel").width(), 133);
+
+  const QList<QWidget*> controls =
+      form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  EXPECT_EQ(controls.size(), static_cast<qsizetype>(places.size()) + 1);  // and Line1
+  for (const QWidget* control : controls) {
+    EXPECT_TRUE(form->rect().contains(control->geometry()))
+        << control->objectName().toStdString() << " leaves the window";
+  }
+  const QWidget& bar = Child<QWidget>(kStatusBarName);
+  const QRect statePanel = Child<QWidget>(kStatePanelName).geometry();
+  const QRect countPanel = Child<QWidget>(kCountPanelName).geometry();
+  EXPECT_TRUE(bar.rect().contains(statePanel));
+  EXPECT_TRUE(bar.rect().contains(countPanel));
+  EXPECT_FALSE(statePanel.intersects(countPanel));
+}
+
+// The only overlaps are the layout's own: a label reaches under the text box beside it, which
+// stands on top (the caption fits the part left visible, see EveryCaptionLabelAndHeaderFitsWhole),
+// and the status bar stands over the list's bottom two pixels (30 twips), as the published places
+// have it.
+TEST_F(WindowTest, NoControlCoversAnother) {
+  const QList<QWidget*> controls =
+      form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  for (qsizetype i = 0; i < controls.size(); ++i) {
+    for (qsizetype j = i + 1; j < controls.size(); ++j) {
+      // Later children stand on top of earlier ones.
+      const QWidget* below = controls[i];
+      const QWidget* above = controls[j];
+      const QRect both = below->geometry() & above->geometry();
+      if (both.isEmpty()) continue;
+      // LabelN stands beside TextN.
+      const bool labelUnderItsBox = qobject_cast<const QLabel*>(below) != nullptr &&
+                                    qobject_cast<const QLineEdit*>(above) != nullptr &&
+                                    below->objectName().mid(5) == above->objectName().mid(4);
+      const bool barOverTheListsBottom =
+          below == &List() && above == &Child<QWidget>(kStatusBarName) && both.height() <= 2;
+      EXPECT_TRUE(labelUnderItsBox || barOverTheListsBottom)
+          << above->objectName().toStdString() << " covers " << below->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(WindowTest, TheColumnsFitTheListWithoutScrollingSideways) {
+  EXPECT_LE(List().header()->length(), List().viewport()->width());
 }
 
 TEST_F(WindowTest, EveryCaptionLabelAndHeaderFitsWhole) {
@@ -325,13 +369,12 @@ TEST_F(WindowTest, EveryCaptionLabelAndHeaderFitsWhole) {
               header->sectionSize(section))
         << section;
   }
-  for (const char* text :
-       {"Ready", "取得中です...", "取得に成功", "取得に失敗(>_<)", "保存中です..."}) {
-    EXPECT_LE(metrics.horizontalAdvance(QString::fromUtf8(text)),
-              Child<QLabel>("StatePanel").width())
-        << text;
+  for (const char32_t* text :
+       {kReadyText, kFetchingText, kFetchSucceededText, kFetchFailedText, kSavingText}) {
+    EXPECT_LE(metrics.horizontalAdvance(ToQString(text)), Child<QLabel>("StatePanel").width())
+        << ToUtf8(text);
   }
-  EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("10000件みつかりました")),
+  EXPECT_LE(metrics.horizontalAdvance(ToQString(CountPanelText(10000))),
             Child<QLabel>("CountPanel").width());
 }
 
@@ -359,7 +402,7 @@ TEST_F(WindowTest, OnlyTheFiveWorkingButtonsAreDisabledDuringAFetch) {
                           P{"Option1_0", true}, P{"Option1_1", true}));
   EXPECT_THAT(browser.urls, ElementsAre(kLatestVersionPage, kOperationReportPage));
   for (int number = 1; number <= 5; ++number) EXPECT_TRUE(Command(number).isEnabled()) << number;
-  EXPECT_EQ(StatePanel(), QStringLiteral("Ready"));
+  EXPECT_EQ(StatePanel(), ToQString(kReadyText));
 }
 
 TEST_F(WindowTest, FetchShowsTheRankingByCountDescendingWhateverTheUserSortedBy) {
@@ -369,7 +412,7 @@ TEST_F(WindowTest, FetchShowsTheRankingByCountDescendingWhateverTheUserSortedBy)
   EXPECT_THAT(downloader.addresses,
               ElementsAre("http://127.0.0.1:9/cgi-bin/zumie/zumie200512.html"));
   EXPECT_THAT(ShownRows(), ElementsAreArray(kRanking200512));
-  EXPECT_EQ(CountPanel(), QStringLiteral("8件みつかりました"));
+  EXPECT_EQ(CountPanel(), ToQString(CountPanelText(8)));
   EXPECT_EQ(form->SortOrder(), 1);
   EXPECT_EQ(List().header()->sortIndicatorSection(), 1);
   EXPECT_EQ(List().header()->sortIndicatorOrder(), Qt::DescendingOrder);
@@ -394,11 +437,7 @@ TEST_F(WindowTest, HeaderClicksFlipTheDirectionAndCountsSortByNumber) {
                  {U"a", 1500, U"2005/12"},
                  {U"c", 1000, U"2005/11"},
                  {U"d", 5, U"2005/09"}};
-  for (const auto& record : records) {
-    for (int i = 0; i < record.count; ++i) {
-      table.RecordComment(record.name, table.FindSlot(record.name), record.month);
-    }
-  }
+  for (const auto& record : records) Record(table, record.name, record.count, record.month);
   // As a fetch sets it before its scan.
   form->SetSortOrder(1);
   form->SetSortKey(1);
@@ -426,8 +465,8 @@ TEST_F(WindowTest, HeaderClicksFlipTheDirectionAndCountsSortByNumber) {
 }
 
 TEST_F(WindowTest, DoubleClickCopiesTheRowWithItsCountPadding) {
-  table.RecordComment(U"xyz", table.FindSlot(U"xyz"), U"2005/11");
-  for (int i = 0; i < 5; ++i) table.RecordComment(U"abc", table.FindSlot(U"abc"), U"2005/12");
+  Record(table, U"xyz", 1, U"2005/11");
+  Record(table, U"abc", 5, U"2005/12");
   RefreshRankingList(table, *form);
   QTreeWidgetItem* abc = List().findItems(QStringLiteral("abc"), Qt::MatchExactly).value(0);
   ASSERT_NE(abc, nullptr);
@@ -452,14 +491,14 @@ TEST_F(WindowTest, DoubleClickOnTheEmptyListLeavesTheClipboardEmpty) {
 
 TEST_F(WindowTest, ClearEmptiesListAndTableButKeepsTheCountPanel) {
   Command(1).click();
-  ASSERT_EQ(CountPanel(), QStringLiteral("8件みつかりました"));
+  ASSERT_EQ(CountPanel(), ToQString(CountPanelText(8)));
 
   Command(2).click();
 
   EXPECT_EQ(List().topLevelItemCount(), 0);
   EXPECT_EQ(table.EntryCount(), 0);
-  EXPECT_EQ(CountPanel(), QStringLiteral("8件みつかりました"));
-  EXPECT_EQ(StatePanel(), QStringLiteral("Ready"));
+  EXPECT_EQ(CountPanel(), ToQString(CountPanelText(8)));
+  EXPECT_EQ(StatePanel(), ToQString(kReadyText));
 
   // The next fetch counts from zero.
   Command(1).click();
@@ -480,7 +519,7 @@ TEST_F(WindowTest, WrongMonthTextShowsTheFormatMessageAndFetchesNothing) {
   EXPECT_EQ(closer.seen[0].buttons, 1);
   EXPECT_TRUE(downloader.addresses.empty());
   EXPECT_TRUE(Command(1).isEnabled());
-  EXPECT_EQ(StatePanel(), QStringLiteral("Ready"));
+  EXPECT_EQ(StatePanel(), ToQString(kReadyText));
 }
 
 TEST_F(WindowTest, ServerNotFoundPageShowsTheWarningUnderTheApplicationTitle) {
@@ -495,7 +534,7 @@ TEST_F(WindowTest, ServerNotFoundPageShowsTheWarningUnderTheApplicationTitle) {
   EXPECT_FALSE(closer.seen[0].text.contains(QLatin1Char('\r')));
   EXPECT_EQ(closer.seen[0].title, QStringLiteral("zumieCOMMENT"));
   EXPECT_EQ(closer.seen[0].icon, QMessageBox::NoIcon);
-  EXPECT_EQ(CountPanel(), QStringLiteral("0件みつかりました"));
+  EXPECT_EQ(CountPanel(), ToQString(CountPanelText(0)));
   EXPECT_TRUE(Command(1).isEnabled());
 }
 
@@ -512,7 +551,7 @@ TEST_F(WindowTest, ClosingDuringAFetchUnwindsItAndLeavesNoTemporaryFile) {
   EXPECT_TRUE(form->Closing());
   EXPECT_FALSE(form->isVisible());
   // Nothing after the download ran: no state text of its outcome, no scan, no rebuild.
-  EXPECT_EQ(StatePanel(), QStringLiteral("取得中です..."));
+  EXPECT_EQ(StatePanel(), ToQString(kFetchingText));
   EXPECT_EQ(table.EntryCount(), 0);
   EXPECT_EQ(List().topLevelItemCount(), 0);
   EXPECT_FALSE(Command(1).isEnabled());
@@ -536,7 +575,7 @@ TEST_F(WindowTest, ClosingWhileAMessageIsOpenEndsTheActionWhenTheBoxCloses) {
   ASSERT_EQ(closer.seen.size(), 1u);
   EXPECT_TRUE(form->Closing());
   // The scan and the closing steps of the fetch did not run.
-  EXPECT_EQ(StatePanel(), QStringLiteral("取得に失敗(>_<)"));
+  EXPECT_EQ(StatePanel(), ToQString(kFetchFailedText));
   EXPECT_FALSE(Command(1).isEnabled());
   EXPECT_TRUE(TemporaryFolderIsEmpty());
 }
@@ -558,8 +597,8 @@ TEST_F(WindowEndToEndTest, ClickOnCommand1FetchesTheMonthIntoTheList) {
 
   EXPECT_EQ(server.RequestCount(testing::LoopbackServer::PagePath("zumie200512.html")), 1);
   EXPECT_THAT(ShownRows(), ElementsAreArray(kRanking200512));
-  EXPECT_EQ(CountPanel(), QStringLiteral("8件みつかりました"));
-  EXPECT_EQ(StatePanel(), QStringLiteral("Ready"));
+  EXPECT_EQ(CountPanel(), ToQString(CountPanelText(8)));
+  EXPECT_EQ(StatePanel(), ToQString(kReadyText));
   EXPECT_TRUE(Command(1).isEnabled());
   EXPECT_TRUE(TemporaryFolderIsEmpty());
 }
@@ -575,7 +614,7 @@ TEST_F(WindowEndToEndTest, MonthRangeAddsUpTheMonths) {
           RankingRow{U"こはる", U"  4", U"2004/12"}, RankingRow{U"山田花子", U"  3", U"2004/11"},
           RankingRow{U"ポチ", U"  3", U"2004/12"}, RankingRow{U"ＡＢＣ", U"  3", U"2004/12"},
           RankingRow{U"ゆき①", U"  3", U"2004/12"}, RankingRow{U"ABC", U"  1", U"2004/11"}));
-  EXPECT_EQ(CountPanel(), QStringLiteral("8件みつかりました"));
+  EXPECT_EQ(CountPanel(), ToQString(CountPanelText(8)));
 }
 
 // An interrupt signal in the middle of a real download, sent by another thread as the shell or the
