@@ -15,11 +15,11 @@
 #include "common/pause.h"
 #include "common/state_panel.h"
 #include "common/tick_clock.h"
+#include "loopback/loopback_server.h"
 #include "retrieval/curl_downloader.h"
 #include "retrieval/fetch_month_page.h"
 #include "retrieval/iconv_page_converter.h"
 #include "tests/support/files.h"
-#include "tests/support/loopback_server.h"
 
 namespace zumie::bench {
 namespace {
@@ -54,8 +54,8 @@ void FetchMonthPageFromLoopback(benchmark::State& state) {
       EncodeText(TypicalMonthPage(static_cast<int>(state.range(0)), 10, 100), "EUC-JP-MS");
   const std::int64_t lines = LineCount(bytes);
   testing::ScopedTempDir scratch;
-  testing::LoopbackServer server(scratch.Path());
-  server.RespondBody(testing::LoopbackServer::PagePath(kPageName), bytes);
+  loopback::LoopbackServer server(scratch.Path());
+  server.RespondBody(loopback::LoopbackServer::PagePath(kPageName), bytes);
   const std::string address = server.PageAddress(kPageName);
 
   CurlDownloader downloader;

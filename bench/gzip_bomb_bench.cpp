@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "loopback/loopback_server.h"
 #include "tests/support/files.h"
-#include "tests/support/loopback_server.h"
 
 namespace zumie::bench {
 namespace {
@@ -52,8 +52,8 @@ ChildRun RunRankOnce(const std::string& cgi, const std::string& tmpdir) {
 
 void RankAgainstAGzipBomb(benchmark::State& state) {
   testing::ScopedTempDir scratch;
-  testing::LoopbackServer server(scratch.Path());
-  server.RespondGzipBomb(testing::LoopbackServer::PagePath(kPageName), std::uint64_t{1} << 30);
+  loopback::LoopbackServer server(scratch.Path());
+  server.RespondGzipBomb(loopback::LoopbackServer::PagePath(kPageName), std::uint64_t{1} << 30);
   double peak = 0;
   for (auto _ : state) {
     const ChildRun run = RunRankOnce(server.CgiAddress(), scratch.Path().string());

@@ -23,7 +23,7 @@ trap cleanup EXIT
 
 "$build/bench/make_month_page" "$work/zumie200512.html" "$entries"
 bytes=$(stat -c %s "$work/zumie200512.html")
-"$build/tests/zumie-sample-server" "$work" >"$work/address" &
+"$build/loopback/zumie-sample-server" "$work" >"$work/address" &
 server_pid=$!
 for _ in $(seq 50); do [ -s "$work/address" ] && break; sleep 0.1; done
 cgi=$(head -n 1 "$work/address")

@@ -20,7 +20,7 @@ int main(int argc, char* argv[]) {
   parser.setApplicationDescription(QStringLiteral("Ranks the commenters of a zumie diary."));
   parser.addHelpOption();
   const QCommandLineOption cgi(
-      QStringLiteral("cgi"), QStringLiteral("The diary CGI's address that Text1 starts with."),
+      QStringLiteral("cgi"), QStringLiteral("The diary CGI's address that the window starts with."),
       QStringLiteral("URL"), QString::fromLatin1(zumie::kDefaultCgiAddress));
   parser.addOption(cgi);
   parser.process(app);

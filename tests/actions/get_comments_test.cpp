@@ -19,7 +19,7 @@
 namespace zumie {
 namespace {
 
-using testing::LoopbackServer;
+using loopback::LoopbackServer;
 using testing::Tally;
 using testing::UsedSlots;
 
@@ -153,7 +153,7 @@ TEST(GetCommentsTest, ARestartThatGetsThePageCountsTheMonthOnceAndEndsReady) {
 
 TEST(GetCommentsTest, EveryTryReadsTheBoxesAfresh) {
   Rig rig;
-  testing::RefusingPort refusing;
+  loopback::RefusingPort refusing;
   rig.server.RespondBody(kDecemberPath, MonthPageBytes());
   rig.window.textBoxes[TextBox::Text1] = FromUtf8(refusing.BaseUrl() + "/cgi-bin/zumie/zumie.cgi");
   // The user corrects the address while the first try fails.

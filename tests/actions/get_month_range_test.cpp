@@ -13,7 +13,7 @@
 namespace zumie {
 namespace {
 
-using testing::LoopbackServer;
+using loopback::LoopbackServer;
 using testing::Tally;
 using testing::UsedSlots;
 

@@ -9,15 +9,15 @@
 #include "app/cli/display_width.h"
 #include "app/cli/rank_options.h"
 #include "common/charset.h"
+#include "loopback/loopback_server.h"
 #include "tally/scan_page.h"
 #include "tests/support/files.h"
-#include "tests/support/loopback_server.h"
 
 namespace zumie {
 namespace {
 
+using loopback::LoopbackServer;
 using ::testing::HasSubstr;
-using testing::LoopbackServer;
 
 struct RankRun {
   int status;

@@ -17,23 +17,23 @@
 #include "app/actions/get_comments.h"
 #include "app/cli/rank_command.h"
 #include "common/charset.h"
+#include "loopback/loopback_server.h"
 #include "tally/scan_page.h"
 #include "tests/support/download_faults.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/files.h"
-#include "tests/support/loopback_server.h"
 
 namespace zumie {
 namespace {
 
 namespace fs = std::filesystem;
+using loopback::LoopbackServer;
+using loopback::RefusingPort;
 using testing::DownloadFault;
 using testing::Entries;
 using ::testing::HasSubstr;
 using testing::kFaultPage;
-using testing::LoopbackServer;
 using testing::ReadBytes;
-using testing::RefusingPort;
 using testing::ScopedTempDir;
 using testing::WriteBytes;
 

@@ -14,17 +14,17 @@
 #include <thread>
 #include <vector>
 
+#include "loopback/loopback_server.h"
 #include "tests/support/download_faults.h"
 #include "tests/support/files.h"
-#include "tests/support/loopback_server.h"
 
 namespace zumie {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using loopback::LoopbackServer;
 using testing::Entries;
-using testing::LoopbackServer;
 using testing::ReadBytes;
 using testing::ScopedTempDir;
 using testing::WriteBytes;

@@ -32,14 +32,14 @@ namespace zumie {
 namespace {
 
 namespace fs = std::filesystem;
+using loopback::LoopbackServer;
+using loopback::RefusingPort;
 using testing::ActionRig;
 using testing::DownloadFault;
 using testing::Entries;
 using testing::FailingMidwayOpener;
 using testing::kFaultPage;
-using testing::LoopbackServer;
 using testing::ReadBytes;
-using testing::RefusingPort;
 using testing::ScopedCurrentDirectory;
 using testing::ScopedTempDir;
 using testing::Tally;

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "loopback/loopback_server.h"
 #include "tests/support/download_faults.h"
 #include "tests/support/files.h"
-#include "tests/support/loopback_server.h"
 
 namespace zumie {
 namespace {
 
+using loopback::LoopbackServer;
+using loopback::RefusingPort;
 using testing::DownloadFault;
 using testing::DownloadFaults;
 using testing::Entries;
-using testing::LoopbackServer;
 using testing::ReadBytes;
-using testing::RefusingPort;
 using testing::SampleBytes;
 using testing::ScopedTempDir;
 using testing::ShortDownloadLimits;

@@ -10,23 +10,23 @@
 
 #include "common/charset.h"
 #include "common/state_texts.h"
+#include "loopback/loopback_server.h"
 #include "retrieval/curl_downloader.h"
 #include "retrieval/iconv_page_converter.h"
 #include "tests/support/download_faults.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/files.h"
-#include "tests/support/loopback_server.h"
 
 namespace zumie {
 namespace {
 
+using loopback::LoopbackServer;
+using loopback::RefusingPort;
 using testing::DownloadFault;
 using testing::DownloadFaults;
 using testing::Entries;
 using testing::FakeWindow;
-using testing::LoopbackServer;
 using testing::ReadBytes;
-using testing::RefusingPort;
 using testing::SampleBytes;
 using testing::ScopedCurrentDirectory;
 using testing::ScopedTempDir;

@@ -2,13 +2,13 @@
 
 #include "app/actions/action_context.h"
 #include "common/tick_clock.h"
+#include "loopback/loopback_server.h"
 #include "retrieval/curl_downloader.h"
 #include "retrieval/fetch_month_page.h"
 #include "retrieval/iconv_page_converter.h"
 #include "tally/commenter_table.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/files.h"
-#include "tests/support/loopback_server.h"
 
 namespace zumie::testing {
 
@@ -19,7 +19,7 @@ struct ActionRig {
   ActionRig(const ActionRig&) = delete;
   ActionRig& operator=(const ActionRig&) = delete;
 
-  LoopbackServer server;
+  loopback::LoopbackServer server;
   FakeWindow window;
   InstantTickClock clock;
   CommenterTable table;

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "loopback/loopback_server.h"
 #include "retrieval/curl_downloader.h"
-#include "tests/support/loopback_server.h"
 
 namespace zumie::testing {
+
+using loopback::LoopbackServer;
+using loopback::RefusingPort;
 
 // The page the faults are set up on: the month 2005/12 of the loopback diary.
 inline constexpr char kFaultPage[] = "zumie200512.html";

@@ -43,10 +43,10 @@
 #include "common/state_texts.h"
 #include "common/tick_clock.h"
 #include "export/output_file.h"
+#include "loopback/loopback_server.h"
 #include "retrieval/curl_downloader.h"
 #include "retrieval/iconv_page_converter.h"
 #include "tests/support/files.h"
-#include "tests/support/loopback_server.h"
 #include "tests/support/tally_slots.h"
 #include "view/ranking_list.h"
 
@@ -588,14 +588,14 @@ class WindowEndToEndTest : public WindowTestBase<CurlDownloader> {
     Open(clock, QString::fromStdString(server.CgiAddress()));
   }
 
-  testing::LoopbackServer server;
+  loopback::LoopbackServer server;
   SteadyTickClock clock;
 };
 
 TEST_F(WindowEndToEndTest, ClickOnCommand1FetchesTheMonthIntoTheList) {
   QTest::mouseClick(&Command(1), Qt::LeftButton);
 
-  EXPECT_EQ(server.RequestCount(testing::LoopbackServer::PagePath("zumie200512.html")), 1);
+  EXPECT_EQ(server.RequestCount(loopback::LoopbackServer::PagePath("zumie200512.html")), 1);
   EXPECT_THAT(ShownRows(), ElementsAreArray(kRanking200512));
   EXPECT_EQ(CountPanel(), ToQString(CountPanelText(8)));
   EXPECT_EQ(StatePanel(), ToQString(kReadyText));
@@ -620,8 +620,8 @@ TEST_F(WindowEndToEndTest, MonthRangeAddsUpTheMonths) {
 // An interrupt signal in the middle of a real download, sent by another thread as the shell or the
 // session manager would. It stays caught for the rest of this process, which nothing else reads.
 TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndLeavesNoFile) {
-  testing::LoopbackServer server;
-  server.RespondTrickle(testing::LoopbackServer::PagePath("zumie200512.html"), 4000);
+  loopback::LoopbackServer server;
+  server.RespondTrickle(loopback::LoopbackServer::PagePath("zumie200512.html"), 4000);
   testing::ScopedTempDir temp;
   CommenterTable table;
   SteadyTickClock clock;
@@ -635,7 +635,7 @@ TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndLeavesNoFile) 
   CloseOnInterruptSignal(form);
   form.show();
   std::thread signaller([&] {
-    while (server.RequestCount(testing::LoopbackServer::PagePath("zumie200512.html")) == 0) {
+    while (server.RequestCount(loopback::LoopbackServer::PagePath("zumie200512.html")) == 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -651,7 +651,7 @@ TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndLeavesNoFile) 
 
   EXPECT_TRUE(form.Closing());
   EXPECT_FALSE(form.isVisible());
-  EXPECT_EQ(server.RequestCount(testing::LoopbackServer::PagePath("zumie200512.html")), 1);
+  EXPECT_EQ(server.RequestCount(loopback::LoopbackServer::PagePath("zumie200512.html")), 1);
   EXPECT_EQ(table.EntryCount(), 0);
   EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
 }

@@ -1,4 +1,4 @@
-#include "tests/support/loopback_server.h"
+#include "loopback/loopback_server.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace zumie::testing {
+namespace zumie::loopback {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -153,4 +153,4 @@ TEST_F(LoopbackServerTest, StopsPromptlyWhileAClientIsStillReceiving) {
 }
 
 }  // namespace
-}  // namespace zumie::testing
+}  // namespace zumie::loopback

@@ -14,7 +14,7 @@ namespace httplib {
 class Server;
 }
 
-namespace zumie::testing {
+namespace zumie::loopback {
 
 // An HTTP or HTTPS server on 127.0.0.1, on a free port, run by a background thread for the lifetime
 // of the object. It serves the files of one folder under /cgi-bin/zumie/, so that the diary CGI's
@@ -25,7 +25,7 @@ class LoopbackServer {
  public:
   static constexpr char kFolder[] = "/cgi-bin/zumie/";
   // The self-signed certificate that Tls serves: no client trusts it unless told to.
-  static constexpr char kTlsCertificate[] = ZUMIE_TEST_DATA_DIR "/loopback-self-signed.crt";
+  static constexpr char kTlsCertificate[] = ZUMIE_LOOPBACK_DIR "/loopback-self-signed.crt";
 
   enum class Transport { Http, Tls };
 
@@ -112,4 +112,4 @@ class RefusingPort {
   int port_ = 0;
 };
 
-}  // namespace zumie::testing
+}  // namespace zumie::loopback

@@ -1,4 +1,4 @@
-#include "tests/support/loopback_server.h"
+#include "loopback/loopback_server.h"
 
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -19,14 +19,14 @@
 #include <variant>
 #include <vector>
 
-namespace zumie::testing {
+namespace zumie::loopback {
 namespace {
 
 constexpr char kHost[] = "127.0.0.1";
 constexpr char kHtml[] = "text/html";
 
-// Test-only key material, committed with the tests; it guards nothing.
-constexpr char kTlsKey[] = ZUMIE_TEST_DATA_DIR "/loopback-self-signed.key";
+// Test-only key material, committed beside the server; it guards nothing.
+constexpr char kTlsKey[] = ZUMIE_LOOPBACK_DIR "/loopback-self-signed.key";
 
 std::string UrlOf(const char* scheme, int port) {
   return std::string(scheme) + "://" + kHost + ":" + std::to_string(port);
@@ -326,4 +326,4 @@ RefusingPort::~RefusingPort() { ::close(fd_); }
 
 std::string RefusingPort::BaseUrl() const { return UrlOf("http", port_); }
 
-}  // namespace zumie::testing
+}  // namespace zumie::loopback

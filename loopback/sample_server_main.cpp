@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "tests/support/loopback_server.h"
+#include "loopback/loopback_server.h"
 
 int main(int argc, char* argv[]) {
   if (argc > 2) {
@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   const std::filesystem::path folder = argc == 2 ? argv[1] : ZUMIE_SAMPLES_DIR;
-  zumie::testing::LoopbackServer server(folder);
+  zumie::loopback::LoopbackServer server(folder);
   std::cout << server.CgiAddress() << std::endl;
 
   int received = 0;
