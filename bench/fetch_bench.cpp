@@ -60,7 +60,7 @@ void FetchMonthPageFromLoopback(benchmark::State& state) {
 
   CurlDownloader downloader;
   IconvPageConverter converter;
-  Retrieval retrieval{downloader, converter, scratch.Path()};
+  FetchServices retrieval{downloader, converter, scratch.Path()};
   SteadyTickClock clock;
   IdleWindow window;
   const Text addressText = FromUtf8(address);

@@ -57,7 +57,7 @@ class FilledWindow {
   InstantTickClock clock_;
   NoDownloader downloader_;
   NoConverter converter_;
-  Retrieval retrieval_{downloader_, converter_, {}};
+  FetchServices retrieval_{downloader_, converter_, {}};
   ReplacingFileOpener files_;
   Form1 form_;
 };

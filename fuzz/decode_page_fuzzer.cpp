@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   BytesDownloader downloader(bytes);
   IconvPageConverter converter;
-  Retrieval retrieval{downloader, converter, ""};
+  FetchServices retrieval{downloader, converter, ""};
   CountingWindow window;
   InstantTickClock clock;
   const FetchedPage page =

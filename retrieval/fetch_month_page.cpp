@@ -9,8 +9,8 @@ namespace {
 
 // Downloads the page into the file and writes the outcome into the state panel.
 DownloadResult DownloadToFile(const Text& address, const std::filesystem::path& file,
-                              Retrieval& retrieval, StatePanel& state, EventPump& events) {
-  DownloadResult result = retrieval.downloader.Download(ToUtf8(address), file);
+                              FetchServices& services, StatePanel& state, EventPump& events) {
+  DownloadResult result = services.downloader.Download(ToUtf8(address), file);
   events.ProcessPendingEvents();
   state.SetStatePanel(result.succeeded ? kFetchSucceededText : kFetchFailedText);
   return result;
@@ -18,16 +18,16 @@ DownloadResult DownloadToFile(const Text& address, const std::filesystem::path& 
 
 }  // namespace
 
-FetchedPage FetchMonthPage(const Text& address, Retrieval& retrieval, StatePanel& state,
+FetchedPage FetchMonthPage(const Text& address, FetchServices& services, StatePanel& state,
                            EventPump& events, TickClock& clock) {
-  TemporaryPageFile page(retrieval.temporaryRoot);
+  TemporaryPageFile page(services.temporaryRoot);
   FetchedPage fetched;
-  fetched.download = DownloadToFile(address, page.Path(), retrieval, state, events);
+  fetched.download = DownloadToFile(address, page.Path(), services, state, events);
 
   // Whether anything follows the download depends on the file alone, not on the download's result.
   if (!page.Exists()) return fetched;
 
-  retrieval.converter.ConvertPageCharset(page.Path(), page.Path());
+  services.converter.ConvertPageCharset(page.Path(), page.Path());
   fetched.text = ReadWholeFile(page.Path(), clock, events);
   events.ProcessPendingEvents();
   page.Delete();

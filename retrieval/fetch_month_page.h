@@ -17,7 +17,7 @@ inline constexpr std::u32string_view kServerNotFoundMarker =
     U"サーバーが見つからないか、DNS エラーです。<BR>Internet Explor";
 
 // The platform services of a fetch.
-struct Retrieval {
+struct FetchServices {
   Downloader& downloader;
   PageConverter& converter;
   // Where the private download folder of each fetch is made; empty for the system's temporary
@@ -39,7 +39,7 @@ struct FetchedPage {
 // Downloads a month page into a private temporary file, writes the download's outcome into the
 // state panel, and reads the file into the page text. The temporary file is gone on every way out.
 // Errors of the temporary folder, the re-encoding and the deletion propagate.
-FetchedPage FetchMonthPage(const Text& address, Retrieval& retrieval, StatePanel& state,
+FetchedPage FetchMonthPage(const Text& address, FetchServices& services, StatePanel& state,
                            EventPump& events, TickClock& clock);
 
 }  // namespace zumie

@@ -12,7 +12,7 @@ struct ActionContext {
   WindowInterface& window;
   TickClock& clock;
   CommenterTable& table;
-  Retrieval& retrieval;
+  FetchServices& retrieval;
 };
 
 }  // namespace zumie

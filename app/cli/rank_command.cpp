@@ -113,7 +113,7 @@ int RunRank(const std::vector<std::string>& arguments, std::ostream& out, std::o
   CurlDownloader downloader(LimitsOf(options), [] { return CaughtInterruptSignal() != 0; });
   IconvPageConverter converter;
   // Each fetch makes its private folder under the system's temporary folder, found at that time.
-  Retrieval retrieval{downloader, converter, {}};
+  FetchServices retrieval{downloader, converter, {}};
   ActionContext context{window, clock, table, retrieval};
   window.SetTextBox(TextBox::Text1, FromUtf8(options.cgiAddress));
   window.SetRankingMode(options.mode);

@@ -28,7 +28,7 @@ namespace zumie {
 // The platform services behind the window's actions, handed in by main (or a test).
 struct WindowServices {
   TickClock& clock;
-  Retrieval& retrieval;
+  FetchServices& retrieval;
   FileOpener& files;
   // The program's directory, where setting.csv is written.
   std::filesystem::path programDirectory;

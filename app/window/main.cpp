@@ -33,7 +33,7 @@ int main(int argc, char* argv[]) {
   zumie::CurlDownloader downloader({}, [] { return zumie::CaughtInterruptSignal() != 0; });
   zumie::IconvPageConverter converter;
   // Each fetch's download folder is made under the system's temporary folder.
-  zumie::Retrieval retrieval{downloader, converter, {}};
+  zumie::FetchServices retrieval{downloader, converter, {}};
 
   zumie::ReplacingFileOpener files;
   const zumie::WindowServices services{

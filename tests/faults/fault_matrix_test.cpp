@@ -54,8 +54,8 @@ constexpr char kUsersTestHtm[] = "a test.htm of the user's own\r\n";
 constexpr char kOldCsv[] = "old,9,2004/01\r\nolder,8,2004/01\r\n";
 
 // One run of the program: the action rig under short download limits (its folder is the
-// Retrieval's temporary root), a refused port, the user's current folder holding a test.htm, and
-// the program's folder holding an old setting.csv. The ranking list is rebuilt for real.
+// FetchServices's temporary root), a refused port, the user's current folder holding a test.htm,
+// and the program's folder holding an old setting.csv. The ranking list is rebuilt for real.
 struct Scene {
   Scene() {
     WriteBytes(workDir.Path() / "test.htm", kUsersTestHtm);
@@ -276,7 +276,7 @@ TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
   row.arrange(scene);
   if (IsSkipped()) return;
   testing::FakeWindow& window = scene.rig.window;
-  const Retrieval& retrieval = scene.rig.retrieval;
+  const FetchServices& retrieval = scene.rig.retrieval;
 
   const MonthOutcome outcome = GetComments(scene.rig.context);
   if (row.ending == Ending::ExportFellBack) {

@@ -86,8 +86,8 @@ class FetchMonthPageTest : public ::testing::Test {
     EXPECT_EQ(ReadBytes(workDir_.Path() / "test.htm"), kLeftoverBytes);
   }
 
-  Retrieval MakeRetrieval(Downloader& downloader, PageConverter& converter) {
-    return Retrieval{downloader, converter, root_.Path()};
+  FetchServices MakeServices(Downloader& downloader, PageConverter& converter) {
+    return FetchServices{downloader, converter, root_.Path()};
   }
 
   FetchedPage Fetch(const std::string& address) {
@@ -100,7 +100,7 @@ class FetchMonthPageTest : public ::testing::Test {
   LoopbackServer server_;
   CurlDownloader downloader_{ShortDownloadLimits()};
   IconvPageConverter converter_;
-  Retrieval retrieval_ = MakeRetrieval(downloader_, converter_);
+  FetchServices retrieval_ = MakeServices(downloader_, converter_);
   FakeWindow window_;
   InstantTickClock clock_;
 };
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FetchMonthPageTest, FailedDownloadThatLeftAFileIsReadAsThePage) {
   FailingButWritingDownloader downloader;
-  Retrieval retrieval = MakeRetrieval(downloader, converter_);
+  FetchServices retrieval = MakeServices(downloader, converter_);
   const FetchedPage page =
       FetchMonthPage(U"http://127.0.0.1/x.html", retrieval, window_, window_, clock_);
   EXPECT_EQ(page.text, U"<LI>た 2005/12/03");
@@ -211,7 +211,7 @@ TEST_F(FetchMonthPageTest, ATemporaryFolderThatCannotBeUsedIsAnErrorBeforeAnyReq
   const std::filesystem::path notAFolder = root_.Path() / "file";
   WriteBytes(notAFolder, "");
   for (const std::filesystem::path& root : {notAFolder, root_.Path() / "missing"}) {
-    Retrieval retrieval{downloader_, converter_, root};
+    FetchServices retrieval{downloader_, converter_, root};
     EXPECT_THROW(
         FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval, window_, window_, clock_),
         std::filesystem::filesystem_error);
@@ -222,7 +222,7 @@ TEST_F(FetchMonthPageTest, ATemporaryFolderThatCannotBeUsedIsAnErrorBeforeAnyReq
 
 TEST_F(FetchMonthPageTest, ReencodingErrorPropagates) {
   ThrowingConverter converter;
-  Retrieval retrieval = MakeRetrieval(downloader_, converter);
+  FetchServices retrieval = MakeServices(downloader_, converter);
   EXPECT_THROW(
       FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval, window_, window_, clock_),
       std::runtime_error);
@@ -231,7 +231,7 @@ TEST_F(FetchMonthPageTest, ReencodingErrorPropagates) {
 
 TEST_F(FetchMonthPageTest, DeletionErrorPropagates) {
   BlockingConverter converter;
-  Retrieval retrieval = MakeRetrieval(downloader_, converter);
+  FetchServices retrieval = MakeServices(downloader_, converter);
   EXPECT_THROW(
       FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval, window_, window_, clock_),
       std::filesystem::filesystem_error);

@@ -26,7 +26,7 @@ struct ActionRig {
   CurlDownloader downloader;
   IconvPageConverter converter;
   ScopedTempDir temporary;
-  Retrieval retrieval{downloader, converter, temporary.Path()};
+  FetchServices retrieval{downloader, converter, temporary.Path()};
   ActionContext context{window, clock, table, retrieval};
 };
 

@@ -203,7 +203,7 @@ class WindowTestBase : public ::testing::Test {
   CommenterTable table;
   Downloader downloader;
   IconvPageConverter converter;
-  Retrieval retrieval{downloader, converter, temp.Path()};
+  FetchServices retrieval{downloader, converter, temp.Path()};
   ReplacingFileOpener files;
   UrlRecorder browser;
   std::unique_ptr<Form1> form;
@@ -628,7 +628,7 @@ TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndLeavesNoFile) 
   CatchInterruptSignals();
   CurlDownloader downloader({}, [] { return CaughtInterruptSignal() != 0; });
   IconvPageConverter converter;
-  Retrieval retrieval{downloader, converter, temp.Path()};
+  FetchServices retrieval{downloader, converter, temp.Path()};
   ReplacingFileOpener files;
   Form1 form(table, WindowServices{clock, retrieval, files, temp.Path()},
              QString::fromStdString(server.CgiAddress()));
