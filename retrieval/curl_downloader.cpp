@@ -35,7 +35,7 @@ struct Transfer {
   std::uint64_t written = 0;
   std::uint64_t maxBytes = 0;
   bool overLimit = false;
-  const std::function<bool()>* stopRequested = nullptr;
+  const std::function<bool()>& stopRequested;
   bool stopped = false;
 };
 
@@ -55,7 +55,7 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* con
 // libcurl's progress callback, called often while the transfer runs, also while it waits.
 int CheckStop(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   Transfer& transfer = *static_cast<Transfer*>(context);
-  if (transfer.stopRequested && *transfer.stopRequested && (*transfer.stopRequested)()) {
+  if (transfer.stopRequested && transfer.stopRequested()) {
     transfer.stopped = true;
     return 1;
   }
@@ -144,7 +144,7 @@ DownloadResult CurlDownloader::Download(const std::string& address,
   if (fd < 0) {
     return {false, "cannot create " + file.string() + ": " + std::strerror(errno), false};
   }
-  Transfer transfer{fd, 0, limits_.maxPageBytes, false, &stopRequested_, false};
+  Transfer transfer{fd, 0, limits_.maxPageBytes, false, stopRequested_, false};
   char errorText[CURL_ERROR_SIZE] = {};
   CURLcode code = curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, errorText);
   if (code == CURLE_OK) code = Configure(easy.get(), address, transfer, limits_);

@@ -138,23 +138,26 @@ int RunRank(const std::vector<std::string>& arguments, std::ostream& out, std::o
     return StoppedBy(CaughtInterruptSignal(), window);
   }
 
-  const std::vector<RankedCommenter> ranking =
-      RankCommenters(table, countsByMonth, options.excluded);
+  // A file is written only when every month came, or when asked to all the same.
   const bool writeFile = file && (failedMonths.empty() || options.partial);
-  try {
-    const std::string bytes = EncodeText(FormatReport(ranking, table, options), codePage.c_str());
-    if (writeFile) {
-      file->Write(bytes);
-      file->Commit();
-    } else if (!file) {
-      out << bytes;
-      out.flush();
-      if (!out) throw std::runtime_error("the stream refused the bytes");
+  if (writeFile || !file) {
+    try {
+      const std::vector<RankedCommenter> ranking =
+          RankCommenters(table, countsByMonth, options.excluded);
+      const std::string bytes = EncodeText(FormatReport(ranking, table, options), codePage.c_str());
+      if (file) {
+        file->Write(bytes);
+        file->Commit();
+      } else {
+        out << bytes;
+        out.flush();
+        if (!out) throw std::runtime_error("the stream refused the bytes");
+      }
+    } catch (const std::exception& error) {
+      const Text target = file ? fileName() : Text(U"standard output");
+      window.WriteErrorLine(U"cannot write " + target + U": " + FromUtf8(error.what()));
+      return 1;
     }
-  } catch (const std::exception& error) {
-    const Text target = file ? fileName() : Text(U"standard output");
-    window.WriteErrorLine(U"cannot write " + target + U": " + FromUtf8(error.what()));
-    return 1;
   }
   if (!failedMonths.empty()) {
     window.WriteErrorLine(U"could not fetch " + Joined(failedMonths));

@@ -10,11 +10,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "loopback/loopback_server.h"
+#include "tests/support/child_process.h"
 #include "tests/support/download_faults.h"
 #include "tests/support/files.h"
 
@@ -59,18 +61,6 @@ bool DownloadUnderWay(const fs::path& tmpdir, Clock::time_point deadline) {
   return false;
 }
 
-// The child's wait status, or nothing when it has not ended by the deadline (it is then killed).
-std::optional<int> WaitFor(pid_t pid, Clock::time_point deadline) {
-  int status = 0;
-  while (Clock::now() < deadline) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return std::nullopt;
-}
-
 class RankSignalTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(RankSignalTest, StopsTheDownloadRemovesItsFileAndExitsWithTheSignal) {
@@ -90,7 +80,8 @@ TEST_P(RankSignalTest, StopsTheDownloadRemovesItsFileAndExitsWithTheSignal) {
   ASSERT_GT(child, 0);
   const bool underWay = DownloadUnderWay(tmpdir.Path(), Clock::now() + std::chrono::seconds(10));
   kill(child, signal);
-  const std::optional<int> status = WaitFor(child, Clock::now() + std::chrono::seconds(10));
+  const std::optional<int> status =
+      testing::WaitForChild(child, Clock::now() + std::chrono::seconds(10));
 
   ASSERT_TRUE(underWay);
   ASSERT_TRUE(status.has_value()) << "the program did not stop";

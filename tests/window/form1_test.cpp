@@ -30,6 +30,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -46,6 +47,7 @@
 #include "loopback/loopback_server.h"
 #include "retrieval/curl_downloader.h"
 #include "retrieval/iconv_page_converter.h"
+#include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/tally_slots.h"
 #include "view/ranking_list.h"
@@ -683,16 +685,10 @@ TEST(WindowInterruptTest, TheProgramEndsNormallyOnSigtermAndSigint) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill(pid, signal);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::optional<int> status = testing::WaitForChild(pid, deadline);
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
   }
 }
 
