@@ -8,6 +8,13 @@ if(ZUMIE_WERROR)
 endif()
 target_include_directories(zumie_flags INTERFACE ${PROJECT_SOURCE_DIR})
 
+if(WIN32)
+  # Windows 10 and later, the wide-character API, and one .exe that needs no DLL beyond Windows'.
+  target_compile_definitions(zumie_flags INTERFACE
+    _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+  target_link_options(zumie_flags INTERFACE -static)
+endif()
+
 if(ZUMIE_SANITIZE)
   set(zumie_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined
                        -fno-omit-frame-pointer)

@@ -1,10 +1,10 @@
 # Sourced by scripts/run and scripts/rank-sample: starts the bundled sample diary's server from
 # build/, waits until it listens, and sets `sample_cgi` to its diary CGI's address. The server
 # stops when the sourcing script exits. Requests to it never go through a proxy.
-# Needs the target zumie-sample-server built in build/.
+# Needs the target zumie-sample-server built in build/, or its path in ZUMIE_SAMPLE_SERVER.
 
 sample_address_file=$(mktemp)
-build/loopback/zumie-sample-server >"$sample_address_file" &
+"${ZUMIE_SAMPLE_SERVER:-build/loopback/zumie-sample-server}" >"$sample_address_file" &
 sample_server=$!
 trap 'kill "$sample_server" 2>/dev/null || true; wait "$sample_server" 2>/dev/null || true; rm -f "$sample_address_file"' EXIT
 
