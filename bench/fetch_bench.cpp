@@ -16,9 +16,9 @@
 #include "common/state_panel.h"
 #include "common/tick_clock.h"
 #include "loopback/loopback_server.h"
-#include "retrieval/curl_downloader.h"
+#include "retrieval/charset_page_converter.h"
 #include "retrieval/fetch_month_page.h"
-#include "retrieval/iconv_page_converter.h"
+#include "retrieval/platform_downloader.h"
 #include "tests/support/files.h"
 
 namespace zumie::bench {
@@ -51,15 +51,15 @@ double MillisecondsSince(Clock::time_point start) {
 // Arg: diary entries on the page; each entry is 13 lines (ten comments).
 void FetchMonthPageFromLoopback(benchmark::State& state) {
   const std::string bytes =
-      EncodeText(TypicalMonthPage(static_cast<int>(state.range(0)), 10, 100), "EUC-JP-MS");
+      EncodeText(TypicalMonthPage(static_cast<int>(state.range(0)), 10, 100), Charset::EucJpMs);
   const std::int64_t lines = LineCount(bytes);
   testing::ScopedTempDir scratch;
   loopback::LoopbackServer server(scratch.Path());
   server.RespondBody(loopback::LoopbackServer::PagePath(kPageName), bytes);
   const std::string address = server.PageAddress(kPageName);
 
-  CurlDownloader downloader;
-  IconvPageConverter converter;
+  PlatformDownloader downloader;
+  CharsetPageConverter converter;
   FetchServices retrieval{downloader, converter, scratch.Path()};
   SteadyTickClock clock;
   IdleWindow window;

@@ -1,6 +1,8 @@
 // Writes a large month page for 2005/12 as the diary CGI serves it: EUC-JP with CR LF line ends.
-// usage: make_month_page FILE [ENTRIES]
+// usage: make_month_page FILE [ENTRIES]          a typical page (8000 entries make ~12 MB)
+//        make_month_page FILE --crowded MB NAMES  short comments by NAMES commenters in turn
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -8,13 +10,17 @@
 #include "common/charset.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::cerr << "usage: make_month_page FILE [ENTRIES]\n";
+  const bool crowded = argc == 5 && std::strcmp(argv[2], "--crowded") == 0;
+  if (!crowded && (argc < 2 || argc > 3)) {
+    std::cerr << "usage: make_month_page FILE [ENTRIES]\n"
+                 "       make_month_page FILE --crowded MB NAMES\n";
     return 2;
   }
-  const int entries = argc == 3 ? std::atoi(argv[2]) : 8000;
-  const std::string bytes =
-      zumie::EncodeText(zumie::bench::TypicalMonthPage(entries, 20, 3000), "EUC-JP-MS");
+  const zumie::Text page =
+      crowded ? zumie::bench::CrowdedMonthPage(std::strtoull(argv[3], nullptr, 10) * 1000000,
+                                               std::atoi(argv[4]))
+              : zumie::bench::TypicalMonthPage(argc == 3 ? std::atoi(argv[2]) : 8000, 20, 3000);
+  const std::string bytes = zumie::EncodeText(page, zumie::Charset::EucJpMs);
   std::ofstream out(argv[1], std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return out ? 0 : 1;

@@ -41,6 +41,8 @@ Text LinesUpTo(std::size_t bytes, LineAt lineAt) {
 
 }  // namespace
 
+std::u16string AsPageText(const Text& text) { return std::u16string(text.begin(), text.end()); }
+
 Text TypicalMonthPage(int entries, int commentsPerEntry, int distinctNames) {
   Text page = U"<html><head><title>日記 2005/12</title></head><body>\r\n";
   unsigned seed = 12345;
@@ -56,6 +58,26 @@ Text TypicalMonthPage(int entries, int commentsPerEntry, int distinctNames) {
           U" " + day + U" " + TwoDigits(c % 24) + U":15<BR>楽しそうですね、また遊びに来ます。\r\n";
     }
     page += U"</Font></ul>\r\n";
+  }
+  return page + U"</body></html>\r\n";
+}
+
+Text CrowdedMonthPage(std::size_t bytes, int distinctNames) {
+  constexpr int kCommentsPerEntry = 20;
+  Text page = U"<html><head><title>日記 2005/12</title></head><body>\r\n";
+  std::size_t size = EucJpSize(page);
+  int comment = 0;
+  for (int e = 0; size < bytes; ++e) {
+    const Text day = U"2005/12/" + TwoDigits(e % 28 + 1);
+    Text entry = U"<h2>" + day + U"</h2>\r\n" + Text(kListMarker);
+    for (int c = 0; c < kCommentsPerEntry; ++c, ++comment) {
+      if (c > 0) entry += kCommentMarker;
+      entry += CommenterName(comment % distinctNames) + U" " + day + U" " + TwoDigits(c % 24) +
+               U":15<BR>はい\r\n";
+    }
+    entry += U"</Font></ul>\r\n";
+    size += EucJpSize(entry);
+    page += entry;
   }
   return page + U"</body></html>\r\n";
 }

@@ -1,14 +1,23 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "common/text.h"
 
 namespace zumie::bench {
 
+// The page text that reading a page gives: one char16_t for each character of a text whose
+// characters all lie in the Basic Multilingual Plane.
+std::u16string AsPageText(const Text& text);
+
 // A month page of `entries` diary entries with `commentsPerEntry` comments each, by
 // `distinctNames` commenters, laid out as the diary CGI lays out its archive pages.
 Text TypicalMonthPage(int entries, int commentsPerEntry, int distinctNames);
+
+// A month page laid out like the typical one, of at least `bytes` bytes in EUC-JP, whose short
+// comments go to `distinctNames` commenters in turn: every name once before any comes again.
+Text CrowdedMonthPage(std::size_t bytes, int distinctNames);
 
 // Pages of at least `bytes` bytes in EUC-JP that are hard for the scan, for the month 2005/12.
 // Every line holds the month text, and no comment marker stands anywhere.

@@ -8,26 +8,8 @@ build=${1:-build/bench}
 entries=${2:-8000}
 runs=5
 
-if [ ! -x "$build/app/cli/zumie-rank" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUMIE_WITH_QT=OFF >/dev/null
-fi
-cmake --build "$build" --target zumie-rank zumie-sample-server make_month_page >/dev/null
-
-work=$(mktemp -d)
-server_pid=
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$build/bench/make_month_page" "$work/zumie200512.html" "$entries"
-bytes=$(stat -c %s "$work/zumie200512.html")
-"$build/loopback/zumie-sample-server" "$work" >"$work/address" &
-server_pid=$!
-for _ in $(seq 50); do [ -s "$work/address" ] && break; sleep 0.1; done
-cgi=$(head -n 1 "$work/address")
-page=${cgi%.cgi}200512.html
+source bench/serve_month_page.sh
+serve_month_page "$entries"
 
 # Median wall time in seconds of running "$@" $runs times.
 median() {
@@ -44,7 +26,7 @@ median() {
 
 rank() { "$build/app/cli/zumie-rank" --url "$cgi" --month 2005/12; }
 pipeline_file() {
-  iconv -f EUC-JP -t UTF-8 "$work/zumie200512.html" | grep -o '<LI>[^<]*2005/12' | sort |
+  iconv -f EUC-JP -t UTF-8 "$page_file" | grep -o '<LI>[^<]*2005/12' | sort |
     uniq -c | sort -rn
 }
 pipeline_curl() {
@@ -56,7 +38,7 @@ export LC_ALL=C.UTF-8
 rank_s=$(median rank)
 file_s=$(median pipeline_file)
 curl_s=$(median pipeline_curl)
-printf 'page: %s bytes (%s entries), median of %s runs\n' "$bytes" "$entries" "$runs"
+printf 'page: %s bytes (%s entries), median of %s runs\n' "$page_bytes" "$entries" "$runs"
 printf 'zumie-rank (download, re-encode, read, scan, print): %.3f s\n' "$rank_s"
 printf 'pipeline on the saved file (iconv|grep|sort|uniq|sort): %.3f s\n' "$file_s"
 printf 'pipeline with curl from loopback:                   %.3f s\n' "$curl_s"

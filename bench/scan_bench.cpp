@@ -5,6 +5,8 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "bench/page_generator.h"
 #include "common/charset.h"
@@ -15,14 +17,19 @@ namespace {
 
 constexpr std::u32string_view kMonth = U"2005/12";
 
-const Text& Typical() {
-  static const Text page = TypicalMonthPage(2000, 20, 3000);
-  return page;
+// A generated page, its text as read and its size in EUC-JP.
+struct Page {
+  std::u16string text;
+  double megabytes;
+};
+
+Page Prepared(const Text& page) {
+  return {AsPageText(page), static_cast<double>(EncodeText(page, Charset::EucJpMs).size()) / 1e6};
 }
 
-std::size_t TypicalBytes() {
-  static const std::size_t bytes = EncodeText(Typical(), "EUC-JP-MS").size();
-  return bytes;
+const Page& Typical() {
+  static const Page page = Prepared(TypicalMonthPage(2000, 20, 3000));
+  return page;
 }
 
 struct Shape {
@@ -37,29 +44,29 @@ constexpr std::array<Shape, 5> kShapes = {{
     {"near misses of month text and marker", NearMissesOnEveryLine},
 }};
 
-const Text& Adversarial(std::size_t shape) {
-  static std::array<Text, kShapes.size()> pages;
-  if (pages[shape].empty()) pages[shape] = kShapes[shape].make(TypicalBytes());
-  return pages[shape];
+const Page& Adversarial(std::size_t shape) {
+  static std::array<std::optional<Page>, kShapes.size()> pages;
+  const auto typicalBytes = static_cast<std::size_t>(Typical().megabytes * 1e6);
+  if (!pages[shape]) pages[shape] = Prepared(kShapes[shape].make(typicalBytes));
+  return *pages[shape];
 }
 
-void ReportSize(benchmark::State& state, const Text& page) {
-  const double megabytes = static_cast<double>(EncodeText(page, "EUC-JP-MS").size()) / 1e6;
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * megabytes * 1e6));
-  state.counters["page_MB"] = megabytes;
+void ReportSize(benchmark::State& state, const Page& page) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.megabytes * 1e6));
+  state.counters["page_MB"] = page.megabytes;
   state.counters["s_per_MB"] = benchmark::Counter(
-      megabytes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      page.megabytes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // One scan into a table fresh from a reset; the reset, which frees the last scan's names, is not
 // timed.
-void Scan(benchmark::State& state, const Text& page, RankingMode mode) {
+void Scan(benchmark::State& state, const Page& page, RankingMode mode) {
   CommenterTable table;
   for (auto _ : state) {
     state.PauseTiming();
     table.ResetCommenterTable();
     state.ResumeTiming();
-    ScanPage(page, kMonth, mode, table);
+    ScanPage(page.text, kMonth, mode, table);
     benchmark::DoNotOptimize(table.EntryCount());
   }
   state.counters["names"] = table.EntryCount();
@@ -89,10 +96,12 @@ BENCHMARK(ScanAdversarial)
 
 // The floor: one plain pass that finds every occurrence of the month text.
 void FindMonthOccurrences(benchmark::State& state) {
-  const Text& page = Typical();
+  const Page& page = Typical();
+  const std::u16string month(kMonth.begin(), kMonth.end());
   for (auto _ : state) {
     std::size_t found = 0;
-    for (auto p = page.find(kMonth); p != Text::npos; p = page.find(kMonth, p + kMonth.size())) {
+    for (auto p = page.text.find(month); p != std::u16string::npos;
+         p = page.text.find(month, p + month.size())) {
       ++found;
     }
     benchmark::DoNotOptimize(found);

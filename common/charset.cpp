@@ -1,127 +1,208 @@
 #include "common/charset.h"
 
-#include <iconv.h>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
 
-#include <cerrno>
-#include <stdexcept>
-#include <string>
+#include "common/charset_tables.h"
 
 namespace zumie {
 namespace {
 
-// iconv's own wide form: one wchar_t per character, which holds a char32_t here.
-static_assert(sizeof(wchar_t) == sizeof(char32_t), "wchar_t must hold UTF-32");
-constexpr const char* kWide = "WCHAR_T";
+using charset_tables::CharsetTable;
+using charset_tables::CodeAt;
+using charset_tables::CodeCells;
+using charset_tables::PairCells;
+using charset_tables::TableOf;
 
-// One iconv conversion descriptor, closed when it goes out of scope.
-class Converter {
+constexpr char16_t kNoCharacter = u'\uFFFD';
+
+// A code as length << 24 | its bytes, the first one in the lowest byte. Length 0: no bytes.
+using Entry = std::uint32_t;
+constexpr Entry kQuestionMark = Entry{1} << 24 | '?';
+
+// Writes the code at out, which has room for three bytes, and moves out past it.
+void Write(char*& out, Entry entry) {
+  out[0] = static_cast<char>(entry);
+  out[1] = static_cast<char>(entry >> 8);
+  out[2] = static_cast<char>(entry >> 16);
+  out += entry >> 24;
+}
+
+// The code of every character of the Basic Multilingual Plane (0 for none): the first code that
+// decodes to it, unless the table names another or none.
+class EncodeTable {
  public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("character set not available: ") + from + " to " + to);
+  explicit EncodeTable(const CharsetTable& table) : codes_(0x10000, 0), silent_(table.silent) {
+    const CodeCells<char16_t>& characters = table.characters;
+    for (unsigned b = 0; b < 256; ++b) Claim(characters.single[b], 1, b);
+    ClaimPairs(characters.pairs, 2, 0);
+    if (characters.prefix >= 0) {
+      ClaimPairs(characters.afterPrefix, 3, static_cast<unsigned>(characters.prefix));
+    }
+    for (const auto& exception : table.exceptions) {
+      codes_[exception.character] = Made(exception.length, exception.code);
     }
   }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
 
-  // Converts from in into [out, outEnd), advancing both; returns errno of the stop, or 0.
-  int Step(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
-    auto* inPtr = const_cast<char*>(in);
-    const std::size_t result = iconv(cd_, &inPtr, &inLeft, &out, &outLeft);
-    in = inPtr;
-    return result == static_cast<std::size_t>(-1) ? errno : 0;
+  // The code of a character, "?" when it has none; a character that encodes to nothing gives 0.
+  Entry EntryOf(char32_t c) const {
+    if (c < codes_.size()) return codes_[c] != 0 ? codes_[c] : kQuestionMark;
+    for (const auto& range : silent_) {
+      if (c >= range.first && c <= range.last) return 0;
+    }
+    return kQuestionMark;
   }
-
-  // Forgets any shift state left by an earlier conversion.
-  void Reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
-
-  // Writes any shift sequence that ends the output.
-  void Finish(char*& out, std::size_t& outLeft) { iconv(cd_, nullptr, nullptr, &out, &outLeft); }
 
  private:
-  iconv_t cd_;
+  // The entry of a code whose bytes come first one highest; 0 for a length of 0.
+  static Entry Made(unsigned length, std::uint32_t code) {
+    Entry entry = Entry{length} << 24;
+    for (unsigned i = 0; i < length; ++i) {
+      entry |= (code >> (8 * (length - 1 - i)) & 0xFF) << (8 * i);
+    }
+    return entry;
+  }
+
+  void Claim(char16_t c, unsigned length, std::uint32_t code) {
+    if (c != kNoCharacter && codes_[c] == 0) codes_[c] = Made(length, code);
+  }
+
+  // The pairs of table in the order of their bytes, after the byte prefix when length is 3.
+  void ClaimPairs(const PairCells<char16_t>& table, unsigned length, unsigned prefix) {
+    for (unsigned lead = 0; lead < 256; ++lead) {
+      const unsigned start = table.start[lead];
+      if (start == charset_tables::kNoStart) continue;
+      for (unsigned column = 0; column < table.trailCount; ++column) {
+        const std::uint32_t pair = lead << 8 | (table.firstTrail + column);
+        Claim(table.cells[start + column], length, prefix << 16 | pair);
+      }
+    }
+  }
+
+  std::vector<Entry> codes_;
+  std::span<const charset_tables::CharacterRange> silent_;
 };
 
-// Runs a whole conversion into out, growing it as needed. onError is called at each input
-// position that cannot be converted, with the output grown by at least 8 bytes; it consumes
-// input and writes output itself.
-template <typename Output, typename OnError>
-void ConvertAll(Converter& converter, std::string_view bytes, Output& out, std::size_t expected,
-                OnError onError) {
-  using Unit = typename Output::value_type;
-  out.resize(expected + 8);
-  std::size_t used = 0;
-  const char* in = bytes.data();
-  std::size_t inLeft = bytes.size();
-  for (;;) {
-    char* outPtr = reinterpret_cast<char*>(out.data()) + used;
-    std::size_t outLeft = (out.size() * sizeof(Unit)) - used;
-    const int error = inLeft == 0 ? 0 : converter.Step(in, inLeft, outPtr, outLeft);
-    if (error == 0) converter.Finish(outPtr, outLeft);
-    used = static_cast<std::size_t>(outPtr - reinterpret_cast<char*>(out.data()));
-    if (error == 0) break;
-    if (error == E2BIG || outLeft < 8) {
-      out.resize(out.size() * 2 + 8);
-      continue;
-    }
-    if (error != EILSEQ && error != EINVAL) throw std::runtime_error("conversion failed");
-    onError(in, inLeft, out, used);
+// What each code of the source set converts to in the target set, laid out as the source's
+// characters are: one lookup a character, where decoding and encoding would take two.
+class ConvertTable {
+ public:
+  ConvertTable(const CharsetTable& source, const EncodeTable& target) {
+    const CodeCells<char16_t>& characters = source.characters;
+    for (unsigned b = 0; b < 256; ++b) single_[b] = EntryOf(characters.single[b], target, 1);
+    pairs_ = EntriesOf(characters.pairs, target, 2);
+    if (characters.prefix >= 0) triples_ = EntriesOf(characters.afterPrefix, target, 3);
+    codes_ = {single_.data(), LaidOutAs(characters.pairs, pairs_), characters.prefix,
+              LaidOutAs(characters.afterPrefix, triples_)};
   }
-  out.resize(used / sizeof(Unit));
+  // codes_ points into the table itself.
+  ConvertTable(const ConvertTable&) = delete;
+  ConvertTable& operator=(const ConvertTable&) = delete;
+
+  std::string Convert(std::string_view bytes) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::string out(growth_ * bytes.size() + 3, '\0');
+    char* end = out.data();
+    std::size_t length = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += length) {
+      const Entry entry = CodeAt<Entry, 0>(codes_, p + at, bytes.size() - at, length);
+      Write(end, entry != 0 ? entry : kQuestionMark);
+    }
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+  }
+
+ private:
+  // What a character of a code of codeLength bytes converts to; 0 for no character.
+  Entry EntryOf(char16_t c, const EncodeTable& target, std::size_t codeLength) {
+    if (c == kNoCharacter) return 0;
+    const Entry entry = target.EntryOf(c);
+    growth_ = std::max(growth_, ((entry >> 24) + codeLength - 1) / codeLength);
+    return entry;
+  }
+
+  std::vector<Entry> EntriesOf(const PairCells<char16_t>& area, const EncodeTable& target,
+                               std::size_t codeLength) {
+    std::size_t cells = 0;
+    for (unsigned lead = 0; lead < 256; ++lead) {
+      if (area.start[lead] != charset_tables::kNoStart) {
+        cells = std::max<std::size_t>(cells, area.start[lead] + area.trailCount);
+      }
+    }
+    std::vector<Entry> entries(cells);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      entries[i] = EntryOf(area.cells[i], target, codeLength);
+    }
+    return entries;
+  }
+
+  static PairCells<Entry> LaidOutAs(const PairCells<char16_t>& area,
+                                    const std::vector<Entry>& entries) {
+    return {area.start, area.firstTrail, area.trailCount, entries.data()};
+  }
+
+  std::array<Entry, 256> single_{};
+  std::vector<Entry> pairs_;
+  std::vector<Entry> triples_;
+  CodeCells<Entry> codes_{};
+  // The most output bytes an input byte can give: "?" for an invalid byte gives one.
+  std::size_t growth_ = 1;
+};
+
+// Each table is made on first use, once.
+template <Charset kCharset>
+const EncodeTable& EncodeTableFor() {
+  static const EncodeTable table(TableOf(kCharset));
+  return table;
+}
+
+const EncodeTable& EncodeTableOf(Charset charset) {
+  return charset == Charset::EucJpMs ? EncodeTableFor<Charset::EucJpMs>()
+                                     : EncodeTableFor<Charset::Cp932>();
+}
+
+template <Charset kFrom, Charset kTo>
+const ConvertTable& ConvertTableFor() {
+  static const ConvertTable table(TableOf(kFrom), EncodeTableFor<kTo>());
+  return table;
+}
+
+const ConvertTable& ConvertTableOf(Charset from, Charset to) {
+  using enum Charset;
+  if (from == EucJpMs) {
+    return to == EucJpMs ? ConvertTableFor<EucJpMs, EucJpMs>() : ConvertTableFor<EucJpMs, Cp932>();
+  }
+  return to == EucJpMs ? ConvertTableFor<Cp932, EucJpMs>() : ConvertTableFor<Cp932, Cp932>();
 }
 
 }  // namespace
 
-Text DecodeBytes(std::string_view bytes, const char* charset) {
-  Converter converter(kWide, charset);
+Text DecodeBytes(std::string_view bytes, Charset charset) {
   Text text;
-  ConvertAll(converter, bytes, text, bytes.size(),
-             [](const char*& in, std::size_t& inLeft, Text& out, std::size_t& used) {
-               out[used / sizeof(char32_t)] = U'\uFFFD';
-               used += sizeof(char32_t);
-               ++in;
-               --inLeft;
-             });
+  text.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) text += DecodeNext(bytes, at, charset);
   return text;
 }
 
-std::string EncodeText(std::u32string_view text, const char* charset) {
-  Converter converter(charset, kWide);
+std::string EncodeText(std::u32string_view text, Charset charset) {
+  const EncodeTable& table = EncodeTableOf(charset);
   std::string out;
-  const std::string_view bytes(reinterpret_cast<const char*>(text.data()),
-                               text.size() * sizeof(char32_t));
-  ConvertAll(converter, bytes, out, text.size() * 2,
-             [](const char*& in, std::size_t& inLeft, std::string& result, std::size_t& used) {
-               result[used++] = '?';
-               in += sizeof(char32_t);
-               inLeft -= sizeof(char32_t);
-             });
+  out.reserve(text.size());
+  for (const char32_t c : text) {
+    char code[3];
+    char* end = code;
+    const Entry entry = table.EntryOf(c);
+    Write(end, entry);
+    out.append(code, entry >> 24);
+  }
   return out;
 }
 
-std::string ConvertBytes(std::string_view bytes, const char* from, const char* to) {
-  Converter converter(to, from);
-  // Tells a character the target cannot hold (skipped whole) from bytes that are not valid.
-  Converter probe(kWide, from);
-  std::string out;
-  ConvertAll(
-      converter, bytes, out, bytes.size(),
-      [&probe](const char*& in, std::size_t& inLeft, std::string& result, std::size_t& used) {
-        probe.Reset();
-        const char* probeIn = in;
-        std::size_t probeLeft = inLeft;
-        char32_t one = 0;
-        char* oneOut = reinterpret_cast<char*>(&one);
-        std::size_t oneLeft = sizeof one;
-        const int error = probe.Step(probeIn, probeLeft, oneOut, oneLeft);
-        const bool decodedOne = oneLeft == 0 && (error == 0 || error == E2BIG);
-        const std::size_t skip = decodedOne ? inLeft - probeLeft : 1;
-        result[used++] = '?';
-        in += skip;
-        inLeft -= skip;
-      });
-  return out;
+std::string ConvertBytes(std::string_view bytes, Charset from, Charset to) {
+  return ConvertTableOf(from, to).Convert(bytes);
 }
 
 }  // namespace zumie

@@ -1,24 +1,47 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "common/charset_tables.h"
 #include "common/text.h"
 
 namespace zumie {
 
-// Decodes bytes in the named character set (an iconv name). A byte sequence that is not valid in
-// that set becomes one U+FFFD per offending byte; decoding never stops early.
-// Throws std::runtime_error when the character set is not available.
-Text DecodeBytes(std::string_view bytes, const char* charset);
+// The character sets of the pages, as the C library's iconv converts them (the tables in
+// common/charset_tables.cpp are generated from it): the Microsoft variants, so that ① survives.
+enum class Charset { EucJpMs, Cp932 };
 
-// Encodes a text in the named character set. A character that the set cannot hold becomes "?".
-// Throws std::runtime_error when the character set is not available.
-std::string EncodeText(std::u32string_view text, const char* charset);
+namespace charset_tables {
+// The tables of a character set.
+inline const CharsetTable& TableOf(Charset charset) {
+  return charset == Charset::EucJpMs ? kEucJpMs : kCp932;
+}
+}  // namespace charset_tables
 
-// Re-encodes bytes from one character set to another in one pass. Every byte that is not valid in
-// the source set, and every character that the target set cannot hold, becomes "?": the same as
-// EncodeText(DecodeBytes(bytes, from), to). Throws std::runtime_error when a set is not available.
-std::string ConvertBytes(std::string_view bytes, const char* from, const char* to);
+// Decodes the character at bytes[at] and moves at past it; bytes that are no character give
+// U+FFFD and move at by one byte. at must be below bytes.size(). Inline, for decoding loops.
+inline char32_t DecodeNext(std::string_view bytes, std::size_t& at, Charset charset) {
+  std::size_t length = 0;
+  const char32_t c = charset_tables::DecodeAt(
+      charset_tables::TableOf(charset), reinterpret_cast<const unsigned char*>(bytes.data()) + at,
+      bytes.size() - at, length);
+  at += length;
+  return c;
+}
+
+// Decodes bytes. A byte sequence that is not valid in the set becomes one U+FFFD per offending
+// byte; decoding never stops early.
+Text DecodeBytes(std::string_view bytes, Charset charset);
+
+// Encodes a text. A character that the set cannot hold becomes "?"; the Unicode tag characters
+// (U+E0000 to U+E007F) become nothing, as iconv drops them.
+std::string EncodeText(std::u32string_view text, Charset charset);
+
+// Re-encodes bytes from one character set to another in one pass, the same as
+// EncodeText(DecodeBytes(bytes, from), to): an invalid byte and a character without a form in
+// the target each become "?".
+std::string ConvertBytes(std::string_view bytes, Charset from, Charset to);
 
 }  // namespace zumie

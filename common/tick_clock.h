@@ -13,8 +13,9 @@ class TickClock {
   virtual void Sleep(std::uint32_t ms) = 0;
 };
 
-// Real time: the steady clock read as a wrapping 32-bit millisecond count. Sleep(ms) returns once
-// the count has advanced by ms from the value it had at the call, like a sleep of ms system ticks.
+// Real time: a steady clock (on Windows the performance counter) read as a wrapping 32-bit
+// millisecond count. Sleep(ms) returns once the count has advanced by ms from the value it had at
+// the call, like a sleep of ms system ticks.
 class SteadyTickClock final : public TickClock {
  public:
   std::uint32_t Ticks() override;

@@ -7,7 +7,7 @@
 
 namespace zumie {
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool WriteAll(FileHandle fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {

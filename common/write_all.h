@@ -4,8 +4,14 @@
 
 namespace zumie {
 
-// Writes all of bytes to the POSIX file descriptor fd, going on after an interrupted or short
-// write. Returns false, with errno set, when the file takes no more.
-bool WriteAll(int fd, std::string_view bytes);
+#ifdef _WIN32
+using FileHandle = void*;  // a Win32 HANDLE
+#else
+using FileHandle = int;  // a POSIX file descriptor
+#endif
+
+// Writes all of bytes to the file, going on after an interrupted or short write. Returns false
+// when the file takes no more, with the cause in errno (POSIX) or GetLastError (Windows).
+bool WriteAll(FileHandle file, std::string_view bytes);
 
 }  // namespace zumie

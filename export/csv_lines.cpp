@@ -20,8 +20,8 @@ Text CsvField(const Text& value) {
 
 Text FormatCsvLine(const CommenterTable& table, std::int32_t index) {
   const CommenterRecord& record = table.Slot(index);
-  return CsvField(record.Name) + U"," + DecimalText(record.Count) + U"," +
-         CsvField(record.LastMonth);
+  return CsvField(Text(record.Name)) + U"," + DecimalText(record.Count) + U"," +
+         CsvField(Text(record.LastMonth));
 }
 
 std::vector<Text> CsvLines(const CommenterTable& table, std::int32_t rowCount) {

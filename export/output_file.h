@@ -24,12 +24,14 @@ class FileOpener {
   virtual std::unique_ptr<OutputFile> Open(const std::filesystem::path& path) = 0;
 };
 
-// Writes into a new temporary file beside the target and renames it over the target on commit,
-// so that a failed write never leaves the earlier file half overwritten; the new file keeps the
-// old one's mode and, where the process may set them, its owner and group. A symbolic link is
-// written through: the file at the end of its chain is replaced and the link kept. An existing
-// target that is not a regular file (a device, a FIFO) is written in place. Open refuses a
-// directory and an existing target the user may not write. An uncommitted temporary is removed.
+// Writes into a new temporary file beside the target and puts it in the target's place on commit,
+// so that a failed write never leaves the earlier file half overwritten. The new file keeps the old
+// one's mode and, where the process may set them, its owner and group (POSIX), or its attributes
+// and security through ReplaceFileW (Windows). On POSIX a symbolic link is written through: the
+// file at the end of its chain is replaced and the link kept. An existing target that is not a
+// regular file (a device, a FIFO or pipe) is written in place. Open refuses a directory, an
+// existing target the user may not write (a read-only one on Windows), and on Windows a file that
+// another program holds open without sharing. An uncommitted temporary is removed.
 class ReplacingFileOpener final : public FileOpener {
  public:
   std::unique_ptr<OutputFile> Open(const std::filesystem::path& path) override;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "common/charset.h"
-#include "common/code_page.h"
+#include "common/path_text.h"
 #include "common/pause.h"
 #include "common/state_texts.h"
+#include "common/system_charset.h"
 #include "export/csv_lines.h"
 
 namespace zumie {
@@ -21,7 +21,7 @@ constexpr char32_t kWriteFailedTitle[] = U"書き込みエラー";
 
 Text WriteFailedMessage(const std::filesystem::path& path) {
   return U"ファイルの書き出しに失敗しました。\r\n" +
-         FromUtf8(std::filesystem::absolute(path).string()) +
+         FromUtf8(Utf8Path(std::filesystem::absolute(path))) +
          U"をExcel等で開いたままでプログラムを実行しないでください";
 }
 
@@ -45,10 +45,9 @@ bool WriteCsvFile(const std::filesystem::path& path, CsvWrite write, const Comme
   services.state.SetStatePanel(kSavingText);
   const std::vector<Text> lines = CsvLines(table, rowCount);
   try {
-    const std::string codePage = SystemCodePage();
     const std::unique_ptr<OutputFile> file = services.files.Open(path);
     for (const Text& line : lines) {
-      file->Write(EncodeText(line + kLineEnd, codePage.c_str()));
+      file->Write(EncodeForSystem(line + kLineEnd));
       Pause(1, services.clock, services.events);
     }
     file->Commit();

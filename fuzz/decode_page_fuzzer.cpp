@@ -1,6 +1,6 @@
 // Decoding of a downloaded page: the bytes go through a whole fetch (download file, re-encoding
 // from EUC-JP-MS to CP932, line reading and CP932 decoding) and the page text is checked against
-// the same steps done one by one.
+// the same steps done one by one, and these against iconv where the build has it.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +14,10 @@
 #include "common/event_pump.h"
 #include "common/state_panel.h"
 #include "common/tick_clock.h"
+#include "fuzz/charset_reference.h"
 #include "fuzz/fuzz_check.h"
+#include "retrieval/charset_page_converter.h"
 #include "retrieval/fetch_month_page.h"
-#include "retrieval/iconv_page_converter.h"
 
 namespace zumie {
 namespace {
@@ -74,14 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   // The one-pass re-encoding keeps its contract: the same as decoding, then encoding.
-  const std::string converted = ConvertBytes(bytes, "EUC-JP-MS", "CP932");
-  ZUMIE_FUZZ_CHECK(converted == EncodeText(DecodeBytes(bytes, "EUC-JP-MS"), "CP932"));
+  const std::string converted = ConvertBytes(bytes, Charset::EucJpMs, Charset::Cp932);
+  ZUMIE_FUZZ_CHECK(converted == EncodeText(DecodeBytes(bytes, Charset::EucJpMs), Charset::Cp932));
   // What the encoder wrote is valid CP932: decoding it replaces nothing.
-  const Text decoded = DecodeBytes(converted, "CP932");
+  const Text decoded = DecodeBytes(converted, Charset::Cp932);
   ZUMIE_FUZZ_CHECK(decoded.find(U'\uFFFD') == Text::npos);
+  // The tables give what iconv gives, byte for byte, the fuzzed bytes read in either set too.
+  if (const CharsetReference* iconv = IconvReference()) {
+    ZUMIE_FUZZ_CHECK(converted == iconv->convert(bytes, Charset::EucJpMs, Charset::Cp932));
+    ZUMIE_FUZZ_CHECK(decoded == iconv->decode(converted, Charset::Cp932));
+    for (const Charset charset : {Charset::EucJpMs, Charset::Cp932}) {
+      ZUMIE_FUZZ_CHECK(DecodeBytes(bytes, charset) == iconv->decode(bytes, charset));
+    }
+  }
 
   BytesDownloader downloader(bytes);
-  IconvPageConverter converter;
+  CharsetPageConverter converter;
   FetchServices retrieval{downloader, converter, ""};
   CountingWindow window;
   InstantTickClock clock;
@@ -89,10 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FetchMonthPage(U"http://127.0.0.1/fuzz.html", retrieval, window, window, clock);
 
   ZUMIE_FUZZ_CHECK(page.arrived && page.download.succeeded);
+  const Text pageText(page.text.begin(), page.text.end());
   // Every CR ends a line, so none is left in the page text.
-  ZUMIE_FUZZ_CHECK(page.text.find(U'\r') == Text::npos);
+  ZUMIE_FUZZ_CHECK(pageText.find(U'\r') == Text::npos);
   const auto [expected, lines] = JoinLines(decoded);
-  ZUMIE_FUZZ_CHECK(page.text == expected);
+  ZUMIE_FUZZ_CHECK(pageText == expected);
   // Two rounds of events in the Pause after each line, one after the download, one after reading.
   ZUMIE_FUZZ_CHECK(window.eventRounds == 2 * lines + 2);
   // The fetch's private folder is gone, and the file with it.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -91,7 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::size_t split = rest.find('\0');
   const Text monthText = FromUtf8(rest.substr(0, split));
-  const Text page = split == std::string_view::npos ? Text() : FromUtf8(rest.substr(split + 1));
+  // A page text holds characters of the Basic Multilingual Plane alone, as a decoded page does.
+  Text page = split == std::string_view::npos ? Text() : FromUtf8(rest.substr(split + 1));
+  for (char32_t& c : page) {
+    if (c > 0xFFFF) c = U'\uFFFD';
+  }
 
   CommenterTable table;
   Tally expected;
@@ -101,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected.emplace_back(name, 1);
   }
   const Tally before = expected;
-  ScanPage(page, monthText, mode, table);
+  ScanPage(std::u16string(page.begin(), page.end()), monthText, mode, table);
   const std::vector<std::size_t> occurrences = Occurrences(page, monthText);
   ReferenceTally(page, monthText,
                  mode == RankingMode::CommentRanking ? kCommentMarker : kListMarker, occurrences,
@@ -116,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CommenterRecord& record = table.Slot(i);
     ZUMIE_FUZZ_CHECK(record.Name == expected[i].first && record.Count == expected[i].second);
     ZUMIE_FUZZ_CHECK(!record.Name.empty() && record.Name.size() <= kMaxNameLength);
-    ZUMIE_FUZZ_CHECK(names.insert(record.Name).second);
+    ZUMIE_FUZZ_CHECK(names.insert(Text(record.Name)).second);
     ZUMIE_FUZZ_CHECK(table.FindSlot(record.Name) == i);
     const bool prefilled = i < prefill;
     const bool countedNow = !prefilled || record.Count > before[i].second;

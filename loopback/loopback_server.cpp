@@ -1,20 +1,20 @@
 #include "loopback/loopback_server.h"
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -27,10 +27,6 @@ constexpr char kHtml[] = "text/html";
 
 // Test-only key material, committed beside the server; it guards nothing.
 constexpr char kTlsKey[] = ZUMIE_LOOPBACK_DIR "/loopback-self-signed.key";
-
-std::string UrlOf(const char* scheme, int port) {
-  return std::string(scheme) + "://" + kHost + ":" + std::to_string(port);
-}
 
 std::unique_ptr<httplib::Server> MakeServer(LoopbackServer::Transport transport) {
   if (transport == LoopbackServer::Transport::Http) return std::make_unique<httplib::Server>();
@@ -129,111 +125,44 @@ bool IsPlainFileName(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos && name.front() != '.';
 }
 
-}  // namespace
-
-struct LoopbackServer::Route {
+struct Route {
   std::variant<Status, Redirect, Body, CutOff, Stalled, GzipBomb, Trickle> answer;
 };
 
-LoopbackServer::LoopbackServer(std::filesystem::path directory, Transport transport)
-    : directory_(std::move(directory)), transport_(transport), server_(MakeServer(transport)) {
+}  // namespace
+
+struct LoopbackServer::Impl {
+  Impl(std::filesystem::path directory, Transport transport);
+  ~Impl();
+  void Answer(const httplib::Request& request, httplib::Response& response);
+  void SetRoute(const std::string& path, Route route);
+
+  std::filesystem::path directory_;
+  std::unique_ptr<httplib::Server> server_;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+
+  mutable std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<const Route>> routes_;
+  struct Failures {
+    int left;
+    int status;
+  };
+  std::map<std::string, Failures> failures_;
+  std::map<std::string, int> requestCounts_;
+
+  std::thread thread_;
+};
+
+LoopbackServer::Impl::Impl(std::filesystem::path directory, Transport transport)
+    : directory_(std::move(directory)), server_(MakeServer(transport)) {
   // Requests to this server must go to it directly, whatever proxy the environment names.
   ::setenv("no_proxy", kHost, 1);
 
   // One request per connection, so that no worker waits on an idle connection at shutdown.
   server_->set_keep_alive_max_count(1);
   server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-    std::shared_ptr<const Route> route;
-    int failStatus = 0;
-    {
-      const std::lock_guard lock(mutex_);
-      ++requestCounts_[request.path];
-      if (auto failures = failures_.find(request.path);
-          failures != failures_.end() && failures->second.left > 0) {
-        --failures->second.left;
-        failStatus = failures->second.status;
-      }
-      if (auto found = routes_.find(request.path); found != routes_.end()) route = found->second;
-    }
-    if (failStatus != 0) {
-      response.status = failStatus;
-      response.set_content("<html><body>temporary failure</body></html>", kHtml);
-      return;
-    }
-    if (!route) {
-      const std::string folder = kFolder;
-      const std::string name = request.path.substr(std::min(folder.size(), request.path.size()));
-      std::ifstream in;
-      if (request.path.starts_with(folder) && IsPlainFileName(name)) {
-        in.open(directory_ / name, std::ios::binary);
-      }
-      if (!in) {
-        response.status = 404;
-        response.set_content("<html><body>not found</body></html>", kHtml);
-        return;
-      }
-      SendPage(response, std::string{std::istreambuf_iterator<char>(in), {}});
-      return;
-    }
-    std::visit(
-        [&](const auto& answer) {
-          using T = std::decay_t<decltype(answer)>;
-          if constexpr (std::is_same_v<T, Status>) {
-            response.status = answer.code;
-            response.set_content(
-                "<html><body>status " + std::to_string(answer.code) + "</body></html>", kHtml);
-          } else if constexpr (std::is_same_v<T, Redirect>) {
-            response.set_redirect(answer.location);
-          } else if constexpr (std::is_same_v<T, Body>) {
-            SendPage(response, answer.bytes);
-          } else if constexpr (std::is_same_v<T, CutOff>) {
-            // Returning false after the first part makes the server drop the connection.
-            response.set_content_provider(
-                answer.announced, kHtml,
-                [sent = answer.sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                  if (offset == 0 && !sent.empty()) sink.write(sent.data(), sent.size());
-                  return false;
-                });
-          } else if constexpr (std::is_same_v<T, Stalled>) {
-            response.set_content_provider(
-                answer.announced, kHtml,
-                [this, sent = answer.sent](std::size_t offset, std::size_t,
-                                           httplib::DataSink& sink) {
-                  if (offset == 0 && !sent.empty()) {
-                    sink.write(sent.data(), sent.size());
-                    return true;
-                  }
-                  while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                  return false;
-                });
-          } else if constexpr (std::is_same_v<T, GzipBomb>) {
-            // The compressed length is not known before the end, so the body goes out chunked.
-            response.set_header("Content-Encoding", "gzip");
-            response.set_chunked_content_provider(
-                kBombType,
-                [this, inflated = answer.inflatedBytes](std::size_t, httplib::DataSink& sink) {
-                  return SendGzipBomb(inflated, stopping_, sink);
-                });
-          } else {
-            // Each call sends what is due by now, or waits 10 ms when nothing is; cpp-httplib
-            // makes no further call once the server stops.
-            response.set_content_provider(
-                kTrickleAnnounced, kHtml,
-                [rate = answer.bytesPerSecond, start = std::chrono::steady_clock::now(),
-                 filler = std::string(4096, ' ')](std::size_t offset, std::size_t length,
-                                                  httplib::DataSink& sink) {
-                  const std::chrono::duration<double> elapsed =
-                      std::chrono::steady_clock::now() - start;
-                  const auto due = static_cast<std::size_t>(elapsed.count() * rate);
-                  if (due <= offset) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                    return true;
-                  }
-                  return sink.write(filler.data(), std::min({due - offset, length, filler.size()}));
-                });
-          }
-        },
-        route->answer);
+    Answer(request, response);
   });
 
   // The accept loop wakes every 100 ms, so that a stop is never missed.
@@ -245,85 +174,156 @@ LoopbackServer::LoopbackServer(std::filesystem::path directory, Transport transp
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-LoopbackServer::~LoopbackServer() {
+LoopbackServer::Impl::~Impl() {
   stopping_ = true;
   server_->stop();
   thread_.join();
 }
 
-std::string LoopbackServer::BaseUrl() const {
-  return UrlOf(transport_ == Transport::Tls ? "https" : "http", port_);
+void LoopbackServer::Impl::Answer(const httplib::Request& request, httplib::Response& response) {
+  std::shared_ptr<const Route> route;
+  int failStatus = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    ++requestCounts_[request.path];
+    if (auto failures = failures_.find(request.path);
+        failures != failures_.end() && failures->second.left > 0) {
+      --failures->second.left;
+      failStatus = failures->second.status;
+    }
+    if (auto found = routes_.find(request.path); found != routes_.end()) route = found->second;
+  }
+  if (failStatus != 0) {
+    response.status = failStatus;
+    response.set_content("<html><body>temporary failure</body></html>", kHtml);
+    return;
+  }
+  if (!route) {
+    const std::string folder = kFolder;
+    const std::string name = request.path.substr(std::min(folder.size(), request.path.size()));
+    std::ifstream in;
+    if (request.path.starts_with(folder) && IsPlainFileName(name)) {
+      in.open(directory_ / name, std::ios::binary);
+    }
+    if (!in.is_open()) {
+      response.status = 404;
+      response.set_content("<html><body>not found</body></html>", kHtml);
+      return;
+    }
+    SendPage(response, std::string{std::istreambuf_iterator<char>(in), {}});
+    return;
+  }
+  std::visit(
+      [&](const auto& answer) {
+        using T = std::decay_t<decltype(answer)>;
+        if constexpr (std::is_same_v<T, Status>) {
+          response.status = answer.code;
+          response.set_content(
+              "<html><body>status " + std::to_string(answer.code) + "</body></html>", kHtml);
+        } else if constexpr (std::is_same_v<T, Redirect>) {
+          response.set_redirect(answer.location);
+        } else if constexpr (std::is_same_v<T, Body>) {
+          SendPage(response, answer.bytes);
+        } else if constexpr (std::is_same_v<T, CutOff>) {
+          // Returning false after the first part makes the server drop the connection.
+          response.set_content_provider(
+              answer.announced, kHtml,
+              [sent = answer.sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset == 0 && !sent.empty()) sink.write(sent.data(), sent.size());
+                return false;
+              });
+        } else if constexpr (std::is_same_v<T, Stalled>) {
+          response.set_content_provider(
+              answer.announced, kHtml,
+              [this, sent = answer.sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset == 0 && !sent.empty()) {
+                  sink.write(sent.data(), sent.size());
+                  return true;
+                }
+                while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return false;
+              });
+        } else if constexpr (std::is_same_v<T, GzipBomb>) {
+          // The compressed length is not known before the end, so the body goes out chunked.
+          response.set_header("Content-Encoding", "gzip");
+          response.set_chunked_content_provider(
+              kBombType,
+              [this, inflated = answer.inflatedBytes](std::size_t, httplib::DataSink& sink) {
+                return SendGzipBomb(inflated, stopping_, sink);
+              });
+        } else {
+          // Each call sends what is due by now, or waits 10 ms when nothing is; cpp-httplib
+          // makes no further call once the server stops.
+          response.set_content_provider(
+              kTrickleAnnounced, kHtml,
+              [rate = answer.bytesPerSecond, start = std::chrono::steady_clock::now(),
+               filler = std::string(4096, ' ')](std::size_t offset, std::size_t length,
+                                                httplib::DataSink& sink) {
+                const std::chrono::duration<double> elapsed =
+                    std::chrono::steady_clock::now() - start;
+                const auto due = static_cast<std::size_t>(elapsed.count() * rate);
+                if (due <= offset) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                  return true;
+                }
+                return sink.write(filler.data(), std::min({due - offset, length, filler.size()}));
+              });
+        }
+      },
+      route->answer);
 }
 
-std::string LoopbackServer::CgiAddress() const { return PageAddress("zumie.cgi"); }
-
-std::string LoopbackServer::PageAddress(const std::string& name) const {
-  return BaseUrl() + PagePath(name);
-}
-
-void LoopbackServer::SetRoute(const std::string& path, Route route) {
+void LoopbackServer::Impl::SetRoute(const std::string& path, Route route) {
   const std::lock_guard lock(mutex_);
   routes_[path] = std::make_shared<const Route>(std::move(route));
 }
 
+LoopbackServer::LoopbackServer(std::filesystem::path directory, Transport transport)
+    : impl_(std::make_unique<Impl>(std::move(directory), transport)),
+      transport_(transport),
+      port_(impl_->port_) {}
+
+LoopbackServer::~LoopbackServer() = default;
+
 void LoopbackServer::RespondStatus(const std::string& path, int status) {
-  SetRoute(path, {Status{status}});
+  impl_->SetRoute(path, {Status{status}});
 }
 
 void LoopbackServer::RespondRedirect(const std::string& path, const std::string& location) {
-  SetRoute(path, {Redirect{location}});
+  impl_->SetRoute(path, {Redirect{location}});
 }
 
 void LoopbackServer::RespondBody(const std::string& path, std::string body) {
-  SetRoute(path, {Body{std::move(body)}});
+  impl_->SetRoute(path, {Body{std::move(body)}});
 }
 
 void LoopbackServer::RespondCutOff(const std::string& path, std::string sent,
                                    std::size_t announced) {
-  SetRoute(path, {CutOff{std::move(sent), announced}});
+  impl_->SetRoute(path, {CutOff{std::move(sent), announced}});
 }
 
 void LoopbackServer::RespondStalled(const std::string& path, std::string sent,
                                     std::size_t announced) {
-  SetRoute(path, {Stalled{std::move(sent), announced}});
+  impl_->SetRoute(path, {Stalled{std::move(sent), announced}});
 }
 
 void LoopbackServer::RespondGzipBomb(const std::string& path, std::uint64_t inflatedBytes) {
-  SetRoute(path, {GzipBomb{inflatedBytes}});
+  impl_->SetRoute(path, {GzipBomb{inflatedBytes}});
 }
 
 void LoopbackServer::RespondTrickle(const std::string& path, std::size_t bytesPerSecond) {
-  SetRoute(path, {Trickle{bytesPerSecond}});
+  impl_->SetRoute(path, {Trickle{bytesPerSecond}});
 }
 
 void LoopbackServer::FailFirst(const std::string& path, int count, int status) {
-  const std::lock_guard lock(mutex_);
-  failures_[path] = {count, status};
+  const std::lock_guard lock(impl_->mutex_);
+  impl_->failures_[path] = {count, status};
 }
 
 int LoopbackServer::RequestCount(const std::string& path) const {
-  const std::lock_guard lock(mutex_);
-  const auto found = requestCounts_.find(path);
-  return found == requestCounts_.end() ? 0 : found->second;
+  const std::lock_guard lock(impl_->mutex_);
+  const auto found = impl_->requestCounts_.find(path);
+  return found == impl_->requestCounts_.end() ? 0 : found->second;
 }
-
-RefusingPort::RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-  if (fd_ < 0) throw std::runtime_error("cannot make a socket");
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = 0;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ::close(fd_);
-    throw std::runtime_error("cannot bind a port on 127.0.0.1");
-  }
-  port_ = ntohs(address.sin_port);
-}
-
-RefusingPort::~RefusingPort() { ::close(fd_); }
-
-std::string RefusingPort::BaseUrl() const { return UrlOf("http", port_); }
 
 }  // namespace zumie::loopback

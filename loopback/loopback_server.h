@@ -1,18 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-
-namespace httplib {
-class Server;
-}
 
 namespace zumie::loopback {
 
@@ -20,7 +12,9 @@ namespace zumie::loopback {
 // of the object. It serves the files of one folder under /cgi-bin/zumie/, so that the diary CGI's
 // address is CgiAddress() and a month page is PageAddress("zumie200512.html"). Routes registered
 // for a path answer in place of the file; they may be registered or replaced while the server runs.
-// Every route answers the same over either transport.
+// Every route answers the same over either transport. On Linux the server runs in this process; on
+// Windows it runs in zumie-loopback-host, a Linux program beside Wine, driven over a control
+// connection to the port named by ZUMIE_LOOPBACK_HOST_PORT, and `directory` is a Linux path.
 class LoopbackServer {
  public:
   static constexpr char kFolder[] = "/cgi-bin/zumie/";
@@ -29,9 +23,11 @@ class LoopbackServer {
 
   enum class Transport { Http, Tls };
 
+  // Throws std::runtime_error when the server cannot start (on Windows: when the host cannot be
+  // reached).
   explicit LoopbackServer(std::filesystem::path directory = ZUMIE_SAMPLES_DIR,
                           Transport transport = Transport::Http);
-  // Stops the server; handlers that stall are woken and end, and the thread is joined.
+  // Stops the server and returns once it has stopped; handlers that stall are woken and end.
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -73,25 +69,11 @@ class LoopbackServer {
   int RequestCount(const std::string& path) const;
 
  private:
-  struct Route;
-  void SetRoute(const std::string& path, Route route);
-
-  std::filesystem::path directory_;
+  // The platform's server: cpp-httplib on Linux, the control connection on Windows.
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
   Transport transport_;
-  std::unique_ptr<httplib::Server> server_;
   int port_ = 0;
-  std::atomic<bool> stopping_{false};
-
-  mutable std::mutex mutex_;
-  std::map<std::string, std::shared_ptr<const Route>> routes_;
-  struct Failures {
-    int left;
-    int status;
-  };
-  std::map<std::string, Failures> failures_;
-  std::map<std::string, int> requestCounts_;
-
-  std::thread thread_;
 };
 
 // A port on 127.0.0.1 that refuses connections: bound for the object's lifetime, so that no one
@@ -108,7 +90,9 @@ class RefusingPort {
   std::string BaseUrl() const;
 
  private:
-  int fd_ = -1;
+  // The bound socket.
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
   int port_ = 0;
 };
 

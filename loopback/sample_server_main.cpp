@@ -9,18 +9,15 @@
 #include <iostream>
 
 #include "loopback/loopback_server.h"
+#include "loopback/stop_signals.h"
 
 int main(int argc, char* argv[]) {
   if (argc > 2) {
     std::cerr << "usage: " << argv[0] << " [folder of month pages]\n";
     return 2;
   }
-  // Blocked before the server's thread starts, so that only sigwait below takes them.
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGINT);
-  sigaddset(&stop, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  // Before the server's thread starts, so that only sigwait below takes them.
+  const sigset_t stop = zumie::loopback::BlockStopSignals();
 
   const std::filesystem::path folder = argc == 2 ? argv[1] : ZUMIE_SAMPLES_DIR;
   zumie::loopback::LoopbackServer server(folder);

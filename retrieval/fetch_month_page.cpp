@@ -33,7 +33,8 @@ FetchedPage FetchMonthPage(const Text& address, FetchServices& services, StatePa
   page.Delete();
 
   fetched.arrived = true;
-  fetched.serverNotFound = fetched.text.find(kServerNotFoundMarker) != Text::npos;
+  const std::u16string marker(kServerNotFoundMarker.begin(), kServerNotFoundMarker.end());
+  fetched.serverNotFound = fetched.text.find(marker) != std::u16string::npos;
   return fetched;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "common/event_pump.h"
@@ -29,7 +30,8 @@ struct FetchServices {
 struct FetchedPage {
   // Whether a file arrived and was read. When none did, the text is empty.
   bool arrived = false;
-  Text text;
+  // The page text, one char16_t for each character (see ReadWholeFile).
+  std::u16string text;
   // How the download ended. A download that failed may still have left a file, which was read.
   DownloadResult download;
   // Whether the page holds the error text of a server that could not be reached.

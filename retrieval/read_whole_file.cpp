@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <string>
+#include <system_error>
 
 #include "common/charset.h"
 #include "common/pause.h"
@@ -10,38 +10,80 @@
 namespace zumie {
 namespace {
 
-// The file's bytes, or as many as could be read before an error; none when it cannot be opened.
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::string bytes;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return bytes;
-  char buffer[16384];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+// Bytes read from the file at a time.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
+// The longest code of a Shift_JIS character: the last byte of a chunk may begin a code that the
+// next chunk ends.
+constexpr std::size_t kLongestCode = 2;
+
+// Joins a page's characters into its text by the line rule, pausing after every line. A CR LF
+// may come split between two chunks, so whether the last character was a CR is kept.
+class LineJoiner {
+ public:
+  LineJoiner(std::u16string& text, TickClock& clock, EventPump& events)
+      : text_(text), clock_(clock), events_(events) {}
+
+  void Add(char32_t c) {
+    if (c == U'\r') {
+      EndLine();
+      afterCr_ = true;
+      return;
+    }
+    const bool endsCrLf = afterCr_ && c == U'\n';
+    afterCr_ = false;
+    if (endsCrLf) return;
+    // A decoded Shift_JIS character fits one char16_t.
+    text_ += static_cast<char16_t>(c);
+    lineOpen_ = true;
   }
-  return bytes;
-}
+
+  // Ends the last line, when it holds anything after the last line end.
+  void Finish() {
+    if (lineOpen_) EndLine();
+  }
+
+ private:
+  void EndLine() {
+    lineOpen_ = false;
+    Pause(1, clock_, events_);
+  }
+
+  std::u16string& text_;
+  TickClock& clock_;
+  EventPump& events_;
+  bool afterCr_ = false;
+  bool lineOpen_ = false;
+};
 
 }  // namespace
 
-Text ReadWholeFile(const std::filesystem::path& path, TickClock& clock, EventPump& events) {
-  // The lines are joined in place: each is moved down over the line ends before it.
-  Text text = DecodeBytes(ReadBytes(path), "CP932");
-  std::size_t joined = 0;
-  std::size_t lineStart = 0;
-  while (lineStart < text.size()) {
-    // A line ends at CR LF or at a lone CR; a lone LF is an ordinary character.
-    const std::size_t cr = text.find(U'\r', lineStart);
-    const std::size_t lineEnd = cr == Text::npos ? text.size() : cr;
-    if (joined != lineStart) {
-      std::copy(text.begin() + lineStart, text.begin() + lineEnd, text.begin() + joined);
-    }
-    joined += lineEnd - lineStart;
-    lineStart = lineEnd;
-    if (cr != Text::npos) lineStart += (cr + 1 < text.size() && text[cr + 1] == U'\n') ? 2 : 1;
-    Pause(1, clock, events);
+std::u16string ReadWholeFile(const std::filesystem::path& path, TickClock& clock,
+                             EventPump& events) {
+  std::u16string text;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return text;
+  // No more characters than bytes; pages of the reserve that no character reaches stay untouched.
+  std::error_code sizeError;
+  const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+  if (!sizeError) text.reserve(static_cast<std::size_t>(size));
+
+  LineJoiner lines(text, clock, events);
+  // Bytes read and not yet decoded: a chunk, after the start of a code the last one cut off.
+  std::string bytes;
+  for (bool ended = false; !ended;) {
+    const std::size_t kept = bytes.size();
+    bytes.resize(kept + kChunkBytes);
+    in.read(bytes.data() + kept, static_cast<std::streamsize>(kChunkBytes));
+    bytes.resize(kept + static_cast<std::size_t>(in.gcount()));
+    ended = !in;
+    // Until the file ends, a code that may run on past the bytes read waits for the next chunk.
+    const std::size_t decodable =
+        ended ? bytes.size() : bytes.size() - std::min(bytes.size(), kLongestCode - 1);
+    std::size_t at = 0;
+    while (at < decodable) lines.Add(DecodeNext(bytes, at, Charset::Cp932));
+    bytes.erase(0, at);
   }
-  text.resize(joined);
+  lines.Finish();
   return text;
 }
 

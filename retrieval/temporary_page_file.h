@@ -4,9 +4,9 @@
 
 namespace zumie {
 
-// The download file of one fetch, in a private folder of its own (mode 0700) made under a root
-// folder. The folder and everything in it are removed when the object goes out of scope, on every
-// way out of the fetch. The file itself is created by whoever writes it.
+// The download file of one fetch, in a private folder of its own (only the user may enter it) made
+// under a root folder. The folder and everything in it are removed when the object goes out of
+// scope, on every way out of the fetch. The file itself is created by whoever writes it.
 class TemporaryPageFile {
  public:
   // Makes the private folder under root; an empty root stands for the system's temporary folder.

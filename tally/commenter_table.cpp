@@ -1,5 +1,6 @@
 #include "tally/commenter_table.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -7,44 +8,90 @@ namespace zumie {
 namespace {
 
 constexpr std::size_t kIndexSizeAfterReset = 2 * CommenterTable::kSlotsAfterReset;
-
-}  // namespace
-
-void CommenterTable::ResetCommenterTable() {
-  slots_.assign(kSlotsAfterReset, CommenterRecord{});
-  slots_.shrink_to_fit();
-  entryCount_ = 0;
-  index_.assign(kIndexSizeAfterReset, IndexEntry{0, kEmpty});
-  index_.shrink_to_fit();
-}
+// Characters in a block of the character store; a longer text gets a block of its own size.
+constexpr std::size_t kBlockCharacters = std::size_t{1} << 14;
 
 // Two characters to a multiply, then a final mix, so that the low bits the index uses depend on
-// every character.
-std::uint32_t CommenterTable::HashName(std::u32string_view name) {
+// every character. A name hashes alike whatever its element type.
+template <typename Char>
+std::uint32_t HashName(std::basic_string_view<Char> name) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
   std::uint64_t h = name.size();
   std::size_t i = 0;
   for (; i + 2 <= name.size(); i += 2) {
-    h = (h ^ (name[i] | static_cast<std::uint64_t>(name[i + 1]) << 32)) * kMultiplier;
+    h = (h ^
+         (static_cast<std::uint64_t>(name[i]) | static_cast<std::uint64_t>(name[i + 1]) << 32)) *
+        kMultiplier;
   }
-  if (i < name.size()) h = (h ^ name[i]) * kMultiplier;
+  if (i < name.size()) h = (h ^ static_cast<std::uint64_t>(name[i])) * kMultiplier;
   h ^= h >> 32;
   h *= kMultiplier;
   h ^= h >> 29;
   return static_cast<std::uint32_t>(h);
 }
 
-std::size_t CommenterTable::Probe(std::u32string_view name, std::uint32_t hash) const {
+}  // namespace
+
+void CommenterTable::CharacterStore::Clear() {
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  next_ = nullptr;
+  left_ = 0;
+}
+
+template <typename Char>
+const char32_t* CommenterTable::CharacterStore::Add(std::basic_string_view<Char> text,
+                                                    bool withLength) {
+  const std::size_t needed = text.size() + (withLength ? 1 : 0);
+  if (needed > left_) {
+    const std::size_t size = std::max(kBlockCharacters, needed);
+    blocks_.push_back(std::make_unique_for_overwrite<char32_t[]>(size));
+    next_ = blocks_.back().get();
+    left_ = size;
+  }
+  char32_t* const at = next_;
+  if (withLength) *at = static_cast<char32_t>(text.size());
+  std::copy(text.begin(), text.end(), at + (withLength ? 1 : 0));
+  next_ += needed;
+  left_ -= needed;
+  return at;
+}
+
+namespace {
+
+// The characters of a stored name.
+std::u32string_view NameOf(const char32_t* stored) {
+  return stored ? std::u32string_view(stored + 1, stored[0]) : std::u32string_view();
+}
+
+}  // namespace
+
+void CommenterTable::ResetCommenterTable() {
+  slots_.assign(kSlotsAfterReset, StoredSlot{});
+  slots_.shrink_to_fit();
+  entryCount_ = 0;
+  index_.assign(kIndexSizeAfterReset, IndexEntry{0, kEmpty, nullptr});
+  index_.shrink_to_fit();
+  months_.clear();
+  months_.shrink_to_fit();
+  characters_.Clear();
+}
+
+template <typename Char>
+std::size_t CommenterTable::Probe(std::basic_string_view<Char> name, std::uint32_t hash) const {
   const std::size_t mask = index_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const IndexEntry& entry = index_[at];
     if (entry.slot == kEmpty) return at;
-    if (entry.hash == hash && slots_[entry.slot].Name == name) return at;
+    if (entry.hash == hash && entry.name[0] == name.size() &&
+        std::equal(name.begin(), name.end(), entry.name + 1)) {
+      return at;
+    }
   }
 }
 
 void CommenterTable::GrowIndex() {
-  std::vector<IndexEntry> old(index_.size() * 2, IndexEntry{0, kEmpty});
+  std::vector<IndexEntry> old(index_.size() * 2, IndexEntry{0, kEmpty, nullptr});
   old.swap(index_);
   const std::size_t mask = index_.size() - 1;
   for (const IndexEntry& entry : old) {
@@ -60,29 +107,33 @@ std::int32_t CommenterTable::FindSlot(std::u32string_view name) const {
   return entry.slot == kEmpty ? entryCount_ : entry.slot;
 }
 
+CommenterRecord CommenterTable::Slot(std::int32_t index) const {
+  const StoredSlot& slot = slots_.at(index);
+  return {NameOf(slot.name), slot.count,
+          slot.month == kNoMonth ? std::u32string_view() : months_[slot.month]};
+}
+
 void CommenterTable::RecordComment(std::u32string_view name, std::int32_t index,
                                    std::u32string_view monthText) {
+  Count(name, HashName(name), monthText, &index);
+}
+
+void CommenterTable::CountComment(std::u16string_view name, std::u32string_view monthText) {
+  Count(name, HashName(name), monthText, nullptr);
+}
+
+template <typename Char>
+void CommenterTable::Count(std::basic_string_view<Char> name, std::uint32_t hash,
+                           std::u32string_view monthText, const std::int32_t* expectedSlot) {
   if (name.empty()) throw std::invalid_argument("an empty name marks a free slot");
-  const std::uint32_t hash = HashName(name);
-  const std::size_t at = Probe(name, hash);
-  if (index != (index_[at].slot == kEmpty ? entryCount_ : index_[at].slot)) {
+  std::size_t at = Probe(name, hash);
+  const std::int32_t index = index_[at].slot == kEmpty ? entryCount_ : index_[at].slot;
+  if (expectedSlot && *expectedSlot != index) {
     throw std::invalid_argument("slot does not belong to the name");
   }
-  CountInSlot(name, index, hash, at, monthText);
-}
-
-void CommenterTable::CountComment(std::u32string_view name, std::u32string_view monthText) {
-  if (name.empty()) throw std::invalid_argument("an empty name marks a free slot");
-  const std::uint32_t hash = HashName(name);
-  const std::size_t at = Probe(name, hash);
-  CountInSlot(name, index_[at].slot == kEmpty ? entryCount_ : index_[at].slot, hash, at, monthText);
-}
-
-void CommenterTable::CountInSlot(std::u32string_view name, std::int32_t index, std::uint32_t hash,
-                                 std::size_t at, std::u32string_view monthText) {
   EnsureCapacity(index);
-  CommenterRecord& record = slots_[index];
-  if (record.Count == std::numeric_limits<std::int32_t>::max()) {
+  StoredSlot& slot = slots_[index];
+  if (slot.count == std::numeric_limits<std::int32_t>::max()) {
     throw std::overflow_error("comment count overflow");
   }
   if (index == entryCount_) {
@@ -90,13 +141,19 @@ void CommenterTable::CountInSlot(std::u32string_view name, std::int32_t index, s
       GrowIndex();
       at = Probe(name, hash);
     }
-    record.Name = name;
-    index_[at] = IndexEntry{hash, index};
+    slot.name = characters_.Add(name, true);
+    index_[at] = IndexEntry{hash, index, slot.name};
     ++entryCount_;
   }
-  ++record.Count;
-  // Most comments repeat the month text already there; comparing is cheaper than copying.
-  if (record.LastMonth != monthText) record.LastMonth = monthText;
+  ++slot.count;
+  slot.month = MonthIndex(monthText);
+}
+
+std::int32_t CommenterTable::MonthIndex(std::u32string_view monthText) {
+  if (months_.empty() || months_.back() != monthText) {
+    months_.emplace_back(characters_.Add(monthText, false), monthText.size());
+  }
+  return static_cast<std::int32_t>(months_.size()) - 1;
 }
 
 void CommenterTable::EnsureCapacity(std::int32_t index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -8,11 +9,12 @@
 
 namespace zumie {
 
-// One tallied commenter. An empty Name marks a free slot.
+// One tallied commenter as the table shows it. Name and LastMonth view the table's own storage
+// and stay valid until the table is reset. An empty Name marks a free slot.
 struct CommenterRecord {
-  Text Name;
+  std::u32string_view Name;
   std::int32_t Count = 0;
-  Text LastMonth;
+  std::u32string_view LastMonth;
 };
 
 // The tally: slots filled in order from 0 and never reordered, so slot order is the order in
@@ -38,39 +40,73 @@ class CommenterTable {
   // std::overflow_error when the count would pass the 32-bit range.
   void RecordComment(std::u32string_view name, std::int32_t index, std::u32string_view monthText);
 
-  // RecordComment(name, FindSlot(name), monthText), with one lookup of the name.
-  void CountComment(std::u32string_view name, std::u32string_view monthText);
+  // RecordComment(name, FindSlot(name), monthText) for a name of a page text (one element per
+  // character), with one lookup of the name.
+  void CountComment(std::u16string_view name, std::u32string_view monthText);
 
   std::int32_t HighestIndex() const { return static_cast<std::int32_t>(slots_.size()) - 1; }
   std::int32_t EntryCount() const { return entryCount_; }
   // REQUIRES: 0 <= index <= HighestIndex().
-  const CommenterRecord& Slot(std::int32_t index) const { return slots_.at(index); }
+  CommenterRecord Slot(std::int32_t index) const;
 
  private:
-  // Grows the table by 255 free slots when index is the second-highest slot.
-  void EnsureCapacity(std::int32_t index);
+  // A name in the character store: its length, then its characters.
+  using StoredName = const char32_t*;
 
-  // An entry of the index: a used slot and the hash of its name, or a free entry.
+  // A slot as stored.
+  struct StoredSlot {
+    StoredName name = nullptr;  // nullptr for a free slot
+    std::int32_t count = 0;
+    std::int32_t month = kNoMonth;  // an index into months_
+  };
+  static constexpr std::int32_t kNoMonth = -1;
+
+  // An entry of the index: a used slot, the hash of its name and the name itself (so that a lookup
+  // reads the slot only once it has found it), or a free entry.
   struct IndexEntry {
     std::uint32_t hash;
     std::int32_t slot;  // kEmpty for a free entry
+    StoredName name;
   };
   static constexpr std::int32_t kEmpty = -1;
 
-  static std::uint32_t HashName(std::u32string_view name);
+  // Characters of names and months, in blocks that never move, so views into them stay valid.
+  class CharacterStore {
+   public:
+    void Clear();
+    // A copy of text in the store, after its length when withLength is set.
+    template <typename Char>
+    const char32_t* Add(std::basic_string_view<Char> text, bool withLength);
+
+   private:
+    std::vector<std::unique_ptr<char32_t[]>> blocks_;
+    char32_t* next_ = nullptr;  // the first free character of the last block
+    std::size_t left_ = 0;      // free characters from next_ to the end of the last block
+  };
+
+  // Grows the table by 255 free slots when index is the second-highest slot.
+  void EnsureCapacity(std::int32_t index);
+
   // The position in index_ of name's entry, or of the free entry where it would go.
-  std::size_t Probe(std::u32string_view name, std::uint32_t hash) const;
+  template <typename Char>
+  std::size_t Probe(std::basic_string_view<Char> name, std::uint32_t hash) const;
   // Doubles the index and enters every used slot again.
   void GrowIndex();
-  // Counts one comment of name in slot index, which is FindSlot(name); at is Probe(name, hash).
-  void CountInSlot(std::u32string_view name, std::int32_t index, std::uint32_t hash, std::size_t at,
-                   std::u32string_view monthText);
+  // Counts one comment of name, whose hash is given, after the checks of RecordComment.
+  template <typename Char>
+  void Count(std::basic_string_view<Char> name, std::uint32_t hash, std::u32string_view monthText,
+             const std::int32_t* expectedSlot);
+  // The index in months_ of monthText, added when it is not the last one there.
+  std::int32_t MonthIndex(std::u32string_view monthText);
 
-  std::vector<CommenterRecord> slots_;
+  std::vector<StoredSlot> slots_;
   std::int32_t entryCount_ = 0;
   // Name to slot for every used slot: the same answer as a walk from slot 0, without the walk.
   // Open addressing with linear probing; its size is a power of two, at least twice EntryCount().
   std::vector<IndexEntry> index_;
+  // The month texts recorded, each new one after the last; most scans add one.
+  std::vector<std::u32string_view> months_;
+  CharacterStore characters_;
 };
 
 }  // namespace zumie

@@ -20,7 +20,10 @@ inline constexpr std::size_t kMaxNameLength = 100;
 // counts nothing when no marker precedes it, when the name is empty or longer than 100
 // characters, or when it holds "<LI>" or monthText (then it spans earlier comments or dates).
 // Runs in time linear in the page. An empty monthText counts nothing.
-void ScanPage(std::u32string_view pageText, std::u32string_view monthText, RankingMode mode,
+// The page text holds one element per character, as a page decoded from Shift_JIS does (every
+// such character lies in the Basic Multilingual Plane); a month text with a character beyond it
+// occurs nowhere.
+void ScanPage(std::u16string_view pageText, std::u32string_view monthText, RankingMode mode,
               CommenterTable& table);
 
 }  // namespace zumie

@@ -52,7 +52,7 @@ void RefreshRankingList(const CommenterTable& table, RankingListView& list) {
   for (std::int32_t i = 0; i <= highest; ++i) {
     const CommenterRecord& record = table.Slot(i);
     if (record.Name.empty()) break;
-    AddRankingRow(list, record.Name, DecimalText(record.Count), record.LastMonth);
+    AddRankingRow(list, Text(record.Name), DecimalText(record.Count), Text(record.LastMonth));
   }
   list.SetCountPanel(CountPanelText(list.RowCount()));
   list.SetListInput(true);

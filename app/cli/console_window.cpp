@@ -1,27 +1,28 @@
 #include "app/cli/console_window.h"
 
 #include "app/cli/control_characters.h"
-#include "common/charset.h"
 #include "common/interrupt_signals.h"
 
 namespace zumie {
 
-ConsoleWindow::ConsoleWindow(std::ostream& errors, bool errorsAreTerminal, std::string codePage)
-    : errors_(errors), errorsAreTerminal_(errorsAreTerminal), codePage_(std::move(codePage)) {}
-
-void ConsoleWindow::Write(const Text& text) { errors_ << EncodeText(text, codePage_.c_str()); }
+void ConsoleWindow::Write(const Text& text) {
+  // Standard error that takes no more leaves nowhere to say so; the exit status still tells.
+  static_cast<void>(errors_.Write(text));
+}
 
 void ConsoleWindow::SetStatePanel(const Text& text) {
-  if (!errorsAreTerminal_) return;
+  if (!errors_.IsTerminal()) return;
   // Rewrites the line in place: carriage return, the month and its state, then clear to the end.
-  Write(U"\r" + WithoutControlCharacters(textBoxes_[TextBox::Text2] + U": " + text) + U"\x1b[K");
-  errors_.flush();
+  Text line = U"\r";
+  line += WithoutControlCharacters(textBoxes_[TextBox::Text2] + U": " + text);
+  line += U"\x1b[K";
+  Write(line);
   progressShown_ = true;
 }
 
 void ConsoleWindow::EndProgressLine() {
   if (!progressShown_) return;
-  errors_ << '\n';
+  Write(U"\n");
   progressShown_ = false;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <map>
-#include <ostream>
-#include <string>
 
 #include "app/actions/window_interface.h"
+#include "app/cli/text_output.h"
 
 namespace zumie {
 
@@ -14,7 +13,7 @@ namespace zumie {
 // on one line.
 class ConsoleWindow final : public WindowInterface {
  public:
-  ConsoleWindow(std::ostream& errors, bool errorsAreTerminal, std::string codePage);
+  explicit ConsoleWindow(TextOutput& errors) : errors_(errors) {}
 
   void SetStatePanel(const Text& text) override;
   void ShowMessage(const Text& text, MessageIcon icon, const std::optional<Text>& title) override;
@@ -54,9 +53,7 @@ class ConsoleWindow final : public WindowInterface {
  private:
   void Write(const Text& text);
 
-  std::ostream& errors_;
-  bool errorsAreTerminal_;
-  std::string codePage_;
+  TextOutput& errors_;
   std::map<TextBox, Text> textBoxes_;
   RankingMode mode_ = RankingMode::CommentRanking;
   bool progressShown_ = false;

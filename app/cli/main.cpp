@@ -13,5 +13,7 @@ int main(int argc, char** argv) {
   // An interrupt stops the fetch under way, which then removes its temporary folder.
   zumie::CatchInterruptSignals();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return zumie::RunRank(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+  zumie::ByteStreamOutput out(std::cout, isatty(STDOUT_FILENO) == 1);
+  zumie::ByteStreamOutput errors(std::cerr, isatty(STDERR_FILENO) == 1);
+  return zumie::RunRank(arguments, zumie::ArgumentEncoding::SystemCodePage, out, errors);
 }

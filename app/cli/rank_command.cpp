@@ -10,14 +10,13 @@
 
 #include "app/actions/get_comments.h"
 #include "app/cli/console_window.h"
-#include "app/cli/rank_options.h"
 #include "app/cli/ranking_report.h"
-#include "common/charset.h"
-#include "common/code_page.h"
 #include "common/interrupt_signals.h"
+#include "common/path_text.h"
+#include "common/system_charset.h"
 #include "export/output_file.h"
-#include "retrieval/curl_downloader.h"
-#include "retrieval/iconv_page_converter.h"
+#include "retrieval/charset_page_converter.h"
+#include "retrieval/platform_downloader.h"
 
 namespace zumie {
 namespace {
@@ -78,23 +77,24 @@ Text Joined(const std::vector<Text>& months) {
 
 }  // namespace
 
-int RunRank(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors,
-            bool errorsAreTerminal) {
+int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding, TextOutput& out,
+            TextOutput& errors) {
+  // What goes to standard error before the window is made, and --help's text, cannot fail the run.
   RankOptions options;
   try {
-    options = ParseRankOptions(arguments);
+    options = ParseRankOptions(arguments, encoding);
   } catch (const UsageError& error) {
-    errors << "zumie-rank: " << error.what() << "\n\n" << kRankUsage;
+    static_cast<void>(errors.Write(U"zumie-rank: " + DecodeArgument(error.what(), encoding) +
+                                   U"\n\n" + FromUtf8(kRankUsage)));
     return 2;
   }
   if (options.help) {
-    out << kRankUsage;
+    static_cast<void>(out.Write(FromUtf8(kRankUsage)));
     return 0;
   }
 
-  const std::string codePage = SystemCodePage();
-  ConsoleWindow window(errors, errorsAreTerminal, codePage);
-  const auto fileName = [&] { return FromUtf8(options.output->string()); };
+  ConsoleWindow window(errors);
+  const auto fileName = [&] { return FromUtf8(Utf8Path(*options.output)); };
 
   // The output is opened first, so that a file that cannot be written is found before any fetch.
   ReplacingFileOpener opener;
@@ -110,8 +110,8 @@ int RunRank(const std::vector<std::string>& arguments, std::ostream& out, std::o
 
   InstantTickClock clock;
   CommenterTable table;
-  CurlDownloader downloader(LimitsOf(options), [] { return CaughtInterruptSignal() != 0; });
-  IconvPageConverter converter;
+  PlatformDownloader downloader(LimitsOf(options), [] { return CaughtInterruptSignal() != 0; });
+  CharsetPageConverter converter;
   // Each fetch makes its private folder under the system's temporary folder, found at that time.
   FetchServices retrieval{downloader, converter, {}};
   ActionContext context{window, clock, table, retrieval};
@@ -144,14 +144,12 @@ int RunRank(const std::vector<std::string>& arguments, std::ostream& out, std::o
     try {
       const std::vector<RankedCommenter> ranking =
           RankCommenters(table, countsByMonth, options.excluded);
-      const std::string bytes = EncodeText(FormatReport(ranking, table, options), codePage.c_str());
+      const Text report = FormatReport(ranking, table, options);
       if (file) {
-        file->Write(bytes);
+        file->Write(EncodeForSystem(report));
         file->Commit();
-      } else {
-        out << bytes;
-        out.flush();
-        if (!out) throw std::runtime_error("the stream refused the bytes");
+      } else if (!out.Write(report)) {
+        throw std::runtime_error("the stream refused the bytes");
       }
     } catch (const std::exception& error) {
       const Text target = file ? fileName() : Text(U"standard output");

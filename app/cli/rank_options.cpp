@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <map>
 
-#include "common/charset.h"
-#include "common/code_page.h"
+#include "common/system_charset.h"
 
 namespace zumie {
 
@@ -99,9 +98,19 @@ ReportFormat ReadFormat(const std::string& text) {
   return found->second;
 }
 
+// A file name as the platform's paths take it: POSIX paths are the argument's bytes as they came.
+std::filesystem::path PathOf(const std::string& bytes, ArgumentEncoding encoding) {
+  if (encoding == ArgumentEncoding::SystemCodePage) return bytes;
+  return std::u8string(bytes.begin(), bytes.end());
+}
+
 }  // namespace
 
-RankOptions ParseRankOptions(const std::vector<std::string>& arguments) {
+Text DecodeArgument(std::string_view bytes, ArgumentEncoding encoding) {
+  return encoding == ArgumentEncoding::Utf8 ? FromUtf8(bytes) : DecodeFromSystem(bytes);
+}
+
+RankOptions ParseRankOptions(const std::vector<std::string>& arguments, ArgumentEncoding encoding) {
   RankOptions options;
   std::optional<std::string> month, from, to;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -136,9 +145,9 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments) {
       flag();
       options.byMonth = true;
     } else if (name == "--exclude") {
-      options.excluded.push_back(DecodeBytes(value(), SystemCodePage().c_str()));
+      options.excluded.push_back(DecodeArgument(value(), encoding));
     } else if (name == "--output") {
-      options.output = value();
+      options.output = PathOf(value(), encoding);
       if (options.output->empty()) throw UsageError("--output needs a file name");
     } else if (name == "--partial") {
       flag();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/ranking_mode.h"
@@ -37,8 +38,15 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How the arguments' bytes are read: in the system code page, as a POSIX program receives them,
+// or as UTF-8, which the Windows entry point makes of its UTF-16 command line.
+enum class ArgumentEncoding { SystemCodePage, Utf8 };
+
+// The text of an argument's bytes, or of a UsageError's message made of them.
+Text DecodeArgument(std::string_view bytes, ArgumentEncoding encoding);
+
 // Reads the command line (without the program name). Throws UsageError.
-RankOptions ParseRankOptions(const std::vector<std::string>& arguments);
+RankOptions ParseRankOptions(const std::vector<std::string>& arguments, ArgumentEncoding encoding);
 
 // The short usage shown with --help and after a usage error.
 extern const char kRankUsage[];

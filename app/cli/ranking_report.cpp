@@ -135,7 +135,7 @@ std::vector<RankedCommenter> RankCommenters(
   for (std::int32_t slot = 0; slot < table.EntryCount(); ++slot) {
     const CommenterRecord& record = table.Slot(slot);
     if (std::find(excluded.begin(), excluded.end(), record.Name) != excluded.end()) continue;
-    RankedCommenter row{0, slot, record.Name, record.Count, record.LastMonth, {}};
+    RankedCommenter row{0, slot, Text(record.Name), record.Count, Text(record.LastMonth), {}};
     for (const auto& month : countsByMonth) {
       row.byMonth.push_back(static_cast<std::size_t>(slot) < month.size() ? month[slot] : 0);
     }

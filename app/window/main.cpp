@@ -1,15 +1,15 @@
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
 
 #include "app/window/form1.h"
 #include "app/window/interrupt_watch.h"
 #include "app/window/web_addresses.h"
 #include "common/interrupt_signals.h"
+#include "common/program_directory.h"
 #include "common/tick_clock.h"
 #include "export/output_file.h"
-#include "retrieval/curl_downloader.h"
-#include "retrieval/iconv_page_converter.h"
+#include "retrieval/charset_page_converter.h"
+#include "retrieval/platform_downloader.h"
 #include "tally/commenter_table.h"
 
 int main(int argc, char* argv[]) {
@@ -30,15 +30,13 @@ int main(int argc, char* argv[]) {
   zumie::CatchInterruptSignals();
   zumie::CommenterTable table;
   zumie::SteadyTickClock clock;
-  zumie::CurlDownloader downloader({}, [] { return zumie::CaughtInterruptSignal() != 0; });
-  zumie::IconvPageConverter converter;
+  zumie::PlatformDownloader downloader({}, [] { return zumie::CaughtInterruptSignal() != 0; });
+  zumie::CharsetPageConverter converter;
   // Each fetch's download folder is made under the system's temporary folder.
   zumie::FetchServices retrieval{downloader, converter, {}};
 
   zumie::ReplacingFileOpener files;
-  const zumie::WindowServices services{
-      clock, retrieval, files,
-      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()};
+  const zumie::WindowServices services{clock, retrieval, files, zumie::ProgramDirectory()};
 
   zumie::Form1 form(table, services, parser.value(cgi));
   zumie::CloseOnInterruptSignal(form);

@@ -32,7 +32,7 @@ std::string MonthPageBytes() {
                     U"<LI>ﾊﾅｺ 2005/12/01 22:00<BR>どうも\r\n</Font></ul>\r\n" +
                     U"<h2>2005/12/02</h2>\r\n" + list + U"ﾊﾅｺ 2005/12/02 07:00<BR>①番\r\n" +
                     U"<LI>昔の人 2005/11/30 07:00<BR>先月の日付\r\n</Font></ul>\r\n";
-  return EncodeText(page, "EUC-JP-MS");
+  return EncodeText(page, Charset::EucJpMs);
 }
 
 // Gives up on a connection or a dead transfer within two seconds.

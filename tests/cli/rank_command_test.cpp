@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "app/cli/display_width.h"
 #include "app/cli/rank_options.h"
 #include "common/charset.h"
+#include "common/system_charset.h"
 #include "loopback/loopback_server.h"
 #include "tally/scan_page.h"
+#include "tests/cli/rank_run.h"
 #include "tests/support/files.h"
 
 namespace zumie {
@@ -18,17 +19,14 @@ namespace {
 
 using loopback::LoopbackServer;
 using ::testing::HasSubstr;
+using testing::RankRun;
 
-struct RankRun {
-  int status;
-  std::string out;
-  std::string errors;
-};
+RankRun RunWith(const std::vector<std::string>& arguments) {
+  return testing::RunRankCaptured(arguments);
+}
 
-RankRun RunWith(std::vector<std::string> arguments) {
-  std::ostringstream out, errors;
-  const int status = RunRank(arguments, out, errors, false);
-  return {status, out.str(), errors.str()};
+RankOptions Parse(const std::vector<std::string>& arguments) {
+  return ParseRankOptions(arguments, ArgumentEncoding::Utf8);
 }
 
 struct GoodCase {
@@ -54,21 +52,40 @@ TEST(RankOptionsTest, ReadsGoodArguments) {
        ReportFormat::Tsv},
   };
   for (const GoodCase& c : cases) {
-    const RankOptions options = ParseRankOptions(c.arguments);
+    const RankOptions options = Parse(c.arguments);
     EXPECT_EQ(options.months, c.months);
     EXPECT_EQ(options.mode, c.mode);
     EXPECT_EQ(options.format, c.format);
   }
-  const RankOptions more = ParseRankOptions(
-      {"--url", "HTTP://h", "--month", "2005/12", "--by-month", "--exclude", "こはる", "--exclude",
-       "ﾐｹ", "--output", "out.csv", "--partial", "--max-page-mb", "8", "--timeout=30"});
+  const RankOptions more = Parse({"--url", "HTTP://h", "--month", "2005/12", "--by-month",
+                                  "--exclude", "こはる", "--exclude", "ﾐｹ", "--output", "out.csv",
+                                  "--partial", "--max-page-mb", "8", "--timeout=30"});
   EXPECT_TRUE(more.byMonth);
   EXPECT_TRUE(more.partial);
   EXPECT_EQ(more.maxPageMb, 8);
   EXPECT_EQ(more.timeoutSeconds, 30);
   EXPECT_EQ(more.excluded, (std::vector<Text>{U"こはる", U"ﾐｹ"}));
   EXPECT_EQ(more.output, std::filesystem::path("out.csv"));
-  EXPECT_TRUE(ParseRankOptions({"--help"}).help);
+  EXPECT_TRUE(Parse({"--help"}).help);
+}
+
+// Names and file names are read in the arguments' own encoding, whatever the system code page.
+TEST(RankOptionsTest, ReadsNamesAndFileNamesInTheArgumentsEncoding) {
+  const std::vector<std::string> common = {"--url", "http://h/z.cgi", "--month", "2005/12"};
+  auto withName = [&](const std::string& name) {
+    std::vector<std::string> arguments = common;
+    arguments.insert(arguments.end(), {"--exclude", name, "--output", name + ".csv"});
+    return arguments;
+  };
+  const RankOptions utf8 = ParseRankOptions(withName("こはる"), ArgumentEncoding::Utf8);
+  EXPECT_EQ(utf8.excluded, std::vector<Text>{U"こはる"});
+  EXPECT_EQ(utf8.output, std::filesystem::path(u8"こはる.csv"));
+  const RankOptions system =
+      ParseRankOptions(withName(EncodeForSystem(U"こはる")), ArgumentEncoding::SystemCodePage);
+  EXPECT_EQ(system.excluded, std::vector<Text>{U"こはる"});
+  std::vector<std::string> unknown = common;
+  unknown.push_back("--こはる");
+  EXPECT_THAT(RunWith(unknown).errors, HasSubstr("zumie-rank: unknown argument: --こはる\n"));
 }
 
 TEST(RankOptionsTest, RefusesBadArguments) {
@@ -99,7 +116,7 @@ TEST(RankOptionsTest, RefusesBadArguments) {
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--partial=yes"},
   };
   for (const auto& arguments : cases) {
-    EXPECT_THROW(ParseRankOptions(arguments), UsageError) << ::testing::PrintToString(arguments);
+    EXPECT_THROW(Parse(arguments), UsageError) << ::testing::PrintToString(arguments);
     const RankRun run = RunWith(arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.errors.find("usage: zumie-rank"), std::string::npos);
@@ -163,7 +180,7 @@ TEST_F(RankCommandTest, JsonEscapesQuotesAndBackslashesInNames) {
                      EncodeText(U"<h2>2005/12/01</h2>" + Text(kListMarker) +
                                     U"C:\\zumie 2005/12/01 21:15<BR>やあ"
                                     U"<LI>a\\\"b 2005/12/01 22:00<BR>どうも</Font></ul>",
-                                "EUC-JP-MS"));
+                                Charset::EucJpMs));
   EXPECT_EQ(Rank({"--month", "2005/12", "--format", "json"}).out,
             R"([
   {"rank": 1, "name": "C:\\zumie", "count": 1, "last_month": "2005/12"},
@@ -188,7 +205,7 @@ TEST_F(RankCommandTest, RanksARangeAcrossAYearWithACountPerMonth) {
   server.RespondBody(LoopbackServer::PagePath("zumie200501.html"),
                      EncodeText(U"<h2>2005/01/01</h2>" + list + U"ﾐｹ 2005/01/01 00:01<BR>一番" +
                                     U"<LI>新顔 2005/01/01 09:00<BR>はじめまして</Font></ul>",
-                                "EUC-JP-MS"));
+                                Charset::EucJpMs));
   const RankRun run = Rank({"--from", "2004/12", "--to", "2005/01", "--format", "tsv", "--by-month",
                             "--exclude", "こはる"});
   EXPECT_EQ(run.status, 0);
@@ -200,6 +217,23 @@ TEST_F(RankCommandTest, RanksARangeAcrossAYearWithACountPerMonth) {
             "3\tポチ\t1\t2004/12\t1\t0\n"
             "3\tＡＢＣ\t1\t2004/12\t1\t0\n"
             "3\t新顔\t1\t2005/01\t0\t1\n");
+}
+
+TEST_F(RankCommandTest, ATerminalSeesEachMonthsStateOnOneLineEndedBeforeAnError) {
+  server.RespondStatus(LoopbackServer::PagePath("zumie200410.html"), 404);
+  testing::CapturedOutput out, errors(true);
+  const int status = RunRank({"--url", server.CgiAddress(), "--from", "2004/09", "--to", "2004/10"},
+                             ArgumentEncoding::Utf8, out, errors);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(errors.Utf8(),
+            "\r2004/09: 取得中です...\x1b[K\r2004/09: 取得に成功\x1b[K\r2004/09: Ready\x1b[K"
+            "\r2004/09: Ready\x1b[K\n"
+            "\r2004/10: 取得中です...\x1b[K\r2004/10: 取得に失敗(>_<)\x1b[K\r2004/10: Ready\x1b[K"
+            "\r2004/10: 取得に失敗(>_<)\x1b[K\n"
+            "zumie-rank: 2004/10: HTTP 404 for " +
+                server.PageAddress("zumie200410.html") +
+                "\n"
+                "zumie-rank: could not fetch 2004/10\n");
 }
 
 TEST_F(RankCommandTest, AMonthThatCannotBeFetchedGivesStatusOneAndTheOtherMonths) {
@@ -220,7 +254,9 @@ TEST_F(RankCommandTest, WritesTheOutputFileWhole) {
   const RankRun run = Rank({"--month", "2004/12", "--format", "csv", "--output", file.string()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(testing::ReadBytes(file), Rank({"--month", "2004/12", "--format", "csv"}).out);
+  // The file is in the system code page, as standard output is.
+  EXPECT_EQ(testing::ReadBytes(file),
+            EncodeForSystem(FromUtf8(Rank({"--month", "2004/12", "--format", "csv"}).out)));
   EXPECT_EQ(testing::Entries(folder.Path()), std::vector<std::string>{"ranking.csv"});
 
   const RankRun refused = Rank({"--month", "2004/12", "--output", folder.Path().string()});

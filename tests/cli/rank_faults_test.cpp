@@ -16,9 +16,11 @@
 
 #include "app/actions/get_comments.h"
 #include "app/cli/rank_command.h"
+#include "app/cli/text_output.h"
 #include "common/charset.h"
 #include "loopback/loopback_server.h"
 #include "tally/scan_page.h"
+#include "tests/cli/rank_run.h"
 #include "tests/support/download_faults.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/files.h"
@@ -33,17 +35,12 @@ using testing::DownloadFault;
 using testing::Entries;
 using ::testing::HasSubstr;
 using testing::kFaultPage;
+using testing::RankRun;
 using testing::ReadBytes;
 using testing::ScopedTempDir;
 using testing::WriteBytes;
 
 constexpr char kOldRanking[] = "old,9,2004/01\r\n";
-
-struct RankRun {
-  int status;
-  std::string out;
-  std::string errors;
-};
 
 // Points TMPDIR at a folder of its own for its lifetime, so that what a run leaves there shows.
 class ScopedTmpdir {
@@ -84,9 +81,7 @@ class RankFaultTest : public ::testing::Test {
   }
 
   RankRun Run(const std::vector<std::string>& arguments) {
-    std::ostringstream out, errors;
-    const int status = RunRank(arguments, out, errors, false);
-    return {status, out.str(), errors.str()};
+    return testing::RunRankCaptured(arguments);
   }
 
   fs::path Output() const { return userFolder.Path() / "keep.csv"; }
@@ -209,12 +204,14 @@ TEST_F(RankFaultTest, DevicesAreWrittenInPlace) {
 }
 
 TEST_F(RankFaultTest, StandardOutputThatRefusesTheRankingIsNamed) {
-  std::ostringstream out, errors;
-  out.setstate(std::ios::badbit);
-  const int status =
-      RunRank({"--url", server.CgiAddress(), "--month", "2005/12"}, out, errors, false);
+  std::ostringstream refusing;
+  refusing.setstate(std::ios::badbit);
+  ByteStreamOutput out(refusing, false);
+  testing::CapturedOutput errors;
+  const int status = RunRank({"--url", server.CgiAddress(), "--month", "2005/12"},
+                             ArgumentEncoding::Utf8, out, errors);
   EXPECT_EQ(status, 1);
-  EXPECT_THAT(errors.str(), HasSubstr("zumie-rank: cannot write standard output"));
+  EXPECT_THAT(errors.Utf8(), HasSubstr("zumie-rank: cannot write standard output"));
 }
 
 TEST_F(RankFaultTest, LimitsComeFromTheOptions) {
@@ -242,7 +239,7 @@ TEST_F(RankFaultTest, ControlCharactersInNamesNeverReachTheTerminalRaw) {
   const Text names[] = {U"a\x1b]0;x\x07z", U"b\x1b[31mc", U"d\ne", U"f\x7fg"};
   Text page = U"<h2>2005/12/01</h2>" + Text(kListMarker);
   for (const Text& name : names) page += name + U" " + month + U"/01 21:15<BR>やあ<LI>";
-  server.RespondBody(LoopbackServer::PagePath(kFaultPage), EncodeText(page, "EUC-JP-MS"));
+  server.RespondBody(LoopbackServer::PagePath(kFaultPage), EncodeText(page, Charset::EucJpMs));
   const auto rank = [&](const char* format) {
     return Run({"--url", server.CgiAddress(), "--month", "2005/12", "--format", format}).out;
   };

@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "loopback/loopback_server.h"
+#include "tests/cli/download_under_way.h"
 #include "tests/support/child_process.h"
 #include "tests/support/download_faults.h"
 #include "tests/support/files.h"
@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using loopback::LoopbackServer;
+using testing::DownloadUnderWay;
 using testing::Entries;
 using testing::ReadBytes;
 using testing::ScopedTempDir;
@@ -45,20 +46,6 @@ pid_t Start(const std::vector<std::string>& arguments, const fs::path& tmpdir,
   argv.push_back(nullptr);
   execv(ZUMIE_RANK_PROGRAM, argv.data());
   _exit(121);
-}
-
-// Whether some download file in the folder has received bytes, within the deadline.
-bool DownloadUnderWay(const fs::path& tmpdir, Clock::time_point deadline) {
-  while (Clock::now() < deadline) {
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(tmpdir, error)) {
-      if (entry.path().filename() == "page.htm" && fs::file_size(entry.path(), error) > 0) {
-        return true;
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
 }
 
 class RankSignalTest : public ::testing::TestWithParam<int> {};

@@ -1,18 +1,15 @@
 #include "export/ranking_export.h"
 
-#include <sys/mount.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "common/path_text.h"
 #include "common/state_texts.h"
+#include "common/system_charset.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/files.h"
@@ -30,6 +27,9 @@ using testing::Unmount;
 
 // Every line in slot order, the order in which the names were first seen.
 constexpr char kAllLines[] = "たろう,3,2005/12\r\n\"a,b\",1,2005/12\r\nﾐｹ,2,2005/11\r\n";
+// The same lines as the file holds them: in the system's code page (Shift_JIS on a Japanese
+// Windows, the locale's UTF-8 on Linux).
+const std::string kAllLinesInFile = EncodeForSystem(FromUtf8(kAllLines));
 constexpr char kOldCsv[] = "old,9,2004/01\r\nolder,8,2004/01\r\nand more,7,2004/01\r\n";
 
 // Three commenters in slot order, shown in a list of three rows sorted by count, most first: an
@@ -100,7 +100,7 @@ TEST(FileExportTest, ReplacesSettingCsvWholeAndConfirms) {
   testing::WriteBytes(rig.Csv(), kOldCsv);
   ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
 
-  EXPECT_EQ(testing::ReadBytes(rig.Csv()), kAllLines);
+  EXPECT_EQ(testing::ReadBytes(rig.Csv()), kAllLinesInFile);
   EXPECT_EQ(rig.window.stateHistory, (std::vector<Text>{kSavingText, kReadyText}));
   ASSERT_EQ(rig.window.messages.size(), 1u);
   EXPECT_EQ(rig.window.messages[0].text,
@@ -122,7 +122,7 @@ TEST(FileExportTest, AClearDuringTheExportChangesNothingOfIt) {
   Rig rig;
   rig.ClearInEveryPause();
   ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
-  EXPECT_EQ(testing::ReadBytes(rig.Csv()), kAllLines);
+  EXPECT_EQ(testing::ReadBytes(rig.Csv()), kAllLinesInFile);
 }
 
 enum class Fault { IsDirectory, NotWritable, FailsMidway };
@@ -152,10 +152,10 @@ TEST_P(FileExportFaultTest, FallsBackToSettingBakAndKeepsTheOldFile) {
 
   ExportToCsvFile(rig.table, rig.window.RowCount(), services);
 
-  EXPECT_EQ(testing::ReadBytes(rig.Bak()), kAllLines);
+  EXPECT_EQ(testing::ReadBytes(rig.Bak()), kAllLinesInFile);
   ASSERT_EQ(rig.window.messages.size(), 1u);
   EXPECT_EQ(rig.window.messages[0].text,
-            U"ファイルの書き出しに失敗しました。\r\n" + FromUtf8(rig.Csv().string()) +
+            U"ファイルの書き出しに失敗しました。\r\n" + FromUtf8(Utf8Path(rig.Csv())) +
                 U"をExcel等で開いたままでプログラムを実行しないでください");
   EXPECT_EQ(rig.window.messages[0].title, Text(U"書き込みエラー"));
   EXPECT_EQ(rig.window.messages[0].icon, MessageIcon::None);
@@ -173,16 +173,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, FileExportFaultTest,
                                            Fault::FailsMidway));
 
 TEST(FileExportTest, WhenSettingBakFailsTooOneMessageIsShown) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
   Rig rig;
   const fs::path full = rig.folder.Path();
-  if (mount("tmpfs", full.c_str(), "tmpfs", 0, "size=4k") != 0) {
-    GTEST_SKIP() << "root may not mount a small file system here: " << std::strerror(errno);
-  }
-  struct Unmounter {
-    fs::path path;
-    ~Unmounter() { umount2(path.c_str(), MNT_DETACH); }
-  } unmounter{full};
+  const testing::SmallFileSystem small(full);
+  if (!small.Refusal().empty()) GTEST_SKIP() << small.Refusal();
   // The old file lives on the full file system too, which leaves no room for a new one.
   testing::WriteBytes(rig.Csv(), kOldCsv);
   std::string filler(4096, 'x');

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -16,7 +17,9 @@
 
 #include "app/actions/get_comments.h"
 #include "common/charset.h"
+#include "common/path_text.h"
 #include "common/state_texts.h"
+#include "common/system_charset.h"
 #include "common/text.h"
 #include "export/output_file.h"
 #include "export/ranking_export.h"
@@ -57,7 +60,7 @@ constexpr char kOldCsv[] = "old,9,2004/01\r\nolder,8,2004/01\r\n";
 // FetchServices's temporary root), a refused port, the user's current folder holding a test.htm,
 // and the program's folder holding an old setting.csv. The ranking list is rebuilt for real.
 struct Scene {
-  Scene() {
+  explicit Scene(DownloadLimits limits) : rig(limits) {
     WriteBytes(workDir.Path() / "test.htm", kUsersTestHtm);
     WriteBytes(Csv(), kOldCsv);
   }
@@ -79,7 +82,7 @@ struct Scene {
 
   void Serve(std::string bytes) { rig.server.RespondBody(kPagePath, std::move(bytes)); }
 
-  ActionRig rig{testing::ShortDownloadLimits()};
+  ActionRig rig;
   RefusingPort refusing;
   ScopedTempDir workDir;
   ScopedCurrentDirectory inWorkDir{workDir.Path()};
@@ -116,6 +119,8 @@ struct Row {
   int fetches = 1;
   // A piece of the cause the action gives when no page came.
   const char* cause = "";
+  // The downloader's limits: short ones, so that the stalled and trickling bodies end in seconds.
+  DownloadLimits limits = testing::ShortDownloadLimits();
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -133,7 +138,7 @@ Text Entry(int day, const std::vector<Text>& commenters) {
   return entry + U"</Font></ul>\r\n";
 }
 
-std::string Euc(const Text& text) { return EncodeText(text, "EUC-JP-MS"); }
+std::string Euc(const Text& text) { return EncodeText(text, Charset::EucJpMs); }
 
 // A small month page: たろう once, ﾊﾅｺ twice.
 std::string SmallPage() {
@@ -187,13 +192,13 @@ Tally ManyCommentsTally() {
   return tally;
 }
 
-// setting.bak as the export writes it: one CSV line per commenter, in the locale's UTF-8.
+// setting.bak as the export writes it: one CSV line per commenter, in the system's code page.
 std::string CsvOf(const Tally& tally) {
-  std::string csv;
+  Text csv;
   for (const auto& [name, count] : tally) {
-    csv += ToUtf8(name) + "," + std::to_string(count) + "," + ToUtf8(kMonth) + "\r\n";
+    csv += name + U"," + DecimalText(count) + U"," + Text(kMonth) + U"\r\n";
   }
-  return csv;
+  return EncodeForSystem(csv);
 }
 
 std::vector<Row> Rows() {
@@ -208,10 +213,13 @@ std::vector<Row> Rows() {
          fault.final ? 1 : 1 + kMaxRestarts,
          fault.cause});
   }
-  rows.push_back({"HugeBody",
-                  [](Scene& s) { s.Serve(HugePage()); },
-                  Ending::Counted,
-                  {{U"たろう", 1}, {U"ﾊﾅｺ", 2}, {U"山田花子", 1}}});
+  Row huge{"HugeBody",
+           [](Scene& s) { s.Serve(HugePage()); },
+           Ending::Counted,
+           {{U"たろう", 1}, {U"ﾊﾅｺ", 2}, {U"山田花子", 1}}};
+  // 50 MB take WinHTTP under Wine longer than the short limit on the whole request.
+  huge.limits.totalTimeout = std::chrono::seconds(60);
+  rows.push_back(huge);
   rows.push_back({"InvalidEucJpBytes",
                   [](Scene& s) { s.Serve(InvalidBytesPage()); },
                   Ending::Counted,
@@ -272,7 +280,7 @@ class FaultMatrixTest : public ::testing::TestWithParam<Row> {};
 
 TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
   const Row& row = GetParam();
-  Scene scene;
+  Scene scene(row.limits);
   row.arrange(scene);
   if (IsSkipped()) return;
   testing::FakeWindow& window = scene.rig.window;
@@ -290,7 +298,7 @@ TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
     EXPECT_EQ(outcome.kind, MonthOutcome::Kind::NoPage);
     EXPECT_THAT(outcome.cause, ::testing::HasSubstr(row.cause));
   } else {
-    EXPECT_EQ(outcome.kind, MonthOutcome::Kind::PageHad);
+    EXPECT_EQ(outcome.kind, MonthOutcome::Kind::PageHad) << outcome.cause;
   }
 
   // What the user sees.
@@ -298,7 +306,7 @@ TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
   if (row.ending == Ending::ExportFellBack) {
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].text,
-              U"ファイルの書き出しに失敗しました。\r\n" + FromUtf8(scene.Csv().string()) +
+              U"ファイルの書き出しに失敗しました。\r\n" + FromUtf8(Utf8Path(scene.Csv())) +
                   U"をExcel等で開いたままでプログラムを実行しないでください");
     EXPECT_EQ(window.messages[0].icon, MessageIcon::None);
     EXPECT_EQ(window.messages[0].title, Text(U"書き込みエラー"));

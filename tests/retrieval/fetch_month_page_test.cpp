@@ -11,8 +11,8 @@
 #include "common/charset.h"
 #include "common/state_texts.h"
 #include "loopback/loopback_server.h"
-#include "retrieval/curl_downloader.h"
-#include "retrieval/iconv_page_converter.h"
+#include "retrieval/charset_page_converter.h"
+#include "retrieval/platform_downloader.h"
 #include "tests/support/download_faults.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/files.h"
@@ -39,7 +39,7 @@ constexpr char kLeftoverBytes[] = "a test.htm left from somewhere else\r\n";
 
 // The sample's characters with its CR LF line ends taken out, decoded without the steps under test.
 Text SampleText(const char* name) {
-  Text text = DecodeBytes(SampleBytes(name), "EUC-JP-MS");
+  Text text = DecodeBytes(SampleBytes(name), Charset::EucJpMs);
   for (auto at = text.find(U"\r\n"); at != Text::npos; at = text.find(U"\r\n", at)) {
     text.erase(at, 2);
   }
@@ -98,8 +98,8 @@ class FetchMonthPageTest : public ::testing::Test {
   ScopedTempDir workDir_;
   ScopedCurrentDirectory inWorkDir_{workDir_.Path()};
   LoopbackServer server_;
-  CurlDownloader downloader_{ShortDownloadLimits()};
-  IconvPageConverter converter_;
+  PlatformDownloader downloader_{ShortDownloadLimits()};
+  CharsetPageConverter converter_;
   FetchServices retrieval_ = MakeServices(downloader_, converter_);
   FakeWindow window_;
   InstantTickClock clock_;
@@ -107,7 +107,7 @@ class FetchMonthPageTest : public ::testing::Test {
 
 TEST_F(FetchMonthPageTest, ReturnsThePageText) {
   const FetchedPage page = Fetch(server_.PageAddress(kPage));
-  EXPECT_EQ(page.text, SampleText(kPage));
+  EXPECT_EQ(Text(page.text.begin(), page.text.end()), SampleText(kPage));
   EXPECT_TRUE(page.arrived);
   EXPECT_TRUE(page.download.succeeded);
   EXPECT_FALSE(page.serverNotFound);
@@ -118,7 +118,7 @@ TEST_F(FetchMonthPageTest, ReturnsThePageText) {
 TEST_F(FetchMonthPageTest, EmptyPageArrivesAsAnEmptyText) {
   server_.RespondBody(LoopbackServer::PagePath(kPage), "");
   const FetchedPage page = Fetch(server_.PageAddress(kPage));
-  EXPECT_EQ(page.text, U"");
+  EXPECT_EQ(page.text, u"");
   EXPECT_TRUE(page.arrived);
   EXPECT_EQ(window_.stateHistory, std::vector<Text>{kFetchSucceededText});
   // Events after the download and after the read; no line, so no pause.
@@ -134,7 +134,7 @@ class FetchMonthPageFaultTest : public FetchMonthPageTest,
 
 TEST_P(FetchMonthPageFaultTest, ReportsTheFailureWithItsCause) {
   const FetchedPage page = Fetch(GetParam().arrange(server_, refusing_));
-  EXPECT_EQ(page.text, U"");
+  EXPECT_EQ(page.text, u"");
   EXPECT_FALSE(page.arrived);
   EXPECT_FALSE(page.download.succeeded);
   EXPECT_THAT(page.download.cause, ::testing::HasSubstr(GetParam().cause));
@@ -153,7 +153,7 @@ TEST_F(FetchMonthPageTest, ServerNotFoundPageIsRecognisedAndStillReturned) {
 
   EXPECT_TRUE(page.serverNotFound);
   EXPECT_TRUE(page.arrived);
-  EXPECT_NE(page.text.find(U"<BR>Internet Explorer の接続設定"), Text::npos);
+  EXPECT_NE(page.text.find(u"<BR>Internet Explorer の接続設定"), std::u16string::npos);
   // Warning the user is the action's part.
   EXPECT_TRUE(window_.messages.empty());
   EXPECT_EQ(window_.stateHistory, std::vector<Text>{kFetchSucceededText});
@@ -171,7 +171,7 @@ class ServerNotFoundMarkerTest : public FetchMonthPageTest,
                                  public ::testing::WithParamInterface<MarkerCase> {};
 
 TEST_P(ServerNotFoundMarkerTest, RecognisesOnlyTheWholeMarker) {
-  server_.RespondBody(kPath, EncodeText(GetParam().page, "EUC-JP-MS"));
+  server_.RespondBody(kPath, EncodeText(GetParam().page, Charset::EucJpMs));
   const FetchedPage page = Fetch(server_.PageAddress(kPage));
   EXPECT_EQ(page.serverNotFound, GetParam().serverNotFound);
   EXPECT_TRUE(page.arrived);
@@ -201,7 +201,7 @@ TEST_F(FetchMonthPageTest, FailedDownloadThatLeftAFileIsReadAsThePage) {
   FetchServices retrieval = MakeServices(downloader, converter_);
   const FetchedPage page =
       FetchMonthPage(U"http://127.0.0.1/x.html", retrieval, window_, window_, clock_);
-  EXPECT_EQ(page.text, U"<LI>た 2005/12/03");
+  EXPECT_EQ(page.text, u"<LI>た 2005/12/03");
   EXPECT_TRUE(page.arrived);
   EXPECT_FALSE(page.download.succeeded);
   EXPECT_EQ(window_.stateHistory, std::vector<Text>{kFetchFailedText});

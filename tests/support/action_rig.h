@@ -3,9 +3,9 @@
 #include "app/actions/action_context.h"
 #include "common/tick_clock.h"
 #include "loopback/loopback_server.h"
-#include "retrieval/curl_downloader.h"
+#include "retrieval/charset_page_converter.h"
 #include "retrieval/fetch_month_page.h"
-#include "retrieval/iconv_page_converter.h"
+#include "retrieval/platform_downloader.h"
 #include "tally/commenter_table.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/files.h"
@@ -23,8 +23,8 @@ struct ActionRig {
   FakeWindow window;
   InstantTickClock clock;
   CommenterTable table;
-  CurlDownloader downloader;
-  IconvPageConverter converter;
+  PlatformDownloader downloader;
+  CharsetPageConverter converter;
   ScopedTempDir temporary;
   FetchServices retrieval{downloader, converter, temporary.Path()};
   ActionContext context{window, clock, table, retrieval};

@@ -18,6 +18,7 @@ void CutOff(LoopbackServer& server) {
 // The first 64 bytes of the real page, then nothing. libcurl samples the speed at each turn of the
 // second, so the first span may be short: the fewer bytes it holds, the more surely the speed is
 // under the bar at once and the download is given up after one second rather than two or three.
+// WinHTTP's watch judges the whole span, which the 64 bytes keep under the bar too.
 void Stall(LoopbackServer& server) {
   const std::string page = SampleBytes(kFaultPage);
   server.RespondStalled(kPath, page.substr(0, 64), page.size());
@@ -52,7 +53,7 @@ const std::vector<DownloadFault>& DownloadFaults() {
       Status("ServerError", 500, "HTTP 500", false),
       {"ConnectionRefused",
        [](LoopbackServer&, const RefusingPort& r) { return r.BaseUrl() + kPath; }, 0,
-       "Failed to connect", false},
+       CauseOf("Failed to connect", "error 12029"), false},
       {"CutOffMidway",
        [](LoopbackServer& s, const RefusingPort&) {
          CutOff(s);
@@ -64,13 +65,13 @@ const std::vector<DownloadFault>& DownloadFaults() {
          Stall(s);
          return s.PageAddress(kFaultPage);
        },
-       1, "too slow", false, "Operation timed out"},
+       1, "too slow", false, CauseOf("Operation timed out", "timed out after")},
       {"TricklingBody",
        [](LoopbackServer& s, const RefusingPort&) {
          s.RespondTrickle(kPath, kTrickleBytesPerSecond);
          return s.PageAddress(kFaultPage);
        },
-       1, "Operation timed out", false},
+       1, CauseOf("Operation timed out", "timed out after"), false},
       {"GzipBomb",
        [](LoopbackServer& s, const RefusingPort&) {
          s.RespondGzipBomb(kPath, std::uint64_t{1} << 30);
@@ -90,13 +91,14 @@ const std::vector<DownloadFault>& DownloadFaults() {
          return s.PageAddress(kFaultPage);
        },
        1 + static_cast<int>(ShortDownloadLimits().maxRedirects), "redirects", true},
-      // The page moved to https on a host whose certificate does not verify.
+      // The page moved to https on a host whose certificate does not verify. Windows names the
+      // certificate's fault after WinHTTP's lead-in; Wine reports only a channel that failed.
       {"UntrustedCertificate",
        [](LoopbackServer& s, const RefusingPort&) {
          s.RespondRedirect(kPath, UntrustedTlsServer().PageAddress(kFaultPage));
          return s.PageAddress(kFaultPage);
        },
-       1, "certificate", true},
+       1, CauseOf("certificate", "secure connection failed"), true},
   };
   return faults;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "loopback/loopback_server.h"
-#include "retrieval/curl_downloader.h"
+#include "retrieval/download_limits.h"
 
 namespace zumie::testing {
 
@@ -33,6 +33,17 @@ inline DownloadLimits ShortDownloadLimits() {
 // the limit on the whole request stops it.
 inline constexpr std::size_t kTrickleBytesPerSecond = 4000;
 
+// A piece of a cause as the platform's downloader words it: libcurl's, or WinHTTP's. WinHTTP's
+// own errors end in their number, which holds whether or not Windows has words for them.
+constexpr const char* CauseOf([[maybe_unused]] const char* curl,
+                              [[maybe_unused]] const char* winhttp) {
+#ifdef _WIN32
+  return winhttp;
+#else
+  return curl;
+#endif
+}
+
 // A way for the download of one page to fail so that no file arrives.
 struct DownloadFault {
   const char* name;
@@ -40,7 +51,7 @@ struct DownloadFault {
   std::function<std::string(LoopbackServer&, const RefusingPort&)> arrange;
   // How many requests for kFaultPage one download makes to the loopback server.
   int requestsPerDownload;
-  // A piece of the cause that the failed download reports.
+  // A piece of the cause that the failed download reports, as the platform's downloader words it.
   const char* cause;
   // Whether asking again would only repeat the answer, so that no restart follows.
   bool final;

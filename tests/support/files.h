@@ -1,10 +1,9 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,9 +14,14 @@ namespace zumie::testing {
 class ScopedTempDir {
  public:
   ScopedTempDir() {
-    std::string name = (std::filesystem::temp_directory_path() / "zumie-test-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a test folder");
-    path_ = name;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const std::filesystem::path folder =
+          std::filesystem::temp_directory_path() / ("zumie-test-" + std::to_string(random()));
+      // Only a folder that was not there yet is taken.
+      if (std::filesystem::create_directory(folder)) path_ = folder;
+    }
+    if (path_.empty()) throw std::runtime_error("cannot make a test folder");
   }
   ~ScopedTempDir() {
     std::error_code ignored;

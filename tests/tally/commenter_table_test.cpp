@@ -79,5 +79,37 @@ TEST(CommenterTableTest, RefusesWritesThatWouldBreakItsInvariants) {
   EXPECT_EQ(table.Slot(0).Count, 1);
 }
 
+TEST(CommenterTableTest, AScannedNameAndARecordedNameAreOneCommenter) {
+  CommenterTable table;
+  RecordNew(table, U"たろう");
+  table.CountComment(u"たろう", U"2005/11");
+  table.CountComment(u"はなこ", U"2005/12");
+
+  EXPECT_EQ(table.EntryCount(), 2);
+  EXPECT_EQ(table.Slot(0).Count, 2);
+  EXPECT_EQ(table.Slot(0).LastMonth, U"2005/11");
+  EXPECT_EQ(table.FindSlot(U"はなこ"), 1);
+  EXPECT_THROW(table.CountComment(u"", U"2005/12"), std::invalid_argument);
+}
+
+// Names and months are kept in blocks of characters; a name longer than a block gets one of its
+// own. What a record showed stays readable while the table grows.
+TEST(CommenterTableTest, RecordsStayReadableAsTheTableGrows) {
+  CommenterTable table;
+  table.RecordComment(U"A", 0, U"2005/11");
+  const CommenterRecord first = table.Slot(0);
+  const Text longName(40000, U'長');
+  RecordNew(table, longName);
+  for (int i = 0; i < 20000; ++i) RecordNew(table, NameNumber(i));
+
+  EXPECT_EQ(first.Name, U"A");
+  EXPECT_EQ(first.LastMonth, U"2005/11");
+  EXPECT_EQ(table.Slot(1).Name, longName);
+  for (int i = 0; i < 20000; ++i) {
+    ASSERT_EQ(table.Slot(i + 2).Name, NameNumber(i)) << i;
+    ASSERT_EQ(table.Slot(i + 2).LastMonth, U"2005/12") << i;
+  }
+}
+
 }  // namespace
 }  // namespace zumie

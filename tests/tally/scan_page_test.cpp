@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "tests/support/fake_window.h"
@@ -16,9 +17,12 @@ using testing::UsedSlots;
 
 const Text kList(kListMarker);
 
+// A page text of characters of the Basic Multilingual Plane, as reading a page gives it.
+std::u16string PageText(const Text& text) { return std::u16string(text.begin(), text.end()); }
+
 Tally Scan(const Text& page, const Text& month, RankingMode mode) {
   CommenterTable table;
-  ScanPage(page, month, mode, table);
+  ScanPage(PageText(page), month, mode, table);
   return UsedSlots(table);
 }
 
@@ -122,12 +126,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScanPageTest, ScansAddUpAndKeepEachNamesSlot) {
   CommenterTable table;
-  ScanPage(U"<LI>B 2005/11/02<LI>A 2005/11/03", U"2005/11", RankingMode::CommentRanking, table);
-  ScanPage(U"<LI>A 2005/12/01<LI>C 2005/12/02", U"2005/12", RankingMode::CommentRanking, table);
+  ScanPage(u"<LI>B 2005/11/02<LI>A 2005/11/03", U"2005/11", RankingMode::CommentRanking, table);
+  ScanPage(u"<LI>A 2005/12/01<LI>C 2005/12/02", U"2005/12", RankingMode::CommentRanking, table);
 
   EXPECT_EQ(UsedSlots(table), (Tally{{U"B", 1}, {U"A", 2}, {U"C", 1}}));
   EXPECT_EQ(table.Slot(0).LastMonth, U"2005/11");
   EXPECT_EQ(table.Slot(1).LastMonth, U"2005/12");
+}
+
+// The month text is looked for four and eight positions at a time, by its first and last
+// characters: every offset from the page's start, an occurrence that ends the page, and texts whose
+// first and last characters match and whose middle does not.
+TEST(ScanPageTest, FindsTheMonthTextAtEveryOffsetAndAtThePagesEnd) {
+  for (std::size_t offset = 0; offset < 20; ++offset) {
+    const Text filler(offset, U'x');
+    EXPECT_EQ(Scan(filler + U"<LI>A 2005/12", U"2005/12", RankingMode::CommentRanking),
+              (Tally{{U"A", 1}}))
+        << offset;
+    EXPECT_EQ(Scan(filler + U"<LI>A 2005/22 2105/12 2005/1 2" + filler + U"<LI>B 2005/12x",
+                   U"2005/12", RankingMode::CommentRanking),
+              (Tally{{U"B", 1}}))
+        << offset;
+  }
+}
+
+TEST(ScanPageTest, AMonthTextBeyondTheBasicPlaneOccursNowhere) {
+  // U+1F612 would read as U+F612 if it were cut to 16 bits.
+  EXPECT_TRUE(
+      Scan(U"<LI>A 2005/12\uF612", U"2005/12\U0001F612", RankingMode::CommentRanking).empty());
 }
 
 }  // namespace

@@ -45,8 +45,8 @@
 #include "common/tick_clock.h"
 #include "export/output_file.h"
 #include "loopback/loopback_server.h"
+#include "retrieval/charset_page_converter.h"
 #include "retrieval/curl_downloader.h"
-#include "retrieval/iconv_page_converter.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/tally_slots.h"
@@ -204,7 +204,7 @@ class WindowTestBase : public ::testing::Test {
   testing::ScopedTempDir temp;
   CommenterTable table;
   Downloader downloader;
-  IconvPageConverter converter;
+  CharsetPageConverter converter;
   FetchServices retrieval{downloader, converter, temp.Path()};
   ReplacingFileOpener files;
   UrlRecorder browser;
@@ -629,7 +629,7 @@ TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndLeavesNoFile) 
   SteadyTickClock clock;
   CatchInterruptSignals();
   CurlDownloader downloader({}, [] { return CaughtInterruptSignal() != 0; });
-  IconvPageConverter converter;
+  CharsetPageConverter converter;
   FetchServices retrieval{downloader, converter, temp.Path()};
   ReplacingFileOpener files;
   Form1 form(table, WindowServices{clock, retrieval, files, temp.Path()},

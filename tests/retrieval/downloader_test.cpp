@@ -1,59 +1,42 @@
-#include "retrieval/curl_downloader.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "loopback/loopback_server.h"
-#include "tests/support/download_faults.h"
-#include "tests/support/files.h"
+#include "tests/retrieval/downloader_fixture.h"
 
 namespace zumie {
 namespace {
 
 using loopback::LoopbackServer;
 using loopback::RefusingPort;
+using testing::DownloaderTest;
 using testing::DownloadFault;
 using testing::DownloadFaults;
 using testing::Entries;
 using testing::ReadBytes;
 using testing::SampleBytes;
-using testing::ScopedTempDir;
 using testing::ShortDownloadLimits;
 using testing::WriteBytes;
 
-constexpr char kPage[] = "zumie200512.html";
-
-class CurlDownloaderTest : public ::testing::Test {
- protected:
-  std::filesystem::path File() const { return folder_.Path() / "page.htm"; }
-
-  ScopedTempDir folder_;
-  LoopbackServer server_;
-  CurlDownloader downloader_{ShortDownloadLimits()};
-};
-
-TEST_F(CurlDownloaderTest, DownloadsThePageByteForByte) {
+TEST_F(DownloaderTest, DownloadsThePageByteForByte) {
   const DownloadResult result = downloader_.Download(server_.PageAddress(kPage), File());
   ASSERT_TRUE(result.succeeded);
   EXPECT_EQ(result.cause, "");
   EXPECT_EQ(ReadBytes(File()), SampleBytes(kPage));
-  EXPECT_EQ(std::filesystem::status(File()).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-TEST_F(CurlDownloaderTest, EmptyBodyLeavesAnEmptyFile) {
+TEST_F(DownloaderTest, EmptyBodyLeavesAnEmptyFile) {
   server_.RespondBody(LoopbackServer::PagePath(kPage), "");
   ASSERT_TRUE(downloader_.Download(server_.PageAddress(kPage), File()).succeeded);
   ASSERT_TRUE(std::filesystem::is_regular_file(File()));
   EXPECT_EQ(std::filesystem::file_size(File()), 0u);
 }
 
-TEST_F(CurlDownloaderTest, FollowsUpToTenRedirectsOverHttp) {
+TEST_F(DownloaderTest, FollowsUpToTenRedirectsOverHttp) {
   for (int redirects : {10, 11}) {
     SCOPED_TRACE(redirects);
     const auto hop = [&](int i) {
@@ -72,25 +55,30 @@ TEST_F(CurlDownloaderTest, FollowsUpToTenRedirectsOverHttp) {
   }
 }
 
-TEST_F(CurlDownloaderTest, NeverReplacesAnExistingFile) {
+// Locations of each form a server may send: a path from the root, a path from the page's folder,
+// an address without its scheme, and a whole address.
+TEST_F(DownloaderTest, FollowsRelativeRedirects) {
+  const std::string host = server_.BaseUrl().substr(std::string("http:").size());
+  server_.RespondRedirect("/moved/first", "/moved/second");
+  server_.RespondRedirect("/moved/second", "third?month=200512");
+  server_.RespondRedirect("/moved/third", host + "/fourth");
+  server_.RespondRedirect("/fourth", server_.BaseUrl() + "/moved/fifth");
+  server_.RespondBody("/moved/fifth", "arrived");
+  ASSERT_TRUE(downloader_.Download(server_.BaseUrl() + "/moved/first", File()).succeeded);
+  EXPECT_EQ(ReadBytes(File()), "arrived");
+  EXPECT_EQ(server_.RequestCount("/moved/third"), 1);
+}
+
+TEST_F(DownloaderTest, NeverReplacesAnExistingFile) {
   WriteBytes(File(), "earlier content");
   EXPECT_FALSE(downloader_.Download(server_.PageAddress(kPage), File()).succeeded);
   EXPECT_EQ(ReadBytes(File()), "earlier content");
 }
 
-TEST_F(CurlDownloaderTest, NeverFollowsALink) {
-  const auto victim = folder_.Path() / "victim";
-  WriteBytes(victim, "victim content");
-  std::filesystem::create_symlink(victim, File());
-  EXPECT_FALSE(downloader_.Download(server_.PageAddress(kPage), File()).succeeded);
-  EXPECT_EQ(ReadBytes(victim), "victim content");
-  EXPECT_TRUE(std::filesystem::is_symlink(File()));
-}
-
-TEST_F(CurlDownloaderTest, AnAskedForStopEndsTheTransferAtOnce) {
+TEST_F(DownloaderTest, AnAskedForStopEndsTheTransferAtOnce) {
   server_.RespondTrickle(LoopbackServer::PagePath(kPage), testing::kTrickleBytesPerSecond);
   int asked = 0;
-  CurlDownloader stopping(ShortDownloadLimits(), [&] { return ++asked > 3; });
+  PlatformDownloader stopping(ShortDownloadLimits(), [&] { return ++asked > 3; });
   const DownloadResult result = stopping.Download(server_.PageAddress(kPage), File());
   EXPECT_FALSE(result.succeeded);
   EXPECT_EQ(result.cause, "the download was stopped");
@@ -99,21 +87,38 @@ TEST_F(CurlDownloaderTest, AnAskedForStopEndsTheTransferAtOnce) {
   EXPECT_TRUE(Entries(folder_.Path()).empty());
 }
 
-TEST_F(CurlDownloaderTest, APageUpToTheLimitArrivesWhole) {
+TEST_F(DownloaderTest, APageUpToTheLimitArrivesWhole) {
   DownloadLimits limits = ShortDownloadLimits();
   limits.maxPageBytes = SampleBytes(kPage).size();
-  CurlDownloader limited(limits);
+  PlatformDownloader limited(limits);
   EXPECT_TRUE(limited.Download(server_.PageAddress(kPage), File()).succeeded);
   limits.maxPageBytes -= 1;
-  CurlDownloader tooSmall(limits);
+  PlatformDownloader tooSmall(limits);
   const DownloadResult result = tooSmall.Download(server_.PageAddress(kPage), File() += "2");
   EXPECT_FALSE(result.succeeded);
   EXPECT_TRUE(result.final);
 }
 
+// A gzip body arrives inflated, and the size limit counts its inflated bytes.
+TEST_F(DownloaderTest, InflatesAGzipBodyAndCountsTheLimitAfterIt) {
+  constexpr std::uint64_t kInflated = 300'000;
+  server_.RespondGzipBomb(LoopbackServer::PagePath(kPage), kInflated);
+  DownloadLimits limits = ShortDownloadLimits();
+  limits.maxPageBytes = kInflated;
+  PlatformDownloader limited(limits);
+  ASSERT_TRUE(limited.Download(server_.PageAddress(kPage), File()).succeeded);
+  EXPECT_EQ(ReadBytes(File()), std::string(kInflated, ' '));
+  limits.maxPageBytes -= 1;
+  PlatformDownloader tooSmall(limits);
+  const DownloadResult result = tooSmall.Download(server_.PageAddress(kPage), File() += "2");
+  EXPECT_FALSE(result.succeeded);
+  EXPECT_THAT(result.cause, ::testing::HasSubstr("larger than the limit"));
+  EXPECT_TRUE(result.final);
+}
+
 // A failed download, whatever the fault, leaves no file and says why. Besides the faults of the
 // server, addresses that are not to be downloaded at all.
-std::vector<DownloadFault> CurlFaults() {
+std::vector<DownloadFault> AddressFaults() {
   std::vector<DownloadFault> faults = DownloadFaults();
   faults.push_back(
       {"FileAddress",
@@ -121,17 +126,17 @@ std::vector<DownloadFault> CurlFaults() {
        "file", true});
   faults.push_back({"MalformedAddress",
                     [](LoopbackServer&, const RefusingPort&) { return std::string("http://"); }, 0,
-                    "URL", true});
+                    testing::CauseOf("URL", "error 12005"), true});
   return faults;
 }
 
-class CurlDownloaderFaultTest : public CurlDownloaderTest,
-                                public ::testing::WithParamInterface<DownloadFault> {
+class DownloaderFaultTest : public DownloaderTest,
+                            public ::testing::WithParamInterface<DownloadFault> {
  protected:
   RefusingPort refusing_;
 };
 
-TEST_P(CurlDownloaderFaultTest, FailsAndLeavesNoFile) {
+TEST_P(DownloaderFaultTest, FailsAndLeavesNoFile) {
   const std::string address = GetParam().arrange(server_, refusing_);
   const DownloadResult result = downloader_.Download(address, File());
   EXPECT_FALSE(result.succeeded);
@@ -141,7 +146,7 @@ TEST_P(CurlDownloaderFaultTest, FailsAndLeavesNoFile) {
   EXPECT_TRUE(Entries(folder_.Path()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, CurlDownloaderFaultTest, ::testing::ValuesIn(CurlFaults()),
+INSTANTIATE_TEST_SUITE_P(Faults, DownloaderFaultTest, ::testing::ValuesIn(AddressFaults()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "retrieval/iconv_page_converter.h"
+#include "retrieval/charset_page_converter.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +37,13 @@ struct ConversionCase {
 
 void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
 
-class IconvPageConverterTest : public ::testing::TestWithParam<ConversionCase> {
+class CharsetPageConverterTest : public ::testing::TestWithParam<ConversionCase> {
  protected:
   ScopedTempDir folder_;
-  IconvPageConverter converter_;
+  CharsetPageConverter converter_;
 };
 
-TEST_P(IconvPageConverterTest, RewritesTheFileInPlace) {
+TEST_P(CharsetPageConverterTest, RewritesTheFileInPlace) {
   const auto path = folder_.Path() / "page.htm";
   WriteBytes(path, GetParam().eucJp);
   converter_.ConvertPageCharset(path, path);
@@ -51,7 +51,7 @@ TEST_P(IconvPageConverterTest, RewritesTheFileInPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, IconvPageConverterTest,
+    Cases, CharsetPageConverterTest,
     ::testing::Values(
         // たろう, ﾐｹ, ＡＢＣ and ①, with CR LF, lone CR and lone LF kept.
         ConversionCase{"JapaneseNames",
@@ -67,25 +67,26 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"EmptyFile", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(IconvPageConverterFileTest, WritesAnotherDestinationAndLeavesTheSource) {
+TEST(CharsetPageConverterFileTest, WritesAnotherDestinationAndLeavesTheSource) {
   ScopedTempDir folder;
   WriteBytes(folder.Path() / "in.htm", "\xA4\xA2");
   WriteBytes(folder.Path() / "out.htm", "a longer earlier content");
-  IconvPageConverter converter;
+  CharsetPageConverter converter;
   converter.ConvertPageCharset(folder.Path() / "in.htm", folder.Path() / "out.htm");
   EXPECT_EQ(ReadBytes(folder.Path() / "out.htm"), "\x82\xA0");
   EXPECT_EQ(ReadBytes(folder.Path() / "in.htm"), "\xA4\xA2");
 }
 
-TEST(IconvPageConverterFileTest, SamplePageReadsBackWithItsNames) {
+TEST(CharsetPageConverterFileTest, SamplePageReadsBackWithItsNames) {
   ScopedTempDir folder;
   const auto path = folder.Path() / "page.htm";
   std::filesystem::copy_file(std::filesystem::path(ZUMIE_SAMPLES_DIR) / "zumie200512.html", path);
-  IconvPageConverter converter;
+  CharsetPageConverter converter;
   converter.ConvertPageCharset(path, path);
   FakeWindow window;
   InstantTickClock clock;
-  const Text text = ReadWholeFile(path, clock, window);
+  const auto read = ReadWholeFile(path, clock, window);
+  const Text text(read.begin(), read.end());
   for (const Text& line :
        {Text(U"<ul><Font Color=\"#975580\" SIZE=\"1\"><LI>たろう 2005/12/03 21:15"),
         Text(U"<LI>ﾐｹ 2005/12/03 21:40<BR>ﾐｹもこたつで丸くなっています。"),
@@ -101,19 +102,19 @@ TEST(IconvPageConverterFileTest, SamplePageReadsBackWithItsNames) {
   EXPECT_EQ(text.find(U'\uFFFD'), Text::npos);
 }
 
-TEST(IconvPageConverterFileTest, UnreadableSourceThrowsAndWritesNothing) {
+TEST(CharsetPageConverterFileTest, UnreadableSourceThrowsAndWritesNothing) {
   ScopedTempDir folder;
-  IconvPageConverter converter;
+  CharsetPageConverter converter;
   EXPECT_THROW(
       converter.ConvertPageCharset(folder.Path() / "missing.htm", folder.Path() / "out.htm"),
       std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out.htm"));
 }
 
-TEST(IconvPageConverterFileTest, UnwritableDestinationThrows) {
+TEST(CharsetPageConverterFileTest, UnwritableDestinationThrows) {
   ScopedTempDir folder;
   WriteBytes(folder.Path() / "in.htm", "a");
-  IconvPageConverter converter;
+  CharsetPageConverter converter;
   EXPECT_THROW(
       converter.ConvertPageCharset(folder.Path() / "in.htm", folder.Path() / "no" / "out.htm"),
       std::runtime_error);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <ostream>
+
+#include "common/text.h"
+
+namespace zumie {
+
+// One of zumie-rank's standard streams, written in texts: the stream knows how its reader takes
+// them (bytes in the system code page, or a console's own characters).
+class TextOutput {
+ public:
+  virtual ~TextOutput() = default;
+  // Writes the whole text. False when the stream took not all of it.
+  [[nodiscard]] virtual bool Write(const Text& text) = 0;
+  // Whether a person watches the stream on a terminal that keeps a line rewritten in place.
+  virtual bool IsTerminal() const = 0;
+};
+
+// A stream of bytes: each text in the system code page.
+class ByteStreamOutput final : public TextOutput {
+ public:
+  ByteStreamOutput(std::ostream& stream, bool isTerminal)
+      : stream_(stream), isTerminal_(isTerminal) {}
+
+  bool Write(const Text& text) override;
+  bool IsTerminal() const override { return isTerminal_; }
+
+ private:
+  std::ostream& stream_;
+  bool isTerminal_;
+};
+
+}  // namespace zumie

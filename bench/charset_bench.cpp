@@ -1,0 +1,106 @@
+// The page's two character set passes, by the charset tables and by the C library's iconv they are
+// generated from: the re-encoding of the downloaded page from EUC-JP-MS to CP932, and the
+// decoding of the CP932 file, on a typical page of about 12 MB (8,000 entries).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "bench/page_generator.h"
+#include "common/charset.h"
+#include "common/iconv_charset.h"
+
+namespace zumie::bench {
+namespace {
+
+const std::string& EucJpPage() {
+  static const std::string page = EncodeText(TypicalMonthPage(8000, 20, 3000), Charset::EucJpMs);
+  return page;
+}
+
+const std::string& Cp932Page() {
+  static const std::string page = ConvertBytes(EucJpPage(), Charset::EucJpMs, Charset::Cp932);
+  return page;
+}
+
+void Report(benchmark::State& state, const std::string& input) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+  state.counters["page_MB"] = static_cast<double>(input.size()) / 1e6;
+}
+
+void ConvertByTables(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ConvertBytes(EucJpPage(), Charset::EucJpMs, Charset::Cp932));
+  }
+  Report(state, EucJpPage());
+}
+
+void ConvertByIconv(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(IconvConvertBytes(EucJpPage(), "EUC-JP-MS", "CP932"));
+  }
+  Report(state, EucJpPage());
+}
+
+void DecodeByTables(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeBytes(Cp932Page(), Charset::Cp932));
+  Report(state, Cp932Page());
+}
+
+void DecodeByIconv(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(IconvDecodeBytes(Cp932Page(), "CP932"));
+  Report(state, Cp932Page());
+}
+
+// Decoding alone, into a buffer made once, without the page faults of a fresh text of four bytes
+// a character; by the tables a character at a time, as a reader's own loop does.
+void DecodeIntoBufferByTables(benchmark::State& state) {
+  const std::string& page = Cp932Page();
+  Text buffer(page.size(), U'\0');
+  for (auto _ : state) {
+    std::size_t used = 0;
+    for (std::size_t at = 0; at < page.size();)
+      buffer[used++] = DecodeNext(page, at, Charset::Cp932);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  Report(state, page);
+}
+
+void DecodeIntoBufferByIconv(benchmark::State& state) {
+  const std::string& page = Cp932Page();
+  Text buffer(page.size(), U'\0');
+  IconvConverter converter("WCHAR_T", "CP932");
+  for (auto _ : state) {
+    converter.Reset();
+    const char* in = page.data();
+    std::size_t inLeft = page.size();
+    char* out = reinterpret_cast<char*>(buffer.data());
+    std::size_t outLeft = buffer.size() * sizeof(char32_t);
+    if (converter.Step(in, inLeft, out, outLeft) != 0) state.SkipWithError("iconv stopped");
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  Report(state, page);
+}
+
+// The fastest repetition besides the median: the machine may be shared with other work.
+double Fastest(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(ConvertByTables)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(ConvertByIconv)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(DecodeByTables)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(DecodeByIconv)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(DecodeIntoBufferByTables)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(DecodeIntoBufferByIconv)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+
+}  // namespace
+}  // namespace zumie::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,180 @@
+#include "export/output_file.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <iterator>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "common/path_text.h"
+#include "common/win32_error.h"
+#include "common/write_all.h"
+
+namespace zumie {
+namespace {
+
+// Names drawn for the temporary file before giving up, should each be taken already.
+constexpr int kMaxAttempts = 100;
+
+[[noreturn]] void Throw(DWORD error, const std::string& what) {
+  throw std::system_error(Win32ErrorCode(error), what);
+}
+
+[[noreturn]] void ThrowLastError(const std::filesystem::path& path) {
+  Throw(GetLastError(), Utf8Path(path));
+}
+
+// Owns a Win32 file handle.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() { Close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  HANDLE Get() const { return handle_; }
+  // Gives the handle up to the caller.
+  HANDLE Release() {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle;
+  }
+  // Closes the handle; false, with GetLastError, when the system reports an error.
+  bool Close() {
+    if (handle_ == INVALID_HANDLE_VALUE) return true;
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return CloseHandle(handle) != 0;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// A new file beside the target, put in its place on commit: ReplaceFileW over an existing target,
+// which gives the new file the old one's attributes and security, a plain move where there is none.
+class ReplacementFile final : public OutputFile {
+ public:
+  // replaces: whether a file is at the target now.
+  ReplacementFile(std::filesystem::path target, bool replaces)
+      : target_(std::move(target)), replaces_(replaces), file_(CreateTemporary()) {}
+
+  ~ReplacementFile() override {
+    file_.Close();
+    if (!committed_) DeleteFileW(temporary_.c_str());
+  }
+
+  void Write(std::string_view bytes) override {
+    if (!WriteAll(file_.Get(), bytes)) ThrowLastError(temporary_);
+  }
+
+  void Commit() override {
+    if (!FlushFileBuffers(file_.Get()) || !file_.Close()) ThrowLastError(temporary_);
+    BOOL moved = FALSE;
+    if (replaces_) {
+      moved = ReplaceFileW(target_.c_str(), temporary_.c_str(), nullptr, 0, nullptr, nullptr);
+      // The old file is already gone and the new one is still under its temporary name: without
+      // this move the target would be left missing.
+      if (!moved && GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT) moved = MoveIntoPlace();
+    } else {
+      moved = MoveIntoPlace();
+    }
+    if (!moved) ThrowLastError(target_);
+    committed_ = true;
+  }
+
+ private:
+  BOOL MoveIntoPlace() const {
+    return MoveFileExW(temporary_.c_str(), target_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  }
+
+  // Creates a file of a new name beside the target, never opening one that is there.
+  HANDLE CreateTemporary() {
+    std::random_device random;
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+      wchar_t suffix[16];
+      std::swprintf(suffix, std::size(suffix), L".%08x", random());
+      temporary_ = target_.parent_path() / (L"." + target_.filename().wstring() + suffix);
+      const HANDLE file = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file != INVALID_HANDLE_VALUE) return file;
+      if (GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    ThrowLastError(temporary_);
+  }
+
+  std::filesystem::path target_;
+  bool replaces_;
+  std::filesystem::path temporary_;
+  bool committed_ = false;
+  Handle file_;
+};
+
+// A device or a pipe, written where it is.
+class InPlaceFile final : public OutputFile {
+ public:
+  InPlaceFile(std::filesystem::path path, HANDLE file) : path_(std::move(path)), file_(file) {}
+
+  void Write(std::string_view bytes) override {
+    if (!WriteAll(file_.Get(), bytes)) ThrowLastError(path_);
+  }
+
+  // Devices and pipes hold nothing to flush.
+  void Commit() override {
+    if (!file_.Close()) ThrowLastError(path_);
+  }
+
+ private:
+  std::filesystem::path path_;
+  Handle file_;
+};
+
+// Why an existing file cannot be written, in words where Windows' own are vague.
+[[noreturn]] void ThrowCannotWrite(const std::filesystem::path& path, DWORD error) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      Throw(kErrorDirectoryNotSupported, Utf8Path(path) + " is a directory");
+    }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      Throw(ERROR_ACCESS_DENIED, Utf8Path(path) + " is read-only");
+    }
+  }
+  Throw(error, Utf8Path(path));
+}
+
+}  // namespace
+
+std::unique_ptr<OutputFile> ReplacingFileOpener::Open(const std::filesystem::path& path) {
+  // Opened once, for writing, before anything else touches it: the first opener of a pipe is its
+  // client, and a file that another program holds open without sharing is found here.
+  Handle existing(CreateFileW(path.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (existing.Get() == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      return std::make_unique<ReplacementFile>(path, false);
+    }
+    if (error == ERROR_ACCESS_DENIED) ThrowCannotWrite(path, error);
+    Throw(error, Utf8Path(path));
+  }
+  // Devices (NUL, CON) and pipes.
+  if (GetFileType(existing.Get()) != FILE_TYPE_DISK) {
+    return std::make_unique<InPlaceFile>(path, existing.Release());
+  }
+  // The read-only mark is checked here too: a process that file modes do not stop (root under
+  // Wine) opens such a file for writing all the same.
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(existing.Get(), &information)) ThrowLastError(path);
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    ThrowCannotWrite(path, ERROR_ACCESS_DENIED);
+  }
+  existing.Close();
+  return std::make_unique<ReplacementFile>(path, true);
+}
+
+}  // namespace zumie

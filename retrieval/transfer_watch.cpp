@@ -1,0 +1,54 @@
+#include "retrieval/transfer_watch.h"
+
+#include <string>
+
+namespace zumie {
+namespace {
+
+// How far apart the speed is sampled: the span of a minute holds at most 600 samples.
+constexpr std::chrono::milliseconds kSampleInterval{100};
+
+}  // namespace
+
+TransferWatch::TransferWatch(const DownloadLimits& limits,
+                             const std::function<bool()>& stopRequested)
+    : limits_(limits),
+      stopRequested_(stopRequested),
+      deadline_(Clock::now() + limits.totalTimeout) {
+  StartRequest();
+}
+
+void TransferWatch::StartRequest() { samples_.assign(1, {Clock::now(), received_}); }
+
+void TransferWatch::Check() {
+  if (stopRequested_ && stopRequested_()) {
+    throw DownloadFailure{{false, "the download was stopped", true}};
+  }
+  const Clock::time_point now = Clock::now();
+  if (now >= deadline_) {
+    throw DownloadFailure{
+        {false,
+         "the download timed out after " + std::to_string(limits_.totalTimeout.count()) + " ms",
+         false}};
+  }
+  if (TooSlow(now)) {
+    throw DownloadFailure{
+        {false,
+         "the transfer was too slow: fewer than " + std::to_string(limits_.lowSpeedBytesPerSecond) +
+             " bytes a second over " + std::to_string(limits_.lowSpeedTime.count()) + " s",
+         false}};
+  }
+}
+
+bool TransferWatch::TooSlow(Clock::time_point now) {
+  if (now - samples_.back().time >= kSampleInterval) samples_.push_back({now, received_});
+  const Clock::time_point spanStart = now - limits_.lowSpeedTime;
+  while (samples_.size() > 1 && samples_[1].time <= spanStart) samples_.pop_front();
+  // Until a whole span has passed, the speed is not judged.
+  if (samples_.front().time > spanStart) return false;
+  const auto bar = static_cast<std::uint64_t>(limits_.lowSpeedBytesPerSecond) *
+                   static_cast<std::uint64_t>(limits_.lowSpeedTime.count());
+  return received_ - samples_.front().received < bar;
+}
+
+}  // namespace zumie

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+#include "retrieval/download_limits.h"
+#include "retrieval/downloader.h"
+
+namespace zumie {
+
+// Thrown inside the WinHTTP downloader when a download is given up; Download returns its result.
+struct DownloadFailure {
+  DownloadResult result;
+};
+
+// What ends a download while it waits on the server: a stop asked for, the time limit of the
+// whole download, and a request that receives less than the low-speed bar over its span.
+class TransferWatch {
+ public:
+  // Starts the clock of the whole download.
+  TransferWatch(const DownloadLimits& limits, const std::function<bool()>& stopRequested);
+
+  // A new request begins: its speed is measured from now.
+  void StartRequest();
+  // Counts bytes received from the server.
+  void Received(std::uint64_t bytes) { received_ += bytes; }
+  // Throws DownloadFailure when the download is to end now.
+  void Check();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Sample {
+    Clock::time_point time;
+    std::uint64_t received;
+  };
+
+  bool TooSlow(Clock::time_point now);
+
+  const DownloadLimits& limits_;
+  const std::function<bool()>& stopRequested_;
+  const Clock::time_point deadline_;
+  std::uint64_t received_ = 0;
+  // What had been received when, oldest first, reaching back one span of the low-speed bar.
+  std::deque<Sample> samples_;
+};
+
+}  // namespace zumie

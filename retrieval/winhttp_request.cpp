@@ -1,0 +1,252 @@
+#include "retrieval/winhttp_request.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/win32_error.h"
+
+namespace zumie {
+namespace {
+
+// How long one wait for WinHTTP lasts before the watch is checked again.
+constexpr DWORD kSliceMs = 50;
+
+constexpr DWORD kNotifications = WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
+                                 WINHTTP_CALLBACK_FLAG_SECURE_FAILURE |
+                                 WINHTTP_CALLBACK_FLAG_HANDLES;
+
+// Whether a connection could not be made secure: the handshake failed or the certificate does
+// not verify.
+bool IsSecureFailure(DWORD error) {
+  switch (error) {
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+    case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+    case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+    case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a failure is an answer that another request would only repeat: an address WinHTTP
+// cannot use, or a connection that cannot be made secure. A handshake that fails is final too:
+// the server's protocols do not change on a retry, and Wine reports a certificate that does not
+// verify as one. Only a revocation check, which may find its server again, is worth a retry.
+bool IsFinal(DWORD error) {
+  return error == ERROR_WINHTTP_INVALID_URL || error == ERROR_WINHTTP_UNRECOGNIZED_SCHEME ||
+         (IsSecureFailure(error) && error != ERROR_WINHTTP_SECURE_CERT_REV_FAILED);
+}
+
+// What the flags of a secure failure say of the server's certificate, or nothing.
+std::string CertificateProblems(DWORD flags) {
+  static constexpr struct {
+    DWORD flag;
+    const char* words;
+  } kProblems[] = {
+      {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, "is not signed by a trusted authority"},
+      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, "names another host"},
+      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, "has expired or is not yet valid"},
+      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, "has been revoked"},
+      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, "could not be checked for revocation"},
+      {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, "is invalid"},
+      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE, "is not meant for a server"},
+  };
+  std::string problems;
+  for (const auto& problem : kProblems) {
+    if ((flags & problem.flag) == 0) continue;
+    problems +=
+        (problems.empty() ? "the server's certificate " : ", and ") + std::string(problem.words);
+  }
+  return problems;
+}
+
+// The announced length of the body, when the headers give one.
+std::optional<std::uint64_t> LengthOf(const std::optional<std::wstring>& header) {
+  if (!header || header->empty()) return std::nullopt;
+  std::uint64_t length = 0;
+  for (const wchar_t c : *header) {
+    if (c < L'0' || c > L'9') return std::nullopt;
+    length = length * 10 + static_cast<std::uint64_t>(c - L'0');
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string ErrorText(DWORD error) {
+  // The messages of WinHTTP's own errors are in winhttp.dll, the others are the system's.
+  std::string words = Win32ErrorWords(error, GetModuleHandleW(L"winhttp.dll"));
+  if (!words.empty() && words.back() == '.') words.pop_back();
+  const std::string number = "error " + std::to_string(error);
+  return words.empty() ? number : words + " (" + number + ")";
+}
+
+DownloadFailure WinHttpFailure(DWORD error, DWORD certificateFlags) {
+  std::string cause = ErrorText(error);
+  if (IsSecureFailure(error)) {
+    const std::string problems = CertificateProblems(certificateFlags);
+    cause = "the secure connection failed" + (problems.empty() ? "" : " because " + problems) +
+            ": " + cause;
+  }
+  return {{false, cause, IsFinal(error)}};
+}
+
+WinHttpRequest::WinHttpRequest(HINTERNET session, const RequestTarget& target, TransferWatch& watch)
+    : watch_(watch) {
+  watch_.StartRequest();
+  try {
+    Open(session, target);
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+WinHttpRequest::~WinHttpRequest() { Close(); }
+
+void WinHttpRequest::Open(HINTERNET session, const RequestTarget& target) {
+  completion_ = new Completion;
+  completion_->done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (completion_->done == nullptr) Fail(GetLastError());
+  connection_ = WinHttpConnect(session, target.host.c_str(), target.port, 0);
+  if (connection_ == nullptr) Fail(GetLastError());
+  request_ =
+      WinHttpOpenRequest(connection_, L"GET", target.path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                         WINHTTP_DEFAULT_ACCEPT_TYPES, target.secure ? WINHTTP_FLAG_SECURE : 0);
+  if (request_ == nullptr) Fail(GetLastError());
+  // Redirects are followed by the downloader, which vets each address first.
+  DWORD disabled = WINHTTP_DISABLE_REDIRECTS;
+  DWORD_PTR context = reinterpret_cast<DWORD_PTR>(completion_);
+  if (!WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled) ||
+      !WinHttpSetOption(request_, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
+    Fail(GetLastError());
+  }
+  if (WinHttpSetStatusCallback(request_, OnStatus, kNotifications, 0) ==
+      WINHTTP_INVALID_STATUS_CALLBACK) {
+    Fail(GetLastError());
+  }
+  callsBack_ = true;
+}
+
+void WinHttpRequest::Close() {
+  if (request_ != nullptr) WinHttpCloseHandle(request_);
+  if (connection_ != nullptr) WinHttpCloseHandle(connection_);
+  if (callsBack_ || completion_ == nullptr) return;
+  if (completion_->done != nullptr) CloseHandle(completion_->done);
+  delete completion_;
+}
+
+void CALLBACK WinHttpRequest::OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void* info,
+                                       DWORD length) {
+  Completion& completion = *reinterpret_cast<Completion*>(context);
+  switch (status) {
+    case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
+      completion.certificateFlags = *static_cast<const DWORD*>(info);
+      return;
+    case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
+      CloseHandle(completion.done);
+      delete &completion;
+      return;
+    case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+    case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+      completion.error = NO_ERROR;
+      break;
+    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+      completion.error = NO_ERROR;
+      completion.bytes = *static_cast<const DWORD*>(info);
+      break;
+    case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+      completion.error = NO_ERROR;
+      completion.bytes = length;
+      break;
+    case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
+      completion.error = static_cast<const WINHTTP_ASYNC_RESULT*>(info)->dwError;
+      break;
+    default:
+      return;
+  }
+  SetEvent(completion.done);
+}
+
+DWORD WinHttpRequest::Await(BOOL started) {
+  if (!started) return GetLastError();
+  do {
+    watch_.Check();
+  } while (WaitForSingleObject(completion_->done, kSliceMs) == WAIT_TIMEOUT);
+  return completion_->error;
+}
+
+void WinHttpRequest::Fail(DWORD error) const {
+  throw WinHttpFailure(error, completion_->certificateFlags);
+}
+
+void WinHttpRequest::Send(const wchar_t* headers) {
+  DWORD error =
+      Await(WinHttpSendRequest(request_, headers, static_cast<DWORD>(-1), WINHTTP_NO_REQUEST_DATA,
+                               0, 0, reinterpret_cast<DWORD_PTR>(completion_)));
+  if (error == NO_ERROR) error = Await(WinHttpReceiveResponse(request_, nullptr));
+  if (error != NO_ERROR) Fail(error);
+  announced_ = LengthOf(Header(WINHTTP_QUERY_CONTENT_LENGTH));
+}
+
+DWORD WinHttpRequest::Status() const {
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  if (!WinHttpQueryHeaders(request_, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
+    Fail(GetLastError());
+  }
+  return status;
+}
+
+std::optional<std::wstring> WinHttpRequest::Header(DWORD query) const {
+  DWORD size = 0;
+  if (WinHttpQueryHeaders(request_, query, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                          &size, WINHTTP_NO_HEADER_INDEX)) {
+    return std::wstring();
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_WINHTTP_HEADER_NOT_FOUND) return std::nullopt;
+  if (error != ERROR_INSUFFICIENT_BUFFER) Fail(error);
+  std::wstring value(size / sizeof(wchar_t), L'\0');
+  if (!WinHttpQueryHeaders(request_, query, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
+                           WINHTTP_NO_HEADER_INDEX)) {
+    Fail(GetLastError());
+  }
+  value.resize(size / sizeof(wchar_t));
+  return value;
+}
+
+void WinHttpRequest::CheckNothingMissing() const {
+  if (announced_ && received_ < *announced_) {
+    throw DownloadFailure{{false,
+                           "the connection ended with " + std::to_string(*announced_ - received_) +
+                               " bytes remaining",
+                           false}};
+  }
+}
+
+std::string_view WinHttpRequest::ReadSome() {
+  DWORD error = Await(WinHttpQueryDataAvailable(request_, nullptr));
+  std::array<char, 64 * 1024>& buffer = completion_->buffer;
+  if (error == NO_ERROR && completion_->bytes > 0) {
+    const DWORD wanted = std::min<DWORD>(completion_->bytes, buffer.size());
+    error = Await(WinHttpReadData(request_, buffer.data(), wanted, nullptr));
+  }
+  // A broken connection is told as the bytes it left missing, as when it ends quietly.
+  if (error == ERROR_WINHTTP_CONNECTION_ERROR) CheckNothingMissing();
+  if (error != NO_ERROR) Fail(error);
+  const DWORD bytes = completion_->bytes;
+  received_ += bytes;
+  watch_.Received(bytes);
+  if (bytes == 0) CheckNothingMissing();
+  return std::string_view(buffer.data(), bytes);
+}
+
+}  // namespace zumie

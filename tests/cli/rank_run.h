@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/cli/rank_command.h"
+#include "app/cli/text_output.h"
+#include "common/text.h"
+
+namespace zumie::testing {
+
+// A standard stream that keeps every text written to it, on a terminal when asked.
+class CapturedOutput final : public TextOutput {
+ public:
+  explicit CapturedOutput(bool isTerminal = false) : isTerminal_(isTerminal) {}
+  bool Write(const Text& text) override {
+    text_ += text;
+    return true;
+  }
+  bool IsTerminal() const override { return isTerminal_; }
+  std::string Utf8() const { return ToUtf8(text_); }
+
+ private:
+  bool isTerminal_;
+  Text text_;
+};
+
+// What a run of zumie-rank wrote, in UTF-8, and its exit status.
+struct RankRun {
+  int status;
+  std::string out;
+  std::string errors;
+};
+
+// Runs zumie-rank in this process with UTF-8 arguments, as the tests' sources spell them.
+inline RankRun RunRankCaptured(const std::vector<std::string>& arguments) {
+  CapturedOutput out, errors;
+  const int status = RunRank(arguments, ArgumentEncoding::Utf8, out, errors);
+  return {status, out.Utf8(), errors.Utf8()};
+}
+
+}  // namespace zumie::testing
