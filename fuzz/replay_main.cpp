@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "common/path_text.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
@@ -66,10 +68,10 @@ int main(int argc, char** argv) {
       std::ifstream in(file, std::ios::binary);
       const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
       if (in.bad()) {
-        std::fprintf(stderr, "cannot read %s\n", file.c_str());
+        std::fprintf(stderr, "cannot read %s\n", zumie::Utf8Path(file).c_str());
         return 1;
       }
-      currentInput = file.string();
+      currentInput = zumie::Utf8Path(file);
       LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
       ++replayed;
     }
