@@ -15,6 +15,22 @@ fi
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-${ZUMIE_WINEPREFIX:-$PWD/wineprefix}}
 
+# A new prefix is made once, by the first run, while any others wait for it: Wine fails when
+# several processes make one prefix at the same time.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      if ! wineboot --init >"$WINEPREFIX.log" 2>&1 || ! wineserver --wait; then
+        echo "$0: Wine could not make the prefix $WINEPREFIX:" >&2
+        cat "$WINEPREFIX.log" >&2
+        exit 125
+      fi
+    fi
+  ) 9>"$WINEPREFIX.lock" || exit 125
+fi
+
 # What this run started, for the cleanup on every way out.
 host=
 program=

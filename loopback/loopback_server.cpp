@@ -9,10 +9,10 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -210,7 +210,7 @@ void LoopbackServer::Impl::Answer(const httplib::Request& request, httplib::Resp
       response.set_content("<html><body>not found</body></html>", kHtml);
       return;
     }
-    SendPage(response, std::string{std::istreambuf_iterator<char>(in), {}});
+    SendPage(response, (std::ostringstream() << in.rdbuf()).str());
     return;
   }
   std::visit(

@@ -1,14 +1,17 @@
 #include "retrieval/charset_page_converter.h"
 
+#include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "common/charset.h"
 
 namespace zumie {
 namespace {
+
+constexpr std::size_t kReadBlockBytes = std::size_t{1} << 20;
 
 // A file's name for a message, in UTF-8 as the messages are on every platform.
 std::string NameOf(const std::filesystem::path& path) {
@@ -19,7 +22,15 @@ std::string NameOf(const std::filesystem::path& path) {
 std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open the page file for reading: " + NameOf(path));
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Read in large blocks into a string reserved to the file's size, not a character at a time.
+  std::string bytes;
+  std::error_code sizeError;
+  const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+  if (!sizeError) bytes.reserve(static_cast<std::size_t>(size));
+  std::string block(kReadBlockBytes, '\0');
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+    bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) throw std::runtime_error("cannot read the page file: " + NameOf(path));
   return bytes;
 }

@@ -18,6 +18,7 @@ namespace {
 
 constexpr char kSchemes[] = "http,https";
 constexpr char kUserAgent[] = "zumie-comment-ranking/1.0";
+constexpr long kReceiveBufferBytes = 512L * 1024;
 
 void InitialiseCurlOnce() {
   static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -86,6 +87,8 @@ CURLcode Configure(CURL* easy, const std::string& address, Transfer& transfer,
   // An empty list asks for every content encoding libcurl can undo, and undoes it.
   if (code == CURLE_OK) code = set(CURLOPT_ACCEPT_ENCODING, "");
   if (code == CURLE_OK) code = set(CURLOPT_USERAGENT, kUserAgent);
+  // Large reads: a 16 KiB buffer makes a system call of each read and each write of a large page.
+  if (code == CURLE_OK) code = set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   if (code == CURLE_OK) code = set(CURLOPT_WRITEFUNCTION, WriteBody);
   if (code == CURLE_OK) code = set(CURLOPT_WRITEDATA, &transfer);
   if (code == CURLE_OK) code = set(CURLOPT_XFERINFOFUNCTION, CheckStop);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "common/charset.h"
@@ -17,24 +18,33 @@ constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
 constexpr std::size_t kLongestCode = 2;
 
 // Joins a page's characters into its text by the line rule, pausing after every line. A CR LF
-// may come split between two chunks, so whether the last character was a CR is kept.
+// may come split between two chunks, so whether the last character was a CR is kept. The
+// characters of a chunk gather in a buffer and join the text at its end, in one append.
 class LineJoiner {
  public:
   LineJoiner(std::u16string& text, TickClock& clock, EventPump& events)
-      : text_(text), clock_(clock), events_(events) {}
+      : text_(text), clock_(clock), events_(events), chunk_(kChunkBytes + kLongestCode, u'\0') {}
 
-  void Add(char32_t c) {
-    if (c == U'\r') {
-      EndLine();
-      afterCr_ = true;
-      return;
+  // Adds the characters of bytes up to decodable; returns where the first one left starts.
+  std::size_t AddChunk(std::string_view bytes, std::size_t decodable) {
+    std::size_t at = 0;
+    std::size_t used = 0;
+    while (at < decodable) {
+      const char32_t c = DecodeNext(bytes, at, Charset::Cp932);
+      if (c == U'\r') {
+        EndLine();
+        afterCr_ = true;
+        continue;
+      }
+      const bool endsCrLf = afterCr_ && c == U'\n';
+      afterCr_ = false;
+      if (endsCrLf) continue;
+      // A decoded Shift_JIS character fits one char16_t.
+      chunk_[used++] = static_cast<char16_t>(c);
+      lineOpen_ = true;
     }
-    const bool endsCrLf = afterCr_ && c == U'\n';
-    afterCr_ = false;
-    if (endsCrLf) return;
-    // A decoded Shift_JIS character fits one char16_t.
-    text_ += static_cast<char16_t>(c);
-    lineOpen_ = true;
+    text_.append(chunk_.data(), used);
+    return at;
   }
 
   // Ends the last line, when it holds anything after the last line end.
@@ -51,6 +61,8 @@ class LineJoiner {
   std::u16string& text_;
   TickClock& clock_;
   EventPump& events_;
+  // Room for every character of one chunk: each takes at least one byte.
+  std::u16string chunk_;
   bool afterCr_ = false;
   bool lineOpen_ = false;
 };
@@ -79,9 +91,7 @@ std::u16string ReadWholeFile(const std::filesystem::path& path, TickClock& clock
     // Until the file ends, a code that may run on past the bytes read waits for the next chunk.
     const std::size_t decodable =
         ended ? bytes.size() : bytes.size() - std::min(bytes.size(), kLongestCode - 1);
-    std::size_t at = 0;
-    while (at < decodable) lines.Add(DecodeNext(bytes, at, Charset::Cp932));
-    bytes.erase(0, at);
+    bytes.erase(0, lines.AddChunk(bytes, decodable));
   }
   lines.Finish();
   return text;

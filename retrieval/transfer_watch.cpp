@@ -14,11 +14,11 @@ TransferWatch::TransferWatch(const DownloadLimits& limits,
                              const std::function<bool()>& stopRequested)
     : limits_(limits),
       stopRequested_(stopRequested),
-      deadline_(Clock::now() + limits.totalTimeout) {
-  StartRequest();
-}
+      deadline_(Clock::now() + limits.totalTimeout) {}
 
-void TransferWatch::StartRequest() { samples_.assign(1, {Clock::now(), received_}); }
+void TransferWatch::StartRequest() { samples_.clear(); }
+
+void TransferWatch::StartBody() { samples_.assign(1, {Clock::now(), received_}); }
 
 void TransferWatch::Check() {
   if (stopRequested_ && stopRequested_()) {
@@ -41,6 +41,7 @@ void TransferWatch::Check() {
 }
 
 bool TransferWatch::TooSlow(Clock::time_point now) {
+  if (samples_.empty()) return false;
   if (now - samples_.back().time >= kSampleInterval) samples_.push_back({now, received_});
   const Clock::time_point spanStart = now - limits_.lowSpeedTime;
   while (samples_.size() > 1 && samples_[1].time <= spanStart) samples_.pop_front();

@@ -22,8 +22,11 @@ class TransferWatch {
   // Starts the clock of the whole download.
   TransferWatch(const DownloadLimits& limits, const std::function<bool()>& stopRequested);
 
-  // A new request begins: its speed is measured from now.
+  // A new request begins: its speed is not judged until its response's headers have come (the
+  // connection, a first TLS handshake and the wait for the headers have their own limits).
   void StartRequest();
+  // The response's body begins: its speed is measured from now.
+  void StartBody();
   // Counts bytes received from the server.
   void Received(std::uint64_t bytes) { received_ += bytes; }
   // Throws DownloadFailure when the download is to end now.
@@ -42,7 +45,8 @@ class TransferWatch {
   const std::function<bool()>& stopRequested_;
   const Clock::time_point deadline_;
   std::uint64_t received_ = 0;
-  // What had been received when, oldest first, reaching back one span of the low-speed bar.
+  // What had been received when, oldest first, reaching back one span of the low-speed bar;
+  // empty while no body is under way.
   std::deque<Sample> samples_;
 };
 

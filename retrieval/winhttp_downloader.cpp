@@ -90,7 +90,11 @@ Session OpenSession(const DownloadLimits& limits) {
   // Sending and receiving are bounded by the watch, which knows the whole download's deadline.
   const int connect = Milliseconds(limits.connectTimeout);
   const int total = Milliseconds(limits.totalTimeout);
-  if (!WinHttpSetTimeouts(session.get(), connect, connect, total, total)) {
+  // The response's headers must come within the span of the low-speed bar.
+  DWORD headers = static_cast<DWORD>(Milliseconds(limits.lowSpeedTime));
+  if (!WinHttpSetTimeouts(session.get(), connect, connect, total, total) ||
+      !WinHttpSetOption(session.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headers,
+                        sizeof headers)) {
     throw WinHttpFailure(GetLastError());
   }
   return session;

@@ -192,6 +192,7 @@ void WinHttpRequest::Send(const wchar_t* headers) {
                                0, 0, reinterpret_cast<DWORD_PTR>(completion_)));
   if (error == NO_ERROR) error = Await(WinHttpReceiveResponse(request_, nullptr));
   if (error != NO_ERROR) Fail(error);
+  watch_.StartBody();
   announced_ = LengthOf(Header(WINHTTP_QUERY_CONTENT_LENGTH));
 }
 

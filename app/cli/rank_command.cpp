@@ -142,15 +142,15 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   const bool writeFile = file && (failedMonths.empty() || options.partial);
   if (writeFile || !file) {
     try {
-      const std::vector<RankedCommenter> ranking =
-          RankCommenters(table, countsByMonth, options.excluded);
-      const Text report = FormatReport(ranking, table, options);
-      if (file) {
-        file->Write(EncodeForSystem(report));
-        file->Commit();
-      } else if (!out.Write(report)) {
-        throw std::runtime_error("the stream refused the bytes");
-      }
+      // Each piece is encoded as it goes; the file takes the place of the old one only once whole.
+      WriteReport(table, countsByMonth, options, [&](const Text& piece) {
+        if (file) {
+          file->Write(EncodeForSystem(piece));
+        } else if (!out.Write(piece)) {
+          throw std::runtime_error("the stream refused the bytes");
+        }
+      });
+      if (file) file->Commit();
     } catch (const std::exception& error) {
       const Text target = file ? fileName() : Text(U"standard output");
       window.WriteErrorLine(U"cannot write " + target + U": " + FromUtf8(error.what()));

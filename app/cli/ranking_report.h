@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app/cli/rank_options.h"
@@ -9,27 +10,15 @@
 
 namespace zumie {
 
-// One line of the ranking.
-struct RankedCommenter {
-  // Equal counts share a rank: 1, 2, 2, 4.
-  int rank = 0;
-  std::int32_t slot = 0;
-  Text name;
-  std::int32_t count = 0;
-  Text lastMonth;
-  // The count of each month of the range.
-  std::vector<std::int32_t> byMonth;
-};
+// Takes each piece of a report in turn; throws to stop the report.
+using ReportWriter = std::function<void(const Text& piece)>;
 
-// The commenters of the table, most comments first and ties in first-seen order, without the
-// excluded names. countsByMonth[m][slot] is what month m added to the slot.
-std::vector<RankedCommenter> RankCommenters(
-    const CommenterTable& table, const std::vector<std::vector<std::int32_t>>& countsByMonth,
-    const std::vector<Text>& excluded);
-
-// The ranking in the asked format. Csv gives the lines of the window's CSV export, in first-seen
-// order, with one more field per month when byMonth is set.
-Text FormatReport(const std::vector<RankedCommenter>& ranking, const CommenterTable& table,
-                  const RankOptions& options);
+// Writes the ranking of the table in the asked format, in pieces of whole lines, straight from the
+// table's records: most comments first and ties in first-seen order, without the excluded names.
+// Csv gives the lines of the window's CSV export, in first-seen order. countsByMonth[m][slot] is
+// what month m added to the slot; with byMonth set, every format shows it.
+void WriteReport(const CommenterTable& table,
+                 const std::vector<std::vector<std::int32_t>>& countsByMonth,
+                 const RankOptions& options, const ReportWriter& write);
 
 }  // namespace zumie

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/cli/display_width.h"
@@ -187,6 +188,32 @@ TEST_F(RankCommandTest, JsonEscapesQuotesAndBackslashesInNames) {
   {"rank": 1, "name": "a\\\"b", "count": 1, "last_month": "2005/12"}
 ]
 )");
+}
+
+// The report goes out in pieces; the columns still fit the widest name, however late it comes.
+TEST_F(RankCommandTest, AlignsEveryLineToTheWidestNameOfTheWholeRanking) {
+  constexpr int kShortNames = 3000;
+  const Text longName = U"とても長い名前の常連さんです";
+  Text page = U"<h2>2005/12/01</h2>" + Text(kListMarker);
+  for (int i = 1; i <= kShortNames; ++i) {
+    page += U"n";
+    page += DecimalText(i);
+    page += U" 2005/12/01 21:15<BR>やあ<LI>";
+  }
+  page += longName + U" 2005/12/01 22:00<BR>どうも</Font></ul>";
+  server.RespondBody(LoopbackServer::PagePath("zumie200512.html"),
+                     EncodeText(page, Charset::EucJpMs));
+
+  const RankRun run = Rank({"--month", "2005/12"});
+  EXPECT_EQ(run.status, 0);
+  const std::string padding(DisplayWidth(longName) - DisplayWidth(U"n1"), ' ');
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n', run.out.find('\n') + 1) + 1),
+            "順位  名前" + padding +
+                "回数  日付\n"
+                "   1  n1" +
+                padding + "     1  2005/12\n");
+  EXPECT_TRUE(run.out.ends_with("\n   1  " + ToUtf8(longName) + "     1  2005/12\n"));
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), kShortNames + 2);
 }
 
 TEST_F(RankCommandTest, TheServerNotFoundPageFailsTheMonth) {

@@ -175,8 +175,8 @@ TEST(WineTestRunnerTest, PassesTheArgumentsAsTheyAre) {
 TEST(WineTestRunnerTest, SetsWineQuietAndTakesThePrefixFromTheEnvironment) {
   const std::string cwd = std::filesystem::current_path().string();
   const std::vector<std::pair<Changes, std::string>> cases = {
-      {{{"WINEPREFIX", "/w"}, {"ZUMIE_WINEPREFIX", "/z"}}, "/w"},
-      {{{"WINEPREFIX", std::nullopt}, {"ZUMIE_WINEPREFIX", "/z"}}, "/z"},
+      {{{"WINEPREFIX", cwd + "/w"}, {"ZUMIE_WINEPREFIX", cwd + "/z"}}, cwd + "/w"},
+      {{{"WINEPREFIX", std::nullopt}, {"ZUMIE_WINEPREFIX", cwd + "/z"}}, cwd + "/z"},
       {{{"WINEPREFIX", std::nullopt}, {"ZUMIE_WINEPREFIX", std::nullopt}}, cwd + "/wineprefix"},
   };
   for (const auto& [changes, prefix] : cases) {
