@@ -20,8 +20,9 @@
 #include "app/actions/clear_ranking.h"
 #include "app/actions/get_comments.h"
 #include "app/actions/get_month_range.h"
-#include "app/window/controls.h"
-#include "app/window/web_addresses.h"
+#include "app/form/controls.h"
+#include "app/form/text_box_slot.h"
+#include "app/form/web_addresses.h"
 #include "app/window/wrapping_button.h"
 #include "common/state_texts.h"
 #include "view/ranking_list.h"
@@ -42,24 +43,8 @@ constexpr char kFontFamily[] = "Noto Sans CJK JP";
 constexpr int kFontPixels = 11;
 
 QString ToQString(const Text& text) { return QString::fromStdU32String(text); }
+QString ToQString(std::u16string_view text) { return QStringView(text).toString(); }
 Text ToText(const QString& text) { return text.toStdU32String(); }
-
-// The control behind a text box of the window interface.
-TextBoxSlot SlotOf(TextBox box) {
-  switch (box) {
-    case TextBox::Text1:
-      return kCgiAddressBox;
-    case TextBox::Text2:
-      return kMonthBox;
-    case TextBox::Text3:
-      return kRangeYearBox;
-    case TextBox::Text4:
-      return kFirstMonthBox;
-    case TextBox::Text5:
-      break;
-  }
-  return kLastMonthBox;
-}
 
 // A row of the ranking list. The count column orders by number; the others by Qt's default
 // comparison of their texts.
@@ -103,7 +88,7 @@ Form1::Form1(CommenterTable& table, const WindowServices& services, const QStrin
       exports_{
           *this, *this, *this, *this, services.clock, services.files, services.programDirectory} {
   table_.ResetCommenterTable();
-  setWindowTitle(kFormCaption.toString()
+  setWindowTitle(ToQString(kFormCaption)
                      .arg(ZUMIE_VERSION_MAJOR)
                      .arg(ZUMIE_VERSION_MINOR)
                      .arg(ZUMIE_VERSION_PATCH));
@@ -119,14 +104,14 @@ Form1::~Form1() { qDeleteAll(pending_); }
 
 void Form1::CreateControls(const QString& cgiAddress) {
   for (const LabelControl& label : kLabels) {
-    auto* widget = new QLabel(label.caption.toString(), this);
+    auto* widget = new QLabel(ToQString(label.caption), this);
     widget->setObjectName(QString::fromLatin1(label.name));
     widget->setGeometry(TwipsRect(label.place));
   }
 
   for (const MemberControl<TextBoxSlot>& box : kTextBoxes) {
     auto* widget =
-        new QLineEdit(box.slot == kCgiAddressBox ? cgiAddress : box.text.toString(), this);
+        new QLineEdit(box.slot == kCgiAddressBox ? cgiAddress : ToQString(box.text), this);
     widget->setObjectName(QString::fromLatin1(box.name));
     widget->setGeometry(TwipsRect(box.place));
     text_[box.slot] = widget;
@@ -139,7 +124,7 @@ void Form1::CreateControls(const QString& cgiAddress) {
   line->setGeometry(Px(kLine.x1), Px(kLine.y), Px(kLine.x2) - Px(kLine.x1), 1);
 
   for (const MemberControl<ButtonSlot>& button : kButtons) {
-    auto* widget = new WrappingButton(button.text.toString(), this);
+    auto* widget = new WrappingButton(ToQString(button.text), this);
     widget->setObjectName(QString::fromLatin1(button.name));
     widget->setGeometry(TwipsRect(button.place));
     command_[button.slot] = widget;
@@ -147,7 +132,7 @@ void Form1::CreateControls(const QString& cgiAddress) {
 
   optionGroup_ = new QButtonGroup(this);
   for (const MemberControl<OptionSlot>& option : kOptions) {
-    auto* widget = new QRadioButton(option.text.toString(), this);
+    auto* widget = new QRadioButton(ToQString(option.text), this);
     widget->setObjectName(QString::fromLatin1(option.name));
     widget->setGeometry(TwipsRect(option.place));
     optionGroup_->addButton(widget, option.slot);
@@ -160,7 +145,7 @@ void Form1::CreateControls(const QString& cgiAddress) {
   list_->setGeometry(TwipsRect(kListPlace));
   list_->setColumnCount(kColumnCount);
   QStringList headers;
-  for (const ColumnControl& column : kListColumns) headers << column.header.toString();
+  for (const ColumnControl& column : kListColumns) headers << ToQString(column.header);
   list_->setHeaderLabels(headers);
   list_->headerItem()->setTextAlignment(kCountColumn, Qt::AlignRight | Qt::AlignVCenter);
   for (int column = 0; column < kColumnCount; ++column) {
@@ -342,8 +327,8 @@ void Form1::ShowMessage(const Text& text, MessageIcon icon, const std::optional<
   QString body = ToQString(text);
   body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
-                  title ? ToQString(*title) : QString::fromLatin1(kApplicationTitle), body,
-                  QMessageBox::Ok, this);
+                  title ? ToQString(*title) : ToQString(kApplicationTitle), body, QMessageBox::Ok,
+                  this);
   box.exec();
   // The window may have been closed while the box was open.
   if (closing_) throw ShutdownRequested{};

@@ -10,7 +10,7 @@
 
 #include "app/actions/action_context.h"
 #include "app/actions/window_interface.h"
-#include "app/window/controls.h"
+#include "app/form/controls.h"
 #include "export/output_file.h"
 #include "export/ranking_export.h"
 
@@ -41,9 +41,6 @@ class Form1 final : public QWidget, public WindowInterface {
   Q_OBJECT
 
  public:
-  // The caption's application title and the title of a message box without one of its own.
-  static constexpr char kApplicationTitle[] = "zumieCOMMENT";
-
   // Resets the table and writes the caption. Text1 starts with cgiAddress.
   Form1(CommenterTable& table, const WindowServices& services, const QString& cgiAddress,
         QWidget* parent = nullptr);
@@ -93,7 +90,7 @@ class Form1 final : public QWidget, public WindowInterface {
   ActionContext context_;
   ExportServices exports_;
 
-  // Text1 to Text5, Command1 to Command7 and Option1, indexed as controls.h lists them.
+  // Text1 to Text5, Command1 to Command7 and Option1, indexed as app/form/controls.h lists them.
   QLineEdit* text_[kTextBoxCount] = {};
   QPushButton* command_[kButtonCount] = {};
   QRadioButton* option_[kOptionCount] = {};

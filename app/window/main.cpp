@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include "app/form/web_addresses.h"
 #include "app/window/form1.h"
 #include "app/window/interrupt_watch.h"
-#include "app/window/web_addresses.h"
 #include "common/interrupt_signals.h"
 #include "common/program_directory.h"
 #include "common/tick_clock.h"

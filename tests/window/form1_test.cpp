@@ -36,9 +36,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/window/controls.h"
+#include "app/form/controls.h"
+#include "app/form/web_addresses.h"
 #include "app/window/interrupt_watch.h"
-#include "app/window/web_addresses.h"
 #include "app/window/wrapping_button.h"
 #include "common/interrupt_signals.h"
 #include "common/state_texts.h"
@@ -48,7 +48,9 @@
 #include "retrieval/charset_page_converter.h"
 #include "retrieval/curl_downloader.h"
 #include "tests/support/child_process.h"
+#include "tests/support/control_places.h"
 #include "tests/support/files.h"
+#include "tests/support/sample_rankings.h"
 #include "tests/support/tally_slots.h"
 #include "view/ranking_list.h"
 
@@ -64,6 +66,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
+using testing::kRanking200409To200412;
+using testing::kRanking200512;
 using testing::ReadBytes;
 using testing::Record;
 
@@ -79,15 +83,6 @@ const std::string& SamplePage200512() {
   static const std::string bytes = testing::SampleBytes("zumie200512.html");
   return bytes;
 }
-
-// The 2005/12 sample in the comment ranking, most comments first; equal counts keep the order in
-// which the names first appear.
-const std::vector<RankingRow> kRanking200512 = {
-    {U"たろう", U"  4", U"2005/12"},   {U"ﾐｹ", U"  2", U"2005/12"},
-    {U"山田花子", U"  1", U"2005/12"}, {U"ＡＢＣ", U"  1", U"2005/12"},
-    {U"まる こ", U"  1", U"2005/12"},  {U"ゆき①", U"  1", U"2005/12"},
-    {U"ポチ", U"  1", U"2005/12"},     {U"こはる", U"  1", U"2005/12"},
-};
 
 // Writes a fixed page as the download, after running `during`, where the user could act while
 // the real download blocks.
@@ -279,13 +274,7 @@ TEST_F(WindowTest, IsFixedSizeWithoutMaximiseButton) {
 }
 
 TEST_F(WindowTest, ControlsStandAtTheirPlacesInsideTheClientArea) {
-  std::vector<std::pair<const char*, TwipsPlace>> places;
-  for (const LabelControl& label : kLabels) places.emplace_back(label.name, label.place);
-  for (const auto& box : kTextBoxes) places.emplace_back(box.name, box.place);
-  for (const auto& button : kButtons) places.emplace_back(button.name, button.place);
-  for (const auto& option : kOptions) places.emplace_back(option.name, option.place);
-  places.emplace_back(kListName, kListPlace);
-  places.emplace_back(kStatusBarName, kStatusBarPlace);
+  const std::vector<std::pair<const char*, TwipsPlace>> places = testing::ControlPlaces();
   for (const auto& [name, place] : places) {
     EXPECT_EQ(Child<QWidget>(name).geometry(), PxRect(place)) << name;
   }
@@ -609,13 +598,7 @@ TEST_F(WindowEndToEndTest, MonthRangeAddsUpTheMonths) {
   QTest::mouseClick(&Command(5), Qt::LeftButton);
 
   EXPECT_EQ(Child<QLineEdit>("Text2").text(), QStringLiteral("2004/12"));
-  EXPECT_THAT(
-      ShownRows(),
-      ElementsAre(
-          RankingRow{U"たろう", U"  6", U"2004/12"}, RankingRow{U"ﾐｹ", U"  5", U"2004/12"},
-          RankingRow{U"こはる", U"  4", U"2004/12"}, RankingRow{U"山田花子", U"  3", U"2004/11"},
-          RankingRow{U"ポチ", U"  3", U"2004/12"}, RankingRow{U"ＡＢＣ", U"  3", U"2004/12"},
-          RankingRow{U"ゆき①", U"  3", U"2004/12"}, RankingRow{U"ABC", U"  1", U"2004/11"}));
+  EXPECT_THAT(ShownRows(), ElementsAreArray(kRanking200409To200412));
   EXPECT_EQ(CountPanel(), ToQString(CountPanelText(8)));
 }
 

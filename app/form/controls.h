@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QStringView>
+#include <string_view>
 
-// The main window's controls as the form lays them out: for each control its object name (the
-// window's own name for it, which the tests find it by too), its caption or initial text and its
-// place in twips. Form1 builds the controls from these tables, one table after another and each in
-// its written order, which is also the order in which Tab moves through them.
+// The main window's controls as the form lays them out, with no toolkit: for each control its
+// object name (the window's own name for it, which the tests find it by too), its caption or
+// initial text in UTF-16 and its place in twips. Both windows (the Qt Form1 and the Win32 one)
+// build their controls from these tables, one table after another and each in its written order,
+// which is also the order in which Tab moves through them.
 
 namespace zumie {
 
@@ -19,14 +20,17 @@ struct TwipsPlace {
 
 // The form: its caption, with the version's major, minor and patch numbers for %1, %2 and %3, and
 // the size of its client area in twips.
-inline constexpr QStringView kFormCaption = u"zumieコメントランキング(%1.%2.%3)";
+// The application's title, which a message box without a title of its own shows.
+inline constexpr std::u16string_view kApplicationTitle = u"zumieCOMMENT";
+
+inline constexpr std::u16string_view kFormCaption = u"zumieコメントランキング(%1.%2.%3)";
 inline constexpr int kFormWidth = 7665;
 inline constexpr int kFormHeight = 5400;
 
 // A label beside a text box.
 struct LabelControl {
   const char* name;
-  QStringView caption;
+  std::u16string_view caption;
   TwipsPlace place;
 };
 
@@ -39,17 +43,17 @@ inline constexpr LabelControl kLabels[] = {
     {"Label5", u"～", {2280, 900, 495, 255}},
 };
 
-// A control that Form1 keeps in one of its member arrays: its index there, its object name, its
+// A control that a window keeps in one of its member arrays: its index there, its object name, its
 // caption or initial text, and its place.
 template <typename Slot>
 struct MemberControl {
   Slot slot;
   const char* name;
-  QStringView text;
+  std::u16string_view text;
   TwipsPlace place;
 };
 
-// The text boxes, by their index in Form1::text_.
+// The text boxes, by their index in the window's array of text boxes.
 enum TextBoxSlot {
   // Text1: the diary CGI's address.
   kCgiAddressBox,
@@ -64,7 +68,7 @@ enum TextBoxSlot {
   kTextBoxCount,
 };
 
-// Text1 has no initial text here: it starts with the CGI address that Form1 is given.
+// Text1 has no initial text here: it starts with the CGI address that the window is given.
 inline constexpr MemberControl<TextBoxSlot> kTextBoxes[] = {
     {kCgiAddressBox, "Text1", {}, {1200, 0, 6375, 270}},
     {kMonthBox, "Text2", u"2005/12", {1200, 480, 855, 270}},
@@ -83,7 +87,7 @@ struct LineControl {
 
 inline constexpr LineControl kLine = {"Line1", 120, 7440, 360};
 
-// The buttons, by their index in Form1::command_.
+// The buttons, by their index in the window's array of buttons.
 enum ButtonSlot {
   // Command1: fetches the month in Text2 into the ranking.
   kGetCommentsButton,
@@ -119,8 +123,8 @@ inline constexpr MemberControl<ButtonSlot> kButtons[] = {
     {kLatestVersionButton, "Command6", u"最新版を確認", {6240, 4560, 1335, 375}},
 };
 
-// The option buttons of Option1, by their index in Form1::option_, which is also their index in
-// the control array Option1 and their id in its button group.
+// The option buttons of Option1, by their index in the window's array of options, which is also
+// their index in the control array Option1 and their id in its button group.
 enum OptionSlot {
   // Option1(0): counts every comment; selected at the start.
   kCommentRankingOption,
@@ -151,7 +155,7 @@ enum ListColumn {
 
 // A column's header and its width in twips.
 struct ColumnControl {
-  QStringView header;
+  std::u16string_view header;
   int width;
 };
 

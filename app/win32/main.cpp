@@ -1,0 +1,69 @@
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <exception>
+#include <string>
+
+#include "app/form/web_addresses.h"
+#include "app/win32/web_browser.h"
+#include "app/win32/win32_form.h"
+#include "common/program_directory.h"
+#include "common/tick_clock.h"
+#include "common/wide_text.h"
+#include "export/output_file.h"
+#include "retrieval/charset_page_converter.h"
+#include "retrieval/platform_downloader.h"
+#include "tally/commenter_table.h"
+
+namespace {
+
+constexpr wchar_t kUsage[] =
+    L"zumie-comment [--cgi URL]\n\n--cgi URL: the diary CGI's address that the window starts with.";
+
+void ShowError(const std::wstring& text) {
+  MessageBoxW(nullptr, text.c_str(), L"zumie-comment", MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
+  std::wstring cgiAddress = zumie::WidenUtf8(zumie::kDefaultCgiAddress);
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  for (int i = 1; argv != nullptr && i < argc; ++i) {
+    if (std::wstring(argv[i]) == L"--cgi" && i + 1 < argc) {
+      cgiAddress = argv[++i];
+    } else {
+      ShowError(kUsage);
+      return 2;
+    }
+  }
+  LocalFree(argv);
+
+  try {
+    zumie::CommenterTable table;
+    zumie::SteadyTickClock clock;
+    // The download asks the window whether it was closed, pumping its messages meanwhile, so that
+    // the window stays responsive while the server answers and a close stops the download.
+    zumie::Win32Form* window = nullptr;
+    zumie::PlatformDownloader downloader(
+        {}, [&window] { return window != nullptr && window->PumpAndCheckClosing(); });
+    zumie::CharsetPageConverter converter;
+    // Each fetch's download folder is made under the system's temporary folder.
+    zumie::FetchServices retrieval{downloader, converter, {}};
+    zumie::ReplacingFileOpener files;
+    zumie::ShellWebBrowser browser;
+    const zumie::Win32FormServices services{clock, retrieval, files, browser,
+                                            zumie::ProgramDirectory()};
+
+    zumie::Win32Form form(table, services, cgiAddress);
+    window = &form;
+    ShowWindow(form.Handle(), show);
+    form.RunMessageLoop();
+  } catch (const std::exception& error) {
+    ShowError(zumie::WidenUtf8(error.what()));
+    return 1;
+  }
+  return 0;
+}

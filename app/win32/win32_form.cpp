@@ -1,0 +1,543 @@
+#include "app/win32/win32_form.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/actions/clear_ranking.h"
+#include "app/actions/get_comments.h"
+#include "app/actions/get_month_range.h"
+#include "app/form/text_box_slot.h"
+#include "app/form/web_addresses.h"
+#include "app/win32/font_family.h"
+#include "common/state_texts.h"
+#include "common/wide_text.h"
+#include "common/win32_error.h"
+#include "view/ranking_list.h"
+
+namespace zumie {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"ZumieCommentForm1";
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kWindowExtendedStyle = WS_EX_CONTROLPARENT;
+// Every control's font, in pixels at 96 dpi: every caption, label and header fits its control.
+constexpr int kFontPixels = 11;
+// Line1 is an etched rule two pixels high at 96 dpi.
+constexpr int kLineHeight = 30;
+// The first control's identifier; each further control takes the next.
+constexpr int kFirstControlId = 100;
+
+std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Wide(const Text& text) { return WidenUtf8(ToUtf8(text)); }
+Text FromWide(std::wstring_view text) { return FromUtf8(NarrowToUtf8(text)); }
+
+std::wstring WindowText(HWND control) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// The caption with the version's major, minor and patch numbers in place of %1, %2 and %3.
+std::wstring FormCaption() {
+  std::wstring caption = Wide(kFormCaption);
+  const int numbers[] = {ZUMIE_VERSION_MAJOR, ZUMIE_VERSION_MINOR, ZUMIE_VERSION_PATCH};
+  for (int i = 0; i < 3; ++i) {
+    const std::wstring marker = L"%" + std::to_wstring(i + 1);
+    caption.replace(caption.find(marker), marker.size(), std::to_wstring(numbers[i]));
+  }
+  return caption;
+}
+
+[[noreturn]] void ThrowLastError(const char* what) {
+  throw std::system_error(Win32ErrorCode(GetLastError()), what);
+}
+
+void RegisterWindowClass(WNDPROC procedure) {
+  static const bool registered = [procedure] {
+    const INITCOMMONCONTROLSEX controls = {sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES |
+                                                                             ICC_BAR_CLASSES |
+                                                                             ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kWindowClass;
+    if (RegisterClassExW(&windowClass) == 0) ThrowLastError("RegisterClassExW");
+    return true;
+  }();
+  (void)registered;
+}
+
+// The ListView's sort callback: the items' lParams are row indexes, ordered by their rank.
+int CALLBACK CompareRanks(LPARAM left, LPARAM right, LPARAM ranks) {
+  const auto& rank = *reinterpret_cast<const std::vector<int>*>(ranks);
+  return rank[static_cast<std::size_t>(left)] - rank[static_cast<std::size_t>(right)];
+}
+
+}  // namespace
+
+Win32Form::Win32Form(CommenterTable& table, const Win32FormServices& services,
+                     const std::wstring& cgiAddress)
+    : table_(table),
+      browser_(services.browser),
+      context_{*this, services.clock, table, services.retrieval},
+      exports_{
+          *this, *this, *this, *this, services.clock, services.files, services.programDirectory},
+      fontFamily_(ChooseFontFamily()) {
+  table_.ResetCommenterTable();
+  RegisterWindowClass(&WindowProcedure);
+  if (CreateWindowExW(kWindowExtendedStyle, kWindowClass, FormCaption().c_str(), kWindowStyle,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                      GetModuleHandleW(nullptr), this) == nullptr) {
+    ThrowLastError("CreateWindowExW");
+  }
+  CreateControls(cgiAddress);
+  LayOut(GetDpiForWindow(window_));
+  SetStatePanel(kReadyText);
+  SetCountPanel(CountPanelText(0));
+}
+
+Win32Form::~Win32Form() {
+  if (window_ != nullptr) DestroyWindow(window_);
+  if (font_ != nullptr) DeleteObject(font_);
+}
+
+HWND Win32Form::AddControl(const char* name, const wchar_t* windowClass, std::u16string_view text,
+                           DWORD style, DWORD extendedStyle, const TwipsPlace& place) {
+  const auto id = static_cast<std::intptr_t>(kFirstControlId + controls_.size());
+  HWND control =
+      CreateWindowExW(extendedStyle, windowClass, Wide(text).c_str(),
+                      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, window_,
+                      reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
+  if (control == nullptr) ThrowLastError(name);
+  controls_.push_back({name, control, place});
+  return control;
+}
+
+void Win32Form::CreateControls(const std::wstring& cgiAddress) {
+  std::vector<HWND> labels;
+  for (const LabelControl& label : kLabels) {
+    labels.push_back(
+        AddControl(label.name, WC_STATICW, label.caption, SS_LEFT | SS_NOPREFIX, 0, label.place));
+  }
+
+  for (const MemberControl<TextBoxSlot>& box : kTextBoxes) {
+    text_[box.slot] = AddControl(box.name, WC_EDITW, box.text, WS_TABSTOP | ES_AUTOHSCROLL,
+                                 WS_EX_CLIENTEDGE, box.place);
+  }
+  SetWindowTextW(text_[kCgiAddressBox], cgiAddress.c_str());
+
+  AddControl(kLine.name, WC_STATICW, {}, SS_ETCHEDHORZ, 0,
+             {kLine.x1, kLine.y, kLine.x2 - kLine.x1, kLineHeight});
+
+  for (const MemberControl<ButtonSlot>& button : kButtons) {
+    command_[button.slot] = AddControl(button.name, WC_BUTTONW, button.text,
+                                       WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, 0, button.place);
+  }
+
+  for (const MemberControl<OptionSlot>& option : kOptions) {
+    // The first option starts the group; Tab reaches the selected one, the arrows move in it.
+    const DWORD group = option.slot == kCommentRankingOption ? WS_GROUP | WS_TABSTOP : 0;
+    option_[option.slot] = AddControl(option.name, WC_BUTTONW, option.text,
+                                      group | BS_AUTORADIOBUTTON, 0, option.place);
+  }
+  SendMessageW(option_[kCommentRankingOption], BM_SETCHECK, BST_CHECKED, 0);
+
+  list_ = AddControl(kListName, WC_LISTVIEWW, {},
+                     WS_GROUP | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                     WS_EX_CLIENTEDGE, kListPlace);
+  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  for (int column = 0; column < kColumnCount; ++column) {
+    std::wstring header = Wide(kListColumns[column].header);
+    LVCOLUMNW settings = {};
+    settings.mask = LVCF_FMT | LVCF_TEXT | LVCF_SUBITEM;
+    settings.fmt = column == kCountColumn ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    settings.pszText = header.data();
+    settings.iSubItem = column;
+    if (SendMessageW(list_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
+                     reinterpret_cast<LPARAM>(&settings)) != column) {
+      ThrowLastError("LVM_INSERTCOLUMNW");
+    }
+  }
+
+  statusBar_ = AddControl(kStatusBarName, STATUSCLASSNAMEW, {},
+                          CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0, kStatusBarPlace);
+
+  // A label reaches under the text box beside it, which stands on top; the status bar stands over
+  // the list's bottom edge.
+  for (HWND label : labels) {
+    SetWindowPos(label, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  SetWindowPos(statusBar_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Win32Form::LayOut(UINT dpi) {
+  const auto px = [dpi](int twips) { return MulDiv(twips, static_cast<int>(dpi), 1440); };
+
+  RECT frame = {0, 0, px(kFormWidth), px(kFormHeight)};
+  AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, kWindowExtendedStyle, dpi);
+  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  LOGFONTW settings = {};
+  settings.lfHeight = -MulDiv(kFontPixels, static_cast<int>(dpi), 96);
+  settings.lfCharSet = DEFAULT_CHARSET;
+  settings.lfQuality = CLEARTYPE_QUALITY;
+  wcsncpy(settings.lfFaceName, fontFamily_.c_str(), LF_FACESIZE - 1);
+  HFONT font = CreateFontIndirectW(&settings);
+  if (font == nullptr) ThrowLastError("CreateFontIndirectW");
+
+  for (const NamedControl& control : controls_) {
+    SendMessageW(control.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    MoveWindow(control.handle, px(control.place.left), px(control.place.top),
+               px(control.place.width), px(control.place.height), TRUE);
+  }
+  if (font_ != nullptr) DeleteObject(font_);
+  font_ = font;
+
+  for (int column = 0; column < kColumnCount; ++column) {
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column),
+                 px(kListColumns[column].width));
+  }
+  const int parts[] = {px(kStatePanelWidth), -1};
+  SendMessageW(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+}
+
+HWND Win32Form::Control(std::string_view name) const {
+  for (const NamedControl& control : controls_) {
+    if (name == control.name) return control.handle;
+  }
+  return nullptr;
+}
+
+LRESULT CALLBACK Win32Form::WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<Win32Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    form->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  return form->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT Win32Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) OnCommand(LOWORD(wParam));
+      return 0;
+    case WM_NOTIFY: {
+      const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+      if (header.hwndFrom == list_) OnListNotify(header);
+      return 0;
+    }
+    case WM_CLOSE:
+      closing_ = true;
+      ShowWindow(window_, SW_HIDE);
+      if (actionDepth_ == 0) DestroyWindow(window_);
+      return 0;
+    case WM_DPICHANGED: {
+      const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window_, nullptr, suggested.left, suggested.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      LayOut(HIWORD(wParam));
+      return 0;
+    }
+    case WM_NCDESTROY: {
+      HWND window = window_;
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      return DefWindowProcW(window, message, wParam, lParam);
+    }
+    default:
+      return DefWindowProcW(window_, message, wParam, lParam);
+  }
+}
+
+void Win32Form::OnCommand(int id) {
+  const auto index = static_cast<std::size_t>(id - kFirstControlId);
+  if (id < kFirstControlId || index >= controls_.size()) return;
+  const HWND control = controls_[index].handle;
+  if (control == command_[kGetCommentsButton]) {
+    RunAction([this] { GetComments(context_); });
+  } else if (control == command_[kClearButton]) {
+    RunAction([this] { ClearRanking(*this, table_); });
+  } else if (control == command_[kCopyButton]) {
+    RunAction([this] { ExportToClipboard(table_, RowCount(), exports_); });
+  } else if (control == command_[kCsvButton]) {
+    RunAction([this] { ExportToCsvFile(table_, RowCount(), exports_); });
+  } else if (control == command_[kGetMonthRangeButton]) {
+    RunAction([this] { GetMonthRange(context_); });
+  } else if (control == command_[kLatestVersionButton]) {
+    RunAction([this] { browser_.OpenPage(WidenUtf8(kLatestVersionPage)); });
+  } else if (control == command_[kOperationReportButton]) {
+    RunAction([this] { browser_.OpenPage(WidenUtf8(kOperationReportPage)); });
+  }
+}
+
+void Win32Form::OnListNotify(const NMHDR& header) {
+  if (header.code == LVN_COLUMNCLICK) {
+    const int column = reinterpret_cast<const NMLISTVIEW&>(header).iSubItem;
+    RunAction([this, column] { SortByHeaderClick(*this, column + 1); });
+  } else if (header.code == NM_DBLCLK) {
+    RunAction([this] { CopySelectedRow(*this, *this); });
+  }
+}
+
+template <typename Action>
+void Win32Form::RunAction(Action&& action) {
+  if (closing_) return;
+  ++actionDepth_;
+  try {
+    action();
+  } catch (const ShutdownRequested&) {
+    // The window closed; the action has unwound and nothing of it runs any more.
+  } catch (const std::exception& error) {
+    MessageBoxW(window_, WidenUtf8(error.what()).c_str(), Wide(kApplicationTitle).c_str(),
+                MB_OK | MB_ICONERROR);
+  }
+  --actionDepth_;
+  if (closing_ && actionDepth_ == 0 && window_ != nullptr) DestroyWindow(window_);
+}
+
+void Win32Form::DispatchPendingMessages() {
+  MSG message;
+  while (window_ != nullptr && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // For the loop that waits for it.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (!IsDialogMessageW(window_, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+}
+
+void Win32Form::RunMessageLoop() {
+  MSG message;
+  while (window_ != nullptr && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (!IsDialogMessageW(window_, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+}
+
+bool Win32Form::PumpAndCheckClosing() {
+  if (!closing_) DispatchPendingMessages();
+  return closing_;
+}
+
+void Win32Form::ProcessPendingEvents() {
+  if (PumpAndCheckClosing()) throw ShutdownRequested{};
+}
+
+void Win32Form::SetStatePanel(const Text& text) {
+  SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+  UpdateWindow(statusBar_);
+}
+
+void Win32Form::SetCountPanel(const Text& text) {
+  SendMessageW(statusBar_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+  UpdateWindow(statusBar_);
+}
+
+void Win32Form::SetWorkingButtons(bool enabled) {
+  for (ButtonSlot button : kWorkingButtons) EnableWindow(command_[button], enabled);
+}
+
+Text Win32Form::ReadTextBox(TextBox box) { return FromWide(WindowText(text_[SlotOf(box)])); }
+
+void Win32Form::WriteMonthText(const Text& month) {
+  SetWindowTextW(text_[kMonthBox], Wide(month).c_str());
+}
+
+RankingMode Win32Form::ReadRankingMode() {
+  return SendMessageW(option_[kCommentRankingOption], BM_GETCHECK, 0, 0) == BST_CHECKED
+             ? RankingMode::CommentRanking
+             : RankingMode::FirstCommentRanking;
+}
+
+void Win32Form::SetSortOrder(std::int32_t order) {
+  sortOrder_ = order;
+  ApplySort();
+}
+
+void Win32Form::SetSortKey(std::int16_t key) {
+  sortKey_ = key;
+  ApplySort();
+}
+
+void Win32Form::SetSorted(bool sorted) {
+  sorted_ = sorted;
+  ApplySort();
+}
+
+void Win32Form::ApplySort() {
+  const bool valid = sortKey_ >= 0 && sortKey_ < kColumnCount;
+  // The header shows the sort settings by its arrow.
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+  for (int column = 0; column < kColumnCount; ++column) {
+    HDITEMW item = {};
+    item.mask = HDI_FORMAT;
+    SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(&item));
+    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (sorted_ && column == sortKey_) item.fmt |= sortOrder_ == 0 ? HDF_SORTUP : HDF_SORTDOWN;
+    SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(&item));
+  }
+  if (!sorted_ || !listInput_ || !valid) return;
+
+  // The rows as shown, put in the new order by a stable sort, so that rows that compare equal keep
+  // the order they had.
+  const int count = static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
+  std::vector<RowId> order;
+  for (int index = 0; index < count; ++index) {
+    LVITEMW item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    order.push_back(static_cast<RowId>(item.lParam));
+  }
+  const int key = sortKey_;
+  const auto less = [this, key](RowId left, RowId right) {
+    const Text& a = rows_[left][static_cast<std::size_t>(key)];
+    const Text& b = rows_[right][static_cast<std::size_t>(key)];
+    return key == kCountColumn ? CountTextLess(a, b) : a < b;
+  };
+  if (sortOrder_ == 0) {
+    std::stable_sort(order.begin(), order.end(), less);
+  } else {
+    std::stable_sort(order.begin(), order.end(),
+                     [&less](RowId left, RowId right) { return less(right, left); });
+  }
+  std::vector<int> ranks(rows_.size());
+  for (std::size_t position = 0; position < order.size(); ++position) {
+    ranks[order[position]] = static_cast<int>(position);
+  }
+  SendMessageW(list_, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&ranks),
+               reinterpret_cast<LPARAM>(&CompareRanks));
+}
+
+void Win32Form::ClearRows() {
+  rows_.clear();
+  SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
+}
+
+RowId Win32Form::AppendRow() {
+  const RowId row = rows_.size();
+  wchar_t empty[] = L"";
+  LVITEMW item = {};
+  item.mask = LVIF_TEXT | LVIF_PARAM;
+  item.iItem = static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
+  item.pszText = empty;
+  item.lParam = static_cast<LPARAM>(row);
+  if (SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)) < 0) {
+    throw std::runtime_error("the list took no further row");
+  }
+  rows_.emplace_back();
+  return row;
+}
+
+int Win32Form::ItemOfRow(RowId row) const {
+  LVFINDINFOW find = {};
+  find.flags = LVFI_PARAM;
+  find.lParam = static_cast<LPARAM>(row);
+  return static_cast<int>(
+      SendMessageW(list_, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+}
+
+void Win32Form::SetRowText(RowId row, int column, const Text& text) {
+  if (column < 0 || column >= kColumnCount) throw std::out_of_range("no such column");
+  rows_.at(row)[static_cast<std::size_t>(column)] = text;
+  std::wstring wide = Wide(text);
+  LVITEMW item = {};
+  item.iSubItem = column;
+  item.pszText = wide.data();
+  if (SendMessageW(list_, LVM_SETITEMTEXTW, static_cast<WPARAM>(ItemOfRow(row)),
+                   reinterpret_cast<LPARAM>(&item)) == FALSE) {
+    throw std::runtime_error("the list took no text for the row");
+  }
+  ApplySort();
+}
+
+std::optional<RankingRow> Win32Form::SelectedRow() {
+  const auto index = SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+  if (index < 0) return std::nullopt;
+  LVITEMW item = {};
+  item.mask = LVIF_PARAM;
+  item.iItem = static_cast<int>(index);
+  SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  return rows_.at(static_cast<RowId>(item.lParam));
+}
+
+void Win32Form::SetListInput(bool enabled) {
+  listInput_ = enabled;
+  EnableWindow(list_, enabled);
+  ApplySort();
+}
+
+void Win32Form::RepaintList() { InvalidateRect(list_, nullptr, TRUE); }
+
+void Win32Form::ShowMessage(const Text& text, MessageIcon icon, const std::optional<Text>& title) {
+  if (closing_) throw ShutdownRequested{};
+  MessageBoxW(window_, Wide(text).c_str(), (title ? Wide(*title) : Wide(kApplicationTitle)).c_str(),
+              MB_OK | (icon == MessageIcon::Critical ? MB_ICONERROR : 0));
+  // The window may have been closed while the box was open.
+  if (closing_) throw ShutdownRequested{};
+}
+
+void Win32Form::OpenClipboardOrThrow() {
+  // Another program may hold the clipboard for a moment.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    if (OpenClipboard(window_)) return;
+    Sleep(10);
+  }
+  ThrowLastError("OpenClipboard");
+}
+
+void Win32Form::ClearClipboard() {
+  OpenClipboardOrThrow();
+  const bool emptied = EmptyClipboard();
+  CloseClipboard();
+  if (!emptied) ThrowLastError("EmptyClipboard");
+}
+
+void Win32Form::SetClipboardText(const Text& text) {
+  const std::wstring wide = Wide(text);
+  const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory == nullptr) ThrowLastError("GlobalAlloc");
+  std::memcpy(GlobalLock(memory), wide.c_str(), bytes);
+  GlobalUnlock(memory);
+  try {
+    OpenClipboardOrThrow();
+  } catch (...) {
+    GlobalFree(memory);
+    throw;
+  }
+  const bool set = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  const DWORD error = GetLastError();
+  CloseClipboard();
+  if (!set) {
+    // The clipboard owns the memory only once it took it.
+    GlobalFree(memory);
+    throw std::system_error(Win32ErrorCode(error), "SetClipboardData");
+  }
+}
+
+}  // namespace zumie

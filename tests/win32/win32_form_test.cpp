@@ -1,0 +1,340 @@
+#include "app/win32/win32_form.h"
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/form/web_addresses.h"
+#include "common/state_texts.h"
+#include "common/tick_clock.h"
+#include "common/wide_text.h"
+#include "export/output_file.h"
+#include "loopback/loopback_server.h"
+#include "retrieval/charset_page_converter.h"
+#include "retrieval/winhttp_downloader.h"
+#include "tests/support/control_places.h"
+#include "tests/support/files.h"
+#include "tests/support/sample_rankings.h"
+#include "tests/support/tally_slots.h"
+#include "view/ranking_list.h"
+
+namespace zumie {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using testing::kRanking200409To200412;
+using testing::kRanking200512;
+using testing::Record;
+
+Text FromWide(const std::wstring& text) { return FromUtf8(NarrowToUtf8(text)); }
+
+// Takes the place of the shell: records the pages the window asks to open.
+class PageRecorder final : public WebBrowser {
+ public:
+  void OpenPage(const std::wstring& address) override { pages.push_back(NarrowToUtf8(address)); }
+  std::vector<std::string> pages;
+};
+
+// The real window on the real retrieval (WinHTTP), against the loopback server, driven by the
+// messages that the user's clicks and keys would send.
+class Win32FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EmptyTheClipboard();
+    form = std::make_unique<Win32Form>(
+        table, Win32FormServices{clock, retrieval, files, browser, programFolder.Path()},
+        WidenUtf8(server.CgiAddress()));
+    ShowWindow(form->Handle(), SW_SHOWNORMAL);
+  }
+
+  HWND Control(const char* name) {
+    HWND control = form->Control(name);
+    if (control == nullptr) throw std::runtime_error(std::string("no control ") + name);
+    return control;
+  }
+  void Click(const char* name) { SendMessageW(Control(name), BM_CLICK, 0, 0); }
+  void SetText(const char* name, const wchar_t* text) {
+    SendMessageW(Control(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  }
+  std::wstring TextOf(const char* name) {
+    wchar_t text[256] = {};
+    SendMessageW(Control(name), WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  Text Panel(int part) {
+    wchar_t text[256] = {};
+    SendMessageW(Control("StatusBar1"), SB_GETTEXTW, static_cast<WPARAM>(part),
+                 reinterpret_cast<LPARAM>(text));
+    return FromWide(text);
+  }
+  HWND List() { return Control("ListView1"); }
+
+  // The rows in the order the list shows them.
+  std::vector<RankingRow> ShownRows() {
+    std::vector<RankingRow> rows;
+    const auto count = SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0);
+    for (int index = 0; index < count; ++index) {
+      RankingRow row;
+      for (int column = 0; column < 3; ++column) {
+        wchar_t text[256] = {};
+        LVITEMW item = {};
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = 256;
+        SendMessageW(List(), LVM_GETITEMTEXTW, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(&item));
+        row[static_cast<std::size_t>(column)] = FromWide(text);
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  std::vector<Text> ShownColumn(int column) {
+    std::vector<Text> texts;
+    for (const RankingRow& row : ShownRows())
+      texts.push_back(row[static_cast<std::size_t>(column)]);
+    return texts;
+  }
+
+  // A press and release of the left button in the middle of the column's header.
+  void ClickHeader(int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(List(), LVM_GETHEADER, 0, 0));
+    RECT place = {};
+    SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(&place));
+    const LPARAM middle =
+        MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    SendMessageW(header, WM_LBUTTONUP, 0, middle);
+  }
+  // The header's sort arrow: HDF_SORTUP, HDF_SORTDOWN or 0.
+  int SortArrow(int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(List(), LVM_GETHEADER, 0, 0));
+    HDITEMW item = {};
+    item.mask = HDI_FORMAT;
+    SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(&item));
+    return item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
+  }
+  // A double-click at the point in the list's client area.
+  void DoubleClickList(POINT point) {
+    SendMessageW(List(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    SendMessageW(List(), WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+  }
+
+  static void EmptyTheClipboard() {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  static void PutOnClipboard(const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+  }
+  // The clipboard's text, or nothing when it holds none.
+  static std::optional<std::wstring> ClipboardText() {
+    if (!OpenClipboard(nullptr)) throw std::runtime_error("cannot open the clipboard");
+    std::optional<std::wstring> text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+      text = static_cast<const wchar_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+  }
+
+  loopback::LoopbackServer server;
+  testing::ScopedTempDir downloads;
+  testing::ScopedTempDir programFolder;
+  CommenterTable table;
+  SteadyTickClock clock;
+  std::unique_ptr<Win32Form> form;
+  // As wWinMain has it: the download pumps the window's messages and stops once it is closed.
+  WinHttpDownloader downloader{{},
+                               [this] { return form != nullptr && form->PumpAndCheckClosing(); }};
+  CharsetPageConverter converter;
+  FetchServices retrieval{downloader, converter, downloads.Path()};
+  ReplacingFileOpener files;
+  PageRecorder browser;
+};
+
+TEST_F(Win32FormTest, StartsWithItsTextsAndPanelsInTheChosenFont) {
+  wchar_t caption[256] = {};
+  GetWindowTextW(form->Handle(), caption, 256);
+  EXPECT_EQ(NarrowToUtf8(caption), "zumieコメントランキング(" ZUMIE_VERSION ")");
+  EXPECT_EQ(NarrowToUtf8(TextOf("Text1")), server.CgiAddress());
+  EXPECT_EQ(TextOf("Text2"), L"2005/12");
+  EXPECT_EQ(TextOf("Command3"), L"クリップボードにコピー");
+  EXPECT_EQ(SendMessageW(Control("Option1_0"), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(Panel(0), kReadyText);
+  EXPECT_EQ(Panel(1), CountPanelText(0));
+  EXPECT_EQ(form->FontFamily(), L"Noto Sans CJK JP");
+}
+
+TEST_F(Win32FormTest, EveryControlStandsAtItsTwipsScaledByTheWindowsDpi) {
+  const UINT dpi = GetDpiForWindow(form->Handle());
+  const auto px = [dpi](int twips) { return MulDiv(twips, static_cast<int>(dpi), 1440); };
+  RECT client = {};
+  GetClientRect(form->Handle(), &client);
+  EXPECT_EQ(client.right, px(kFormWidth));
+  EXPECT_EQ(client.bottom, px(kFormHeight));
+
+  const std::vector<std::pair<const char*, TwipsPlace>> places = testing::ControlPlaces();
+  for (const auto& [name, place] : places) {
+    RECT shown = {};
+    GetWindowRect(Control(name), &shown);
+    MapWindowPoints(HWND_DESKTOP, form->Handle(), reinterpret_cast<POINT*>(&shown), 2);
+    EXPECT_EQ(std::vector<LONG>({shown.left, shown.top, shown.right, shown.bottom}),
+              std::vector<LONG>({px(place.left), px(place.top), px(place.left) + px(place.width),
+                                 px(place.top) + px(place.height)}))
+        << name;
+  }
+  EXPECT_EQ(SendMessageW(List(), LVM_GETCOLUMNWIDTH, 1, 0), px(kListColumns[1].width));
+  int parts[2] = {};
+  EXPECT_EQ(SendMessageW(Control("StatusBar1"), SB_GETPARTS, 2, reinterpret_cast<LPARAM>(parts)),
+            2);
+  EXPECT_EQ(parts[0], px(kStatePanelWidth));
+}
+
+TEST_F(Win32FormTest, Command1FetchesTheMonthAndCommand3CopiesTheRankingAsCsv) {
+  Click("Command1");
+
+  EXPECT_EQ(server.RequestCount(loopback::LoopbackServer::PagePath("zumie200512.html")), 1);
+  EXPECT_THAT(ShownRows(), ElementsAreArray(kRanking200512));
+  EXPECT_EQ(Panel(0), kReadyText);
+  EXPECT_EQ(Panel(1), CountPanelText(8));
+  EXPECT_TRUE(IsWindowEnabled(Control("Command1")));
+  EXPECT_THAT(testing::Entries(downloads.Path()), IsEmpty());
+  EXPECT_EQ(SortArrow(1), HDF_SORTDOWN);
+
+  Click("Command3");
+  EXPECT_EQ(ClipboardText(),
+            L"たろう,4,2005/12\r\nﾐｹ,2,2005/12\r\n山田花子,1,2005/12\r\nＡＢＣ,1,2005/12\r\n"
+            L"まる こ,1,2005/12\r\nゆき①,1,2005/12\r\nポチ,1,2005/12\r\nこはる,1,2005/12\r\n");
+}
+
+TEST_F(Win32FormTest, Command5AddsUpTheMonthsOfTheRange) {
+  Click("Command5");
+
+  EXPECT_EQ(TextOf("Text2"), L"2004/12");
+  EXPECT_THAT(ShownRows(), ElementsAreArray(kRanking200409To200412));
+  EXPECT_EQ(Panel(1), CountPanelText(8));
+}
+
+TEST_F(Win32FormTest, HeaderClicksFlipTheDirectionAndCountsSortByNumber) {
+  Record(table, U"b", 999, U"2005/10");
+  Record(table, U"a", 1500, U"2005/12");
+  Record(table, U"c", 1000, U"2005/11");
+  Record(table, U"d", 5, U"2005/09");
+  // As a fetch sets it before its scan.
+  form->SetSortOrder(1);
+  form->SetSortKey(1);
+  form->SetSorted(true);
+  RefreshRankingList(table, *form);
+  EXPECT_THAT(ShownColumn(1), ElementsAre(U"1500", U"1000", U"999", U"  5"));
+
+  const struct {
+    int column;
+    int arrow;
+    std::vector<Text> counts;
+  } clicks[] = {
+      {1, HDF_SORTUP, {U"  5", U"999", U"1000", U"1500"}},
+      {1, HDF_SORTDOWN, {U"1500", U"1000", U"999", U"  5"}},
+      {0, HDF_SORTUP, {U"1500", U"999", U"1000", U"  5"}},    // names a, b, c, d
+      {2, HDF_SORTDOWN, {U"1500", U"1000", U"999", U"  5"}},  // months
+  };
+  for (const auto& click : clicks) {
+    ClickHeader(click.column);
+    EXPECT_THAT(ShownColumn(1), ElementsAreArray(click.counts)) << "column " << click.column;
+    EXPECT_EQ(SortArrow(click.column), click.arrow) << "column " << click.column;
+  }
+}
+
+TEST_F(Win32FormTest, DoubleClickCopiesTheRowWithItsCountPadding) {
+  Record(table, U"xyz", 1, U"2005/11");
+  Record(table, U"abc", 5, U"2005/12");
+  RefreshRankingList(table, *form);
+  LVFINDINFOW find = {};
+  find.flags = LVFI_STRING;
+  find.psz = L"abc";
+  const auto abc =
+      SendMessageW(List(), LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find));
+  ASSERT_GE(abc, 0);
+  LVITEMW selected = {};
+  selected.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  selected.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(List(), LVM_SETITEMSTATE, static_cast<WPARAM>(abc),
+               reinterpret_cast<LPARAM>(&selected));
+  RECT place = {};
+  place.left = LVIR_LABEL;
+  SendMessageW(List(), LVM_GETITEMRECT, static_cast<WPARAM>(abc), reinterpret_cast<LPARAM>(&place));
+
+  DoubleClickList({(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+
+  EXPECT_EQ(ClipboardText(), L"abc   5 2005/12");
+}
+
+TEST_F(Win32FormTest, DoubleClickOnTheEmptyListEmptiesTheClipboard) {
+  PutOnClipboard(L"earlier");
+
+  DoubleClickList({20, 40});
+
+  EXPECT_EQ(ClipboardText(), std::nullopt);
+  EXPECT_FALSE(form->Closing());
+}
+
+TEST_F(Win32FormTest, TheWebButtonsOpenTheirPagesAsTheFileToOpen) {
+  Click("Command6");
+  Click("Command7");
+  EXPECT_THAT(browser.pages, ElementsAre(kLatestVersionPage, kOperationReportPage));
+}
+
+TEST_F(Win32FormTest, ClosingDuringADownloadEndsTheActionAndLeavesNoFile) {
+  // The page comes so slowly that only the close can end the download.
+  const std::string page = loopback::LoopbackServer::PagePath("zumie200512.html");
+  server.RespondTrickle(page, 4);
+  std::atomic<bool> closed = false;
+  std::thread closer([&] {
+    while (server.RequestCount(page) == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    closed = true;
+  });
+
+  Click("Command1");
+  closer.join();
+
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(form->Closing());
+  EXPECT_TRUE(form->Destroyed());
+  EXPECT_EQ(server.RequestCount(page), 1);
+  EXPECT_EQ(table.EntryCount(), 0);
+  EXPECT_THAT(testing::Entries(downloads.Path()), IsEmpty());
+  EXPECT_THAT(testing::Entries(programFolder.Path()), IsEmpty());
+}
+
+}  // namespace
+}  // namespace zumie
