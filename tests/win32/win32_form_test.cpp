@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "app/form/web_addresses.h"
+#include "common/path_text.h"
 #include "common/state_texts.h"
+#include "common/system_charset.h"
 #include "common/tick_clock.h"
 #include "common/wide_text.h"
 #include "export/output_file.h"
@@ -31,6 +33,7 @@
 #include "tests/support/files.h"
 #include "tests/support/sample_rankings.h"
 #include "tests/support/tally_slots.h"
+#include "tests/win32/message_box_closer.h"
 #include "view/ranking_list.h"
 
 namespace zumie {
@@ -41,7 +44,9 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using testing::kRanking200409To200412;
 using testing::kRanking200512;
+using testing::MessageBoxCloser;
 using testing::Record;
+using testing::SeenBox;
 
 Text FromWide(const std::wstring& text) { return FromUtf8(NarrowToUtf8(text)); }
 
@@ -233,6 +238,65 @@ TEST_F(Win32FormTest, Command1FetchesTheMonthAndCommand3CopiesTheRankingAsCsv) {
   EXPECT_EQ(ClipboardText(),
             L"たろう,4,2005/12\r\nﾐｹ,2,2005/12\r\n山田花子,1,2005/12\r\nＡＢＣ,1,2005/12\r\n"
             L"まる こ,1,2005/12\r\nゆき①,1,2005/12\r\nポチ,1,2005/12\r\nこはる,1,2005/12\r\n");
+}
+
+TEST_F(Win32FormTest, Command4WritesSettingCsvInTheSystemCodePageAndConfirmsIt) {
+  Click("Command1");
+  MessageBoxCloser closer;
+
+  Click("Command4");
+
+  const std::vector<SeenBox>& seen = closer.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, L"zumieCOMMENT");
+  EXPECT_EQ(seen[0].text, L"同じディレクトリ内にsetting.csvというファイル名で保存しました。");
+  const std::string csv = testing::ReadBytes(programFolder.Path() / "setting.csv");
+  EXPECT_EQ(csv, EncodeForSystem(U"たろう,4,2005/12\r\nﾐｹ,2,2005/12\r\n山田花子,1,2005/12\r\n"
+                                 U"ＡＢＣ,1,2005/12\r\nまる こ,1,2005/12\r\nゆき①,1,2005/12\r\n"
+                                 U"ポチ,1,2005/12\r\nこはる,1,2005/12\r\n"));
+  // たろう in Shift_JIS.
+  EXPECT_EQ(csv.substr(0, 6), "\x82\xbd\x82\xeb\x82\xa4");
+  EXPECT_THAT(testing::Entries(programFolder.Path()), ElementsAre("setting.csv"));
+  EXPECT_EQ(Panel(0), kReadyText);
+}
+
+TEST_F(Win32FormTest, Command4OnAnUnwritableSettingCsvWritesTheBackupAndShowsTheWriteError) {
+  Record(table, U"abc", 5, U"2005/12");
+  RefreshRankingList(table, *form);
+  const std::filesystem::path target = programFolder.Path() / "setting.csv";
+  std::filesystem::create_directory(target);
+  MessageBoxCloser closer;
+
+  Click("Command4");
+
+  const std::vector<SeenBox>& seen = closer.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, L"書き込みエラー");
+  EXPECT_EQ(seen[0].text, L"ファイルの書き出しに失敗しました。\r\n" +
+                              WidenUtf8(Utf8Path(std::filesystem::absolute(target))) +
+                              L"をExcel等で開いたままでプログラムを実行しないでください");
+  EXPECT_EQ(testing::ReadBytes(programFolder.Path() / "setting.bak"),
+            EncodeForSystem(U"abc,5,2005/12\r\n"));
+  EXPECT_EQ(Panel(0), kReadyText);
+}
+
+TEST_F(Win32FormTest, ServerNotFoundPageShowsTheWarningUnderTheApplicationTitle) {
+  const std::string page = loopback::LoopbackServer::PagePath("zumie200512.html");
+  server.RespondBody(page, testing::ReadBytes(std::filesystem::path(ZUMIE_TEST_DATA_DIR) /
+                                              "server_not_found.html"));
+  MessageBoxCloser closer;
+
+  Click("Command1");
+
+  const std::vector<SeenBox>& seen = closer.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, L"zumieCOMMENT");
+  EXPECT_EQ(seen[0].text,
+            L"サーバーが見つからないか、DNS エラーです。\r\n"
+            L"ファイアーウォール等は通すように設定してください。");
+  EXPECT_EQ(server.RequestCount(page), 1);
+  EXPECT_EQ(Panel(1), CountPanelText(0));
+  EXPECT_TRUE(IsWindowEnabled(Control("Command1")));
 }
 
 TEST_F(Win32FormTest, Command5AddsUpTheMonthsOfTheRange) {
