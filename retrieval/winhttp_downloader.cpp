@@ -14,6 +14,7 @@
 
 #include "common/path_text.h"
 #include "common/wide_text.h"
+#include "common/write_all.h"
 #include "retrieval/gzip_inflater.h"
 #include "retrieval/transfer_watch.h"
 #include "retrieval/winhttp_request.h"
@@ -46,12 +47,7 @@ class PageFile {
   PageFile& operator=(const PageFile&) = delete;
 
   void Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-      DWORD written = 0;
-      if (!WriteFile(handle_, bytes.data(), size, &written, nullptr)) WriteFailed();
-      bytes.remove_prefix(written);
-    }
+    if (!WriteAll(handle_, bytes)) WriteFailed();
   }
 
   // Closes the file and keeps it.
