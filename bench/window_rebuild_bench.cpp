@@ -31,7 +31,7 @@ class NoConverter final : public PageConverter {
 class FilledWindow {
  public:
   explicit FilledWindow(int rows)
-      : form_(table_, WindowServices{clock_, retrieval_, files_, {}},
+      : form_(table_, WindowServices{clock_, retrieval_, files_, {}, {}},
               QStringLiteral("http://127.0.0.1/cgi-bin/zumie/zumie.cgi")) {
     for (int i = 0; i < rows; ++i) {
       const Text name = U"commenter" + DecimalText(i);

@@ -1,30 +1,19 @@
 # The icon and the version resource of the Windows programs. The icon is drawn from
 # data/icons/zumie-comment.svg at the sizes Windows asks for; the 256 px one is kept as PNG.
-find_program(ZUMIE_RSVG_CONVERT rsvg-convert)
+include(${CMAKE_CURRENT_LIST_DIR}/Icons.cmake)
 find_program(ZUMIE_ICOTOOL icotool)
-if(NOT ZUMIE_RSVG_CONVERT OR NOT ZUMIE_ICOTOOL)
-  message(FATAL_ERROR "The Windows programs' icon needs rsvg-convert and icotool: install the "
-                      "Debian packages librsvg2-bin and icoutils (scripts/bootstrap does)")
+if(NOT ZUMIE_ICOTOOL)
+  message(FATAL_ERROR "The Windows programs' icon needs icotool: install the Debian package "
+                      "icoutils (scripts/bootstrap does)")
 endif()
 
-set(zumie_icon_svg ${PROJECT_SOURCE_DIR}/data/icons/zumie-comment.svg)
-set(zumie_icon_dir ${CMAKE_BINARY_DIR}/icons)
-set(ZUMIE_ICON_FILE ${zumie_icon_dir}/zumie-comment.ico)
-set(zumie_icon_commands)
-set(zumie_icon_pngs)
-foreach(size 16 24 32 48 256)
-  set(png ${zumie_icon_dir}/zumie-comment-${size}.png)
-  list(APPEND zumie_icon_commands
-       COMMAND ${ZUMIE_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${zumie_icon_svg})
-  list(APPEND zumie_icon_pngs ${png})
-endforeach()
+set(ZUMIE_ICON_FILE ${ZUMIE_ICON_DIR}/zumie-comment.ico)
+zumie_icon_pngs(zumie_icon_pngs 16 24 32 48 256)
 list(POP_BACK zumie_icon_pngs zumie_icon_png_256)
 add_custom_command(OUTPUT ${ZUMIE_ICON_FILE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${zumie_icon_dir}
-  ${zumie_icon_commands}
   COMMAND ${ZUMIE_ICOTOOL} -c -o ${ZUMIE_ICON_FILE} ${zumie_icon_pngs} -r ${zumie_icon_png_256}
-  DEPENDS ${zumie_icon_svg}
-  COMMENT "Drawing the Windows icon from zumie-comment.svg"
+  DEPENDS ${zumie_icon_pngs} ${zumie_icon_png_256}
+  COMMENT "Making the Windows icon"
   VERBATIM)
 add_custom_target(zumie_icon DEPENDS ${ZUMIE_ICON_FILE})
 

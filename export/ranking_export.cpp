@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/path_text.h"
@@ -10,6 +11,7 @@
 #include "common/state_texts.h"
 #include "common/system_charset.h"
 #include "export/csv_lines.h"
+#include "export/export_folder.h"
 
 namespace zumie {
 namespace {
@@ -19,10 +21,19 @@ constexpr char32_t kSavedMessage[] =
     U"同じディレクトリ内にsetting.csvというファイル名で保存しました。";
 constexpr char32_t kWriteFailedTitle[] = U"書き込みエラー";
 
+Text FullPath(const std::filesystem::path& path) {
+  return FromUtf8(Utf8Path(std::filesystem::absolute(path)));
+}
+
 Text WriteFailedMessage(const std::filesystem::path& path) {
-  return U"ファイルの書き出しに失敗しました。\r\n" +
-         FromUtf8(Utf8Path(std::filesystem::absolute(path))) +
+  return U"ファイルの書き出しに失敗しました。\r\n" + FullPath(path) +
          U"をExcel等で開いたままでプログラムを実行しないでください";
+}
+
+// Beside the program the file needs no path; elsewhere "the same folder" would not be true.
+Text SavedMessage(const ExportFolder& folder, const std::filesystem::path& csv) {
+  if (folder.besideProgram) return kSavedMessage;
+  return U"プログラムのフォルダには書き込めないため、\r\n" + FullPath(csv) + U"に保存しました。";
 }
 
 }  // namespace
@@ -53,7 +64,7 @@ bool WriteCsvFile(const std::filesystem::path& path, CsvWrite write, const Comme
     file->Commit();
   } catch (const std::exception&) {
     if (write == CsvWrite::Primary) {
-      WriteCsvFile(services.programDirectory / "setting.bak", CsvWrite::Fallback, table, rowCount,
+      WriteCsvFile(path.parent_path() / "setting.bak", CsvWrite::Fallback, table, rowCount,
                    services);
       services.messages.ShowMessage(WriteFailedMessage(path), MessageIcon::None,
                                     Text(kWriteFailedTitle));
@@ -66,9 +77,16 @@ bool WriteCsvFile(const std::filesystem::path& path, CsvWrite write, const Comme
 }
 
 void ExportToCsvFile(const CommenterTable& table, std::int32_t rowCount, ExportServices& services) {
-  if (WriteCsvFile(services.programDirectory / "setting.csv", CsvWrite::Primary, table, rowCount,
-                   services)) {
-    services.messages.ShowMessage(kSavedMessage, MessageIcon::None, std::nullopt);
+  const ExportFolder folder =
+      ChooseExportFolder(services.programDirectory, services.documentsDirectory);
+  if (!folder.besideProgram) {
+    // A documents folder that cannot be made fails the write below, whose message names the file.
+    std::error_code ignored;
+    std::filesystem::create_directories(folder.path, ignored);
+  }
+  const std::filesystem::path csv = folder.path / "setting.csv";
+  if (WriteCsvFile(csv, CsvWrite::Primary, table, rowCount, services)) {
+    services.messages.ShowMessage(SavedMessage(folder, csv), MessageIcon::None, std::nullopt);
   }
 }
 

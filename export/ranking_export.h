@@ -22,8 +22,12 @@ struct ExportServices {
   Clipboard& clipboard;
   TickClock& clock;
   FileOpener& files;
-  // The folder that holds the program; setting.csv and setting.bak are written there.
+  // The folder that holds the program; setting.csv and setting.bak are written there while the
+  // user may create files in it.
   std::filesystem::path programDirectory;
+  // The user's documents folder (empty when unknown), which takes both files otherwise; made when
+  // it is not there yet.
+  std::filesystem::path documentsDirectory;
 };
 
 // Both exports write the lines of the first rowCount slots, rowCount being the ranking list's row
@@ -37,12 +41,13 @@ void ExportToClipboard(const CommenterTable& table, std::int32_t rowCount,
 enum class CsvWrite { Primary, Fallback };
 
 // Writes the ranking's CSV lines to path in the system code page, replacing the file whole.
-// When the primary write fails, writes setting.bak instead and shows the error message; a failed
-// fallback write says nothing. Returns whether the write to path succeeded.
+// When the primary write fails, writes setting.bak in path's folder instead and shows the error
+// message; a failed fallback write says nothing. Returns whether the write to path succeeded.
 bool WriteCsvFile(const std::filesystem::path& path, CsvWrite write, const CommenterTable& table,
                   std::int32_t rowCount, ExportServices& services);
 
-// Writes setting.csv in the program's directory and confirms it, or falls back to setting.bak.
+// Writes setting.csv in the program's directory, or in the documents folder when the user may not
+// create files beside the program, and confirms it; or falls back to setting.bak there.
 void ExportToCsvFile(const CommenterTable& table, std::int32_t rowCount, ExportServices& services);
 
 }  // namespace zumie

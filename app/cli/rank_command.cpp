@@ -79,7 +79,8 @@ Text Joined(const std::vector<Text>& months) {
 
 int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding, TextOutput& out,
             TextOutput& errors) {
-  // What goes to standard error before the window is made, and --help's text, cannot fail the run.
+  // What goes to standard error before the window is made, and the texts of --help and --version,
+  // cannot fail the run.
   RankOptions options;
   try {
     options = ParseRankOptions(arguments, encoding);
@@ -90,6 +91,10 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   }
   if (options.help) {
     static_cast<void>(out.Write(FromUtf8(kRankUsage)));
+    return 0;
+  }
+  if (options.version) {
+    static_cast<void>(out.Write(U"zumie-rank " ZUMIE_VERSION "\n"));
     return 0;
   }
 

@@ -28,6 +28,7 @@ const char kRankUsage[] =
     "  --max-page-mb N      give up a page larger than N MiB (default 64)\n"
     "  --timeout SECONDS    give up a request after SECONDS (default 300)\n"
     "  --help               show this text\n"
+    "  --version            show the program's version\n"
     "\n"
     "In the text and tsv formats a control character in a name shows as U+FFFD; csv and json\n"
     "keep every name exactly (csv quoted where needed, json escaped).\n"
@@ -159,11 +160,14 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
     } else if (name == "--help" || name == "-h") {
       flag();
       options.help = true;
+    } else if (name == "--version") {
+      flag();
+      options.version = true;
     } else {
       throw UsageError("unknown argument: " + arguments[i]);
     }
   }
-  if (options.help) return options;
+  if (options.help || options.version) return options;
 
   if (options.cgiAddress.empty()) throw UsageError("--url is required");
   CheckCgiAddress(options.cgiAddress);

@@ -30,6 +30,7 @@ struct RankOptions {
   int maxPageMb = 64;
   int timeoutSeconds = 300;
   bool help = false;
+  bool version = false;
 };
 
 // Arguments that do not make a run.

@@ -1,8 +1,10 @@
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "app/form/web_addresses.h"
@@ -19,10 +21,22 @@
 namespace {
 
 constexpr wchar_t kUsage[] =
-    L"zumie-comment [--cgi URL]\n\n--cgi URL: the diary CGI's address that the window starts with.";
+    L"zumie-comment [--cgi URL | --version]\n\n--cgi URL: the diary CGI's address that the window "
+    L"starts with.\n--version: shows the program's version.";
 
 void ShowError(const std::wstring& text) {
   MessageBoxW(nullptr, text.c_str(), L"zumie-comment", MB_OK | MB_ICONERROR);
+}
+
+// The user's documents folder, or an empty path when Windows cannot say.
+std::filesystem::path DocumentsFolder() {
+  PWSTR path = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &path);
+  std::filesystem::path folder;
+  if (SUCCEEDED(result)) folder = path;
+  // Freed whether or not the call succeeded.
+  CoTaskMemFree(path);
+  return folder;
 }
 
 }  // namespace
@@ -34,6 +48,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   for (int i = 1; argv != nullptr && i < argc; ++i) {
     if (std::wstring(argv[i]) == L"--cgi" && i + 1 < argc) {
       cgiAddress = argv[++i];
+    } else if (std::wstring(argv[i]) == L"--version") {
+      // A window program has no console to print to: the version comes in a box.
+      LocalFree(argv);
+      MessageBoxW(nullptr, L"zumie-comment " ZUMIE_VERSION, L"zumie-comment",
+                  MB_OK | MB_ICONINFORMATION);
+      return 0;
     } else {
       ShowError(kUsage);
       return 2;
@@ -54,8 +74,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     zumie::FetchServices retrieval{downloader, converter, {}};
     zumie::ReplacingFileOpener files;
     zumie::ShellWebBrowser browser;
-    const zumie::Win32FormServices services{clock, retrieval, files, browser,
-                                            zumie::ProgramDirectory()};
+    const zumie::Win32FormServices services{
+        clock, retrieval, files, browser, zumie::ProgramDirectory(), DocumentsFolder()};
 
     zumie::Win32Form form(table, services, cgiAddress);
     window = &form;

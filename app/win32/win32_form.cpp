@@ -91,8 +91,14 @@ Win32Form::Win32Form(CommenterTable& table, const Win32FormServices& services,
     : table_(table),
       browser_(services.browser),
       context_{*this, services.clock, table, services.retrieval},
-      exports_{
-          *this, *this, *this, *this, services.clock, services.files, services.programDirectory},
+      exports_{*this,
+               *this,
+               *this,
+               *this,
+               services.clock,
+               services.files,
+               services.programDirectory,
+               services.documentsDirectory},
       fontFamily_(ChooseFontFamily()) {
   table_.ResetCommenterTable();
   RegisterWindowClass(&WindowProcedure);

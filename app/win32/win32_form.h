@@ -23,8 +23,10 @@ struct Win32FormServices {
   FetchServices& retrieval;
   FileOpener& files;
   WebBrowser& browser;
-  // The program's directory, where setting.csv is written.
+  // The program's directory, where setting.csv is written, and the user's documents folder, where
+  // it goes when the program's cannot take it.
   std::filesystem::path programDirectory;
+  std::filesystem::path documentsDirectory;
 };
 
 // The main window on the Win32 API and the common controls: the controls of app/form/controls.h at

@@ -85,8 +85,14 @@ Form1::Form1(CommenterTable& table, const WindowServices& services, const QStrin
                           Qt::WindowCloseButtonHint),
       table_(table),
       context_{*this, services.clock, table, services.retrieval},
-      exports_{
-          *this, *this, *this, *this, services.clock, services.files, services.programDirectory} {
+      exports_{*this,
+               *this,
+               *this,
+               *this,
+               services.clock,
+               services.files,
+               services.programDirectory,
+               services.documentsDirectory} {
   table_.ResetCommenterTable();
   setWindowTitle(ToQString(kFormCaption)
                      .arg(ZUMIE_VERSION_MAJOR)

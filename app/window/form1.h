@@ -30,8 +30,10 @@ struct WindowServices {
   TickClock& clock;
   FetchServices& retrieval;
   FileOpener& files;
-  // The program's directory, where setting.csv is written.
+  // The program's directory, where setting.csv is written, and the user's documents folder, where
+  // it goes when the program's cannot take it.
   std::filesystem::path programDirectory;
+  std::filesystem::path documentsDirectory;
 };
 
 // The main window: the controls at their fixed places, the event wiring and the window interface

@@ -1,5 +1,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
+#include <QIcon>
+#include <QStandardPaths>
+#include <filesystem>
 
 #include "app/form/web_addresses.h"
 #include "app/window/form1.h"
@@ -15,10 +19,15 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("zumie-comment"));
+  QApplication::setApplicationVersion(QStringLiteral(ZUMIE_VERSION));
+  // The installed desktop entry and icon theme give the window its name and icon in the desktop.
+  QGuiApplication::setDesktopFileName(QStringLiteral(ZUMIE_APP_ID));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZUMIE_APP_ID)));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Ranks the commenters of a zumie diary."));
   parser.addHelpOption();
+  parser.addVersionOption();
   const QCommandLineOption cgi(
       QStringLiteral("cgi"), QStringLiteral("The diary CGI's address that the window starts with."),
       QStringLiteral("URL"), QString::fromLatin1(zumie::kDefaultCgiAddress));
@@ -36,7 +45,12 @@ int main(int argc, char* argv[]) {
   zumie::FetchServices retrieval{downloader, converter, {}};
 
   zumie::ReplacingFileOpener files;
-  const zumie::WindowServices services{clock, retrieval, files, zumie::ProgramDirectory()};
+  // In the file system's encoding, as the user's folder names are stored; empty when unknown.
+  const std::filesystem::path documents(
+      QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+          .toStdString());
+  const zumie::WindowServices services{clock, retrieval, files, zumie::ProgramDirectory(),
+                                       documents};
 
   zumie::Form1 form(table, services, parser.value(cgi));
   zumie::CloseOnInterruptSignal(form);

@@ -126,6 +126,11 @@ TEST(RankOptionsTest, RefusesBadArguments) {
   const RankRun help = RunWith({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: zumie-rank", 0), 0u);
+  // The version goes alone to standard output, whatever else is asked.
+  const RankRun version = RunWith({"--url", "http://h/z.cgi", "--month", "2005/12", "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "zumie-rank " ZUMIE_VERSION "\n");
+  EXPECT_EQ(version.errors, "");
 }
 
 TEST(DisplayWidthTest, CountsWideCharactersTwice) {

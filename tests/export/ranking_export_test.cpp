@@ -39,8 +39,11 @@ struct Rig {
   InstantTickClock clock;
   CommenterTable table;
   testing::ScopedTempDir folder;
+  // The user's home, whose documents folder is not there yet.
+  testing::ScopedTempDir home;
   ReplacingFileOpener replacing;
-  ExportServices services{window, window, window, window, clock, replacing, folder.Path()};
+  ExportServices services{window, window,    window,        window,
+                          clock,  replacing, folder.Path(), Documents()};
 
   Rig() {
     Record(table, U"たろう", 3, U"2005/12");
@@ -52,8 +55,12 @@ struct Rig {
     window.sortOrder = 1;
     window.sorted = true;
   }
-  // A read-only mount over setting.csv goes before the folder, even when a check stopped the test.
-  ~Rig() { Unmount(Csv()); }
+  // Read-only mounts over setting.csv and the program's folder go before the folders, even when a
+  // check stopped the test.
+  ~Rig() {
+    Unmount(Csv());
+    Unmount(folder.Path());
+  }
   // The user presses the clear button in each pause of the export.
   void ClearInEveryPause() {
     window.onPendingEvents = [this] {
@@ -63,6 +70,7 @@ struct Rig {
   }
   fs::path Csv() const { return folder.Path() / "setting.csv"; }
   fs::path Bak() const { return folder.Path() / "setting.bak"; }
+  fs::path Documents() const { return home.Path() / "Documents"; }
   // Nothing but the given names in the program's folder: no temporary file is left behind.
   void ExpectOnly(std::vector<std::string> names) const {
     std::vector<std::string> found = testing::Entries(folder.Path());
@@ -108,6 +116,7 @@ TEST(FileExportTest, ReplacesSettingCsvWholeAndConfirms) {
   EXPECT_EQ(rig.window.messages[0].icon, MessageIcon::None);
   EXPECT_EQ(rig.window.messages[0].title, std::nullopt);
   rig.ExpectOnly({"setting.csv"});
+  EXPECT_FALSE(fs::exists(rig.Documents()));
 }
 
 TEST(FileExportTest, AnEmptyListWritesAnEmptyFile) {
@@ -147,8 +156,8 @@ TEST_P(FileExportFaultTest, FallsBackToSettingBakAndKeepsTheOldFile) {
       opener = &midway;
       break;
   }
-  ExportServices services{rig.window, rig.window, rig.window,       rig.window,
-                          rig.clock,  *opener,    rig.folder.Path()};
+  ExportServices services{rig.window, rig.window, rig.window,        rig.window,
+                          rig.clock,  *opener,    rig.folder.Path(), rig.Documents()};
 
   ExportToCsvFile(rig.table, rig.window.RowCount(), services);
 
@@ -166,6 +175,7 @@ TEST_P(FileExportFaultTest, FallsBackToSettingBakAndKeepsTheOldFile) {
     EXPECT_EQ(testing::ReadBytes(rig.Csv()), kOldCsv);
   }
   rig.ExpectOnly({"setting.csv", "setting.bak"});
+  EXPECT_FALSE(fs::exists(rig.Documents()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FileExportFaultTest,
@@ -190,6 +200,86 @@ TEST(FileExportTest, WhenSettingBakFailsTooOneMessageIsShown) {
   EXPECT_EQ(rig.window.messages[0].title, Text(U"書き込みエラー"));
   EXPECT_EQ(testing::ReadBytes(rig.Csv()), kOldCsv);
   EXPECT_FALSE(fs::exists(rig.Bak()));
+}
+
+TEST(FileExportTest, TheFolderIsChosenAtEachExport) {
+  Rig rig;
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+  if (!MakeUnwritable(rig.folder.Path())) GTEST_SKIP() << testing::kCannotMakeUnwritable;
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+
+  rig.ExpectOnly({"setting.csv"});
+  EXPECT_EQ(testing::ReadBytes(rig.Documents() / "setting.csv"), kAllLinesInFile);
+}
+
+// The program's folder read-only for the user, as once the program is installed.
+class UnwritableProgramFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!MakeUnwritable(rig.folder.Path())) GTEST_SKIP() << testing::kCannotMakeUnwritable;
+  }
+  fs::path DocumentsCsv() const { return rig.Documents() / "setting.csv"; }
+  void ExpectWriteFailedFor(const fs::path& csv) const {
+    ASSERT_EQ(rig.window.messages.size(), 1u);
+    EXPECT_EQ(rig.window.messages[0].text,
+              U"ファイルの書き出しに失敗しました。\r\n" + FromUtf8(Utf8Path(csv)) +
+                  U"をExcel等で開いたままでプログラムを実行しないでください");
+    EXPECT_EQ(rig.window.messages[0].title, Text(U"書き込みエラー"));
+  }
+
+  Rig rig;
+};
+
+TEST_F(UnwritableProgramFolderTest, WritesSettingCsvInTheDocumentsFolderAndNamesItsPath) {
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+
+  EXPECT_EQ(testing::ReadBytes(DocumentsCsv()), kAllLinesInFile);
+  EXPECT_EQ(rig.window.stateHistory, (std::vector<Text>{kSavingText, kReadyText}));
+  ASSERT_EQ(rig.window.messages.size(), 1u);
+  EXPECT_EQ(rig.window.messages[0].text, U"プログラムのフォルダには書き込めないため、\r\n" +
+                                             FromUtf8(Utf8Path(DocumentsCsv())) +
+                                             U"に保存しました。");
+  EXPECT_EQ(rig.window.messages[0].icon, MessageIcon::None);
+  EXPECT_EQ(rig.window.messages[0].title, std::nullopt);
+  EXPECT_EQ(testing::Entries(rig.Documents()), std::vector<std::string>{"setting.csv"});
+  rig.ExpectOnly({});
+}
+
+TEST_F(UnwritableProgramFolderTest, SettingBakFollowsAFailedSettingCsvIntoTheDocumentsFolder) {
+  fs::create_directories(DocumentsCsv());
+
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+
+  EXPECT_EQ(testing::ReadBytes(rig.Documents() / "setting.bak"), kAllLinesInFile);
+  ExpectWriteFailedFor(DocumentsCsv());
+  EXPECT_TRUE(fs::is_empty(DocumentsCsv()));
+  rig.ExpectOnly({});
+}
+
+// With no documents folder to take them, the write fails where it was tried and says so, and
+// setting.bak fails there too.
+TEST_F(UnwritableProgramFolderTest, WithoutAUsableDocumentsFolderTheWriteFailsAndSaysWhere) {
+  testing::WriteBytes(rig.home.Path() / "file", "");
+  const struct {
+    const char* name;
+    fs::path documents;
+    fs::path failedCsv;
+  } cases[] = {
+      {"unknown", fs::path(), rig.Csv()},
+      {"cannot be made", rig.home.Path() / "file" / "Documents",
+       rig.home.Path() / "file" / "Documents" / "setting.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.window.messages.clear();
+    rig.services.documentsDirectory = c.documents;
+
+    ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+
+    ExpectWriteFailedFor(c.failedCsv);
+    rig.ExpectOnly({});
+    EXPECT_EQ(testing::Entries(rig.home.Path()), std::vector<std::string>{"file"});
+  }
 }
 
 }  // namespace

@@ -288,8 +288,15 @@ TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
 
   const MonthOutcome outcome = GetComments(scene.rig.context);
   if (row.ending == Ending::ExportFellBack) {
-    ExportServices services{
-        window, window, window, window, scene.rig.clock, *scene.opener, scene.programDir.Path()};
+    // Beside a writable program folder the documents folder (in workDir) stays untouched.
+    ExportServices services{window,
+                            window,
+                            window,
+                            window,
+                            scene.rig.clock,
+                            *scene.opener,
+                            scene.programDir.Path(),
+                            scene.workDir.Path() / "Documents"};
     ExportToCsvFile(scene.rig.table, window.RowCount(), services);
   }
 

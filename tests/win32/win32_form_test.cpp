@@ -63,11 +63,15 @@ class Win32FormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EmptyTheClipboard();
+    Open(programFolder.Path());
+  }
+  void Open(const std::filesystem::path& programDirectory) {
     form = std::make_unique<Win32Form>(
-        table, Win32FormServices{clock, retrieval, files, browser, programFolder.Path()},
+        table, Win32FormServices{clock, retrieval, files, browser, programDirectory, Documents()},
         WidenUtf8(server.CgiAddress()));
     ShowWindow(form->Handle(), SW_SHOWNORMAL);
   }
+  std::filesystem::path Documents() const { return home.Path() / "Documents"; }
 
   HWND Control(const char* name) {
     HWND control = form->Control(name);
@@ -173,6 +177,7 @@ class Win32FormTest : public ::testing::Test {
   loopback::LoopbackServer server;
   testing::ScopedTempDir downloads;
   testing::ScopedTempDir programFolder;
+  testing::ScopedTempDir home;
   CommenterTable table;
   SteadyTickClock clock;
   std::unique_ptr<Win32Form> form;
@@ -257,7 +262,29 @@ TEST_F(Win32FormTest, Command4WritesSettingCsvInTheSystemCodePageAndConfirmsIt) 
   // たろう in Shift_JIS.
   EXPECT_EQ(csv.substr(0, 6), "\x82\xbd\x82\xeb\x82\xa4");
   EXPECT_THAT(testing::Entries(programFolder.Path()), ElementsAre("setting.csv"));
+  EXPECT_FALSE(std::filesystem::exists(Documents()));
   EXPECT_EQ(Panel(0), kReadyText);
+}
+
+// Wine run by root lets every folder be written, so a program folder that is not there stands for
+// one the user may not create files in.
+TEST_F(Win32FormTest, Command4WithoutRightsBesideTheProgramSavesInTheDocumentsFolder) {
+  form.reset();
+  Open(programFolder.Path() / "not-there");
+  Record(table, U"abc", 5, U"2005/12");
+  RefreshRankingList(table, *form);
+  MessageBoxCloser closer;
+
+  Click("Command4");
+
+  const std::vector<SeenBox>& seen = closer.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  const std::filesystem::path csv = Documents() / "setting.csv";
+  EXPECT_EQ(seen[0].text, L"プログラムのフォルダには書き込めないため、\r\n" +
+                              WidenUtf8(Utf8Path(std::filesystem::absolute(csv))) +
+                              L"に保存しました。");
+  EXPECT_EQ(testing::ReadBytes(csv), EncodeForSystem(U"abc,5,2005/12\r\n"));
+  EXPECT_THAT(testing::Entries(programFolder.Path()), IsEmpty());
 }
 
 TEST_F(Win32FormTest, Command4OnAnUnwritableSettingCsvWritesTheBackupAndShowsTheWriteError) {

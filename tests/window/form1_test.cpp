@@ -42,6 +42,7 @@
 #include "app/window/wrapping_button.h"
 #include "common/interrupt_signals.h"
 #include "common/state_texts.h"
+#include "common/system_charset.h"
 #include "common/tick_clock.h"
 #include "export/output_file.h"
 #include "loopback/loopback_server.h"
@@ -49,6 +50,7 @@
 #include "retrieval/curl_downloader.h"
 #include "tests/support/child_process.h"
 #include "tests/support/control_places.h"
+#include "tests/support/file_rights.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_rankings.h"
 #include "tests/support/tally_slots.h"
@@ -150,13 +152,19 @@ class WindowTestBase : public ::testing::Test {
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
     QGuiApplication::clipboard()->clear();
   }
-  void TearDown() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+  void TearDown() override {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    // A test's read-only mount over the program's folder goes before the folder.
+    testing::Unmount(programFolder.Path());
+  }
 
   void Open(TickClock& clock, const QString& cgiAddress) {
-    form = std::make_unique<Form1>(table, WindowServices{clock, retrieval, files, temp.Path()},
-                                   cgiAddress);
+    form = std::make_unique<Form1>(
+        table, WindowServices{clock, retrieval, files, programFolder.Path(), Documents()},
+        cgiAddress);
     form->show();
   }
+  std::filesystem::path Documents() const { return home.Path() / "Documents"; }
 
   template <typename T>
   T& Child(const char* name) {
@@ -197,6 +205,8 @@ class WindowTestBase : public ::testing::Test {
   bool TemporaryFolderIsEmpty() { return std::filesystem::is_empty(temp.Path()); }
 
   testing::ScopedTempDir temp;
+  testing::ScopedTempDir programFolder;
+  testing::ScopedTempDir home;
   CommenterTable table;
   Downloader downloader;
   CharsetPageConverter converter;
@@ -529,6 +539,25 @@ TEST_F(WindowTest, ServerNotFoundPageShowsTheWarningUnderTheApplicationTitle) {
   EXPECT_TRUE(Command(1).isEnabled());
 }
 
+TEST_F(WindowTest, Command4WithAReadOnlyProgramFolderSavesInTheDocumentsFolder) {
+  if (!testing::MakeUnwritable(programFolder.Path())) {
+    GTEST_SKIP() << testing::kCannotMakeUnwritable;
+  }
+  Record(table, U"abc", 5, U"2005/12");
+  RefreshRankingList(table, *form);
+  MessageBoxCloser closer;
+
+  Command(4).click();
+
+  ASSERT_EQ(closer.seen.size(), 1u);
+  const std::filesystem::path csv = Documents() / "setting.csv";
+  EXPECT_EQ(closer.seen[0].text, QStringLiteral("プログラムのフォルダには書き込めないため、\n") +
+                                     QString::fromStdString(csv.string()) +
+                                     QStringLiteral("に保存しました。"));
+  EXPECT_EQ(ReadBytes(csv), EncodeForSystem(U"abc,5,2005/12\r\n"));
+  EXPECT_TRUE(std::filesystem::is_empty(programFolder.Path()));
+}
+
 TEST_F(WindowTest, ClosingDuringAFetchUnwindsItAndLeavesNoTemporaryFile) {
   downloader.during = [&] {
     // The user closes the window while the page downloads; the close is handled at the next
@@ -615,7 +644,7 @@ TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndLeavesNoFile) 
   CharsetPageConverter converter;
   FetchServices retrieval{downloader, converter, temp.Path()};
   ReplacingFileOpener files;
-  Form1 form(table, WindowServices{clock, retrieval, files, temp.Path()},
+  Form1 form(table, WindowServices{clock, retrieval, files, temp.Path(), {}},
              QString::fromStdString(server.CgiAddress()));
   CloseOnInterruptSignal(form);
   form.show();
