@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "common/charset_tables.h"
@@ -152,6 +153,68 @@ class ConvertTable {
   std::size_t growth_ = 1;
 };
 
+// The cells of the EUC-JP-MS codes through CP932, laid out as EUC-JP-MS's characters are.
+class ComposedTable {
+ public:
+  ComposedTable(const CharsetTable& source, const EncodeTable& through,
+                const CharsetTable& target) {
+    const CodeCells<char16_t>& characters = source.characters;
+    for (unsigned b = 0; b < 256; ++b) single_[b] = CellOf(characters.single[b], through, target);
+    pairs_ = CellsOf(characters.pairs, through, target);
+    if (characters.prefix >= 0) triples_ = CellsOf(characters.afterPrefix, through, target);
+    cells_ = {single_.data(), LaidOutAs(characters.pairs, pairs_), characters.prefix,
+              LaidOutAs(characters.afterPrefix, triples_)};
+  }
+  // cells_ points into the table itself.
+  ComposedTable(const ComposedTable&) = delete;
+  ComposedTable& operator=(const ComposedTable&) = delete;
+
+  const CodeCells<char16_t>& Cells() const { return cells_; }
+
+ private:
+  // The character c becomes when encoded in the middle set and decoded from it again.
+  static char16_t CellOf(char16_t c, const EncodeTable& through, const CharsetTable& target) {
+    if (c == kNoCharacter) return eucjp_through_cp932::kNoCode;
+    char code[3];
+    char* end = code;
+    Write(end, through.EntryOf(c));
+    const auto length = static_cast<std::size_t>(end - code);
+    std::size_t used = 0;
+    const char32_t decoded = charset_tables::DecodeAt(
+        target, reinterpret_cast<const unsigned char*>(code), length, used);
+    // Every code the encoder writes is one code of the target set, read back as one character.
+    if (used != length || decoded > 0xFFFF) {
+      throw std::logic_error("a code of the middle set does not read back as one character");
+    }
+    return static_cast<char16_t>(decoded);
+  }
+
+  static std::vector<char16_t> CellsOf(const PairCells<char16_t>& area, const EncodeTable& through,
+                                       const CharsetTable& target) {
+    std::size_t cells = 0;
+    for (unsigned lead = 0; lead < 256; ++lead) {
+      if (area.start[lead] != charset_tables::kNoStart) {
+        cells = std::max<std::size_t>(cells, area.start[lead] + area.trailCount);
+      }
+    }
+    std::vector<char16_t> composed(cells);
+    for (std::size_t i = 0; i < composed.size(); ++i) {
+      composed[i] = CellOf(area.cells[i], through, target);
+    }
+    return composed;
+  }
+
+  static PairCells<char16_t> LaidOutAs(const PairCells<char16_t>& area,
+                                       const std::vector<char16_t>& cells) {
+    return {area.start, area.firstTrail, area.trailCount, cells.data()};
+  }
+
+  std::array<char16_t, 256> single_{};
+  std::vector<char16_t> pairs_;
+  std::vector<char16_t> triples_;
+  CodeCells<char16_t> cells_{};
+};
+
 // Each table is made on first use, once.
 template <Charset kCharset>
 const EncodeTable& EncodeTableFor() {
@@ -179,6 +242,12 @@ const ConvertTable& ConvertTableOf(Charset from, Charset to) {
 }
 
 }  // namespace
+
+const CodeCells<char16_t>& eucjp_through_cp932::Cells() {
+  static const ComposedTable table(TableOf(Charset::EucJpMs), EncodeTableFor<Charset::Cp932>(),
+                                   TableOf(Charset::Cp932));
+  return table.Cells();
+}
 
 Text DecodeBytes(std::string_view bytes, Charset charset) {
   Text text;
