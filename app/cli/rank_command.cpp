@@ -11,6 +11,7 @@
 #include "app/actions/get_comments.h"
 #include "app/cli/console_window.h"
 #include "app/cli/ranking_report.h"
+#include "common/address_text.h"
 #include "common/interrupt_signals.h"
 #include "common/path_text.h"
 #include "common/system_charset.h"
@@ -86,7 +87,8 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   try {
     options = ParseRankOptions(arguments, encoding);
   } catch (const UsageError& error) {
-    static_cast<void>(errors.Write(U"zumie-rank: " + error.Message() + U"\n\n" + RankUsage()));
+    static_cast<void>(errors.Write(
+        U"zumie-rank: " + FromUtf8(HidePassword(ToUtf8(error.Message()))) + U"\n\n" + RankUsage()));
     return 2;
   }
   if (options.help) {

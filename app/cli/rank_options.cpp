@@ -20,7 +20,9 @@ struct OptionHelp {
 // Each option and what it does; a line break in the words goes on under the words' column.
 std::vector<OptionHelp> OptionHelps() {
   return {
-      {"--url CGI", Tr("address of the diary CGI, e.g. http://host/cgi-bin/zumie/zumie.cgi")},
+      {"--url CGI", Tr("address of the diary CGI, e.g. http://host/cgi-bin/zumie/zumie.cgi;\n"
+                       "a query or fragment (?mode=past, #top) is dropped, and a password\n"
+                       "in it (http://user:password@host/...) is never shown")},
       {"--month YYYY/MM", Tr("one month")},
       {"--from YYYY/MM", Tr("first month of a range (with --to; ranges may cross years)")},
       {"--to YYYY/MM", Tr("last month of the range")},
