@@ -58,8 +58,11 @@ check_versions() {
   local rank window
   rank=$("$bin/zumie-rank" --version) || fail "$bin/zumie-rank --version failed"
   [ "$rank" = "zumie-rank $version" ] || fail "$bin/zumie-rank --version says '$rank'"
-  window=$(QT_QPA_PLATFORM=offscreen "$bin/zumie-comment" --version 2>/dev/null) ||
-    fail "$bin/zumie-comment --version failed"
+  # --version and --help need no display.
+  window=$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$bin/zumie-comment" --version) ||
+    fail "$bin/zumie-comment --version failed without a display"
+  env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$bin/zumie-comment" --help |
+    grep -q -- "--cgi <URL>" || fail "$bin/zumie-comment --help failed without a display"
   [ "$window" = "zumie-comment $version" ] || fail "$bin/zumie-comment --version says '$window'"
 }
 check_versions "$stage/usr/bin"
