@@ -21,6 +21,7 @@
 #include "common/charset.h"
 #include "common/text.h"
 #include "fuzz/charset_reference.h"
+#include "fuzz/escaped_line.h"
 
 namespace {
 
@@ -36,20 +37,6 @@ std::string Hex(std::string_view bytes) {
     hex += kDigits[static_cast<unsigned char>(byte) & 0xF];
   }
   return hex;
-}
-
-// UTF-8 on one line: control characters as \xNN, the backslash doubled.
-std::string Escaped(const zumie::Text& text) {
-  std::string line;
-  for (const char byte : zumie::ToUtf8(text)) {
-    const auto value = static_cast<unsigned char>(byte);
-    if (value < 0x20 || value == 0x7F) {
-      line += std::string("\\x") + kDigits[value >> 4] + kDigits[value & 0xF];
-    } else {
-      line += byte == '\\' ? std::string("\\\\") : std::string(1, byte);
-    }
-  }
-  return line;
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -85,8 +72,8 @@ int main(int argc, char** argv) {
                 : zumie::ConvertBytes(bytes, Charset::EucJpMs, Charset::Cp932);
       const zumie::Text decoded = iconv ? iconv->decode(converted, Charset::Cp932)
                                         : zumie::DecodeBytes(converted, Charset::Cp932);
-      std::cout << file.filename().string() << ' ' << Hex(converted) << ' ' << Escaped(decoded)
-                << '\n';
+      std::cout << file.filename().string() << ' ' << Hex(converted) << ' '
+                << zumie::EscapedLine(decoded) << '\n';
     }
     std::cout.flush();
     if (!std::cout) throw std::runtime_error("cannot write the standard output");

@@ -21,7 +21,13 @@ const char kRankUsage[] =
     "  --first              count only the first comment under each entry\n"
     "  --format FORMAT      text (default), csv, tsv or json\n"
     "  --by-month           add a count for each month of the range\n"
-    "  --exclude NAME       leave out a name; may be repeated\n"
+    "  --exclude NAME       leave out a name, and the whole group of its aliases; may be\n"
+    "                       repeated\n"
+    "  --aliases FILE       merge the names of each line of FILE into one, the first shown:\n"
+    "                       ken = Ｋｅｎ, けん (UTF-8; # starts a comment line)\n"
+    "  --suggest-aliases    list the names that are likely one person (equal in NFKC, in\n"
+    "                       lower case and without the spaces at their ends), as lines for\n"
+    "                       the alias file, instead of the ranking\n"
     "  --output FILE        write to FILE instead of standard output; FILE is replaced whole,\n"
     "                       and only when every month was fetched\n"
     "  --partial            write FILE also when some month failed\n"
@@ -114,6 +120,7 @@ Text DecodeArgument(std::string_view bytes, ArgumentEncoding encoding) {
 RankOptions ParseRankOptions(const std::vector<std::string>& arguments, ArgumentEncoding encoding) {
   RankOptions options;
   std::optional<std::string> month, from, to;
+  bool formatGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
     std::optional<std::string> inlineValue;
@@ -142,11 +149,18 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
       options.mode = RankingMode::FirstCommentRanking;
     } else if (name == "--format") {
       options.format = ReadFormat(value());
+      formatGiven = true;
     } else if (name == "--by-month") {
       flag();
       options.byMonth = true;
     } else if (name == "--exclude") {
       options.excluded.push_back(DecodeArgument(value(), encoding));
+    } else if (name == "--aliases") {
+      options.aliases = PathOf(value(), encoding);
+      if (options.aliases->empty()) throw UsageError("--aliases needs a file name");
+    } else if (name == "--suggest-aliases") {
+      flag();
+      options.suggestAliases = true;
     } else if (name == "--output") {
       options.output = PathOf(value(), encoding);
       if (options.output->empty()) throw UsageError("--output needs a file name");
@@ -171,6 +185,11 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
 
   if (options.cgiAddress.empty()) throw UsageError("--url is required");
   CheckCgiAddress(options.cgiAddress);
+  if (options.suggestAliases && (formatGiven || options.byMonth)) {
+    throw UsageError(
+        "--suggest-aliases writes lines of the alias file: it takes no --format or "
+        "--by-month");
+  }
   if (month && (from || to)) throw UsageError("--month cannot be combined with --from or --to");
   if (month) {
     options.months = {MonthText(ReadYearMonth(*month))};
