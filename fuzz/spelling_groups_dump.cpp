@@ -23,32 +23,20 @@
 #include "aliases/unicode_folding.h"
 #include "common/charset.h"
 #include "common/text.h"
-#include "fuzz/escaped_line.h"
-
-namespace {
-
-namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path.filename().string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
+#include "fuzz/dump_lines.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s FOLDER...\n", argv[0]);
     return 2;
   }
-  try {
+  return zumie::RunDump(argv[0], [&] {
     std::set<zumie::Text> texts;
     for (int i = 1; i < argc; ++i) {
-      for (const auto& entry : fs::directory_iterator(argv[i])) {
+      for (const auto& entry : std::filesystem::directory_iterator(argv[i])) {
         if (!entry.is_regular_file()) continue;
         const zumie::Text page =
-            zumie::DecodeBytes(ReadFile(entry.path()), zumie::Charset::EucJpMs);
+            zumie::DecodeBytes(zumie::ReadCorpusFile(entry.path()), zumie::Charset::EucJpMs);
         std::size_t start = 0;
         while (start < page.size()) {
           const std::size_t end = std::min(page.find_first_of(U"<>\r\n", start), page.size());
@@ -84,11 +72,5 @@ int main(int argc, char** argv) {
     std::sort(lines.begin(), lines.end());
     for (const std::string& line : lines) std::cout << line << '\n';
     std::cout << texts.size() << " texts\n";
-    std::cout.flush();
-    if (!std::cout) throw std::runtime_error("cannot write the standard output");
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
-    return 1;
-  }
-  return 0;
+  });
 }
