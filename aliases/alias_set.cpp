@@ -1,5 +1,7 @@
 #include "aliases/alias_set.h"
 
+#include "common/translation.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -15,23 +17,20 @@ std::u32string_view Trimmed(std::u32string_view text) {
   return text;
 }
 
-std::string Reason(AliasFileError::Kind kind, const Text& name, int otherLine) {
+Text Reason(AliasFileError::Kind kind, const Text& name, int otherLine) {
   switch (kind) {
     case AliasFileError::Kind::NoEquals:
-      return "no \"=\" after the name shown";
+      return Tr("no \"=\" after the name shown");
     case AliasFileError::Kind::EmptyName:
-      return "an empty name";
+      return Tr("an empty name");
     case AliasFileError::Kind::NameInTwoGroups:
-      return std::string(1, '"')
-          .append(ToUtf8(name))
-          .append("\" is already in the group of line ")
-          .append(std::to_string(otherLine));
+      return Tr("\"%s\" is already in the group of line %s", {name, DecimalText(otherLine)});
     case AliasFileError::Kind::BadQuotes:
-      return "a quotation mark that is not closed, or text after one";
+      return Tr("a quotation mark that is not closed, or text after one");
     case AliasFileError::Kind::NotUtf8:
       break;
   }
-  return "not UTF-8 text";
+  return Tr("not UTF-8 text");
 }
 
 // Reads the names of one line, each ended by one of the delimiters or the line's end.
@@ -84,8 +83,8 @@ class LineReader {
 }  // namespace
 
 AliasFileError::AliasFileError(Kind kind, int line, Text lineText, Text name, int otherLine)
-    : std::runtime_error("line " + std::to_string(line) + ": " + Reason(kind, name, otherLine) +
-                         ": " + ToUtf8(lineText)),
+    : std::runtime_error(ToUtf8(
+          Tr("line %s: %s: %s", {DecimalText(line), Reason(kind, name, otherLine), lineText}))),
       kind_(kind),
       line_(line),
       lineText_(std::move(lineText)),
@@ -135,10 +134,10 @@ AliasSet AliasSet::Read(std::string_view fileText) {
 
 AliasSet AliasSet::ReadFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot open the file");
+  if (!file) throw std::runtime_error(ToUtf8(Tr("cannot open the file")));
   std::ostringstream bytes;
   bytes << file.rdbuf();
-  if (file.bad()) throw std::runtime_error("cannot read the file");
+  if (file.bad()) throw std::runtime_error(ToUtf8(Tr("cannot read the file")));
   return Read(bytes.str());
 }
 
