@@ -160,7 +160,7 @@ class RankCommandTest : public ::testing::Test {
 };
 
 TEST_F(RankCommandTest, PrintsAnAlignedTableMostCommentsFirst) {
-  const RankRun run = Rank({"--month", "2004/12"});
+  const RankRun run = Rank({"--month", "2004/12", "--ambiguous-narrow"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.out,
@@ -182,8 +182,10 @@ TEST_F(RankCommandTest, AmbiguousWideCountsTwoColumnsForThem) {
             "   1  たろう     2  2004/12\n"
             "   1  ﾐｹ         2  2004/12\n"
             "   3  ゆき①     1  2004/12\n");
-  EXPECT_EQ(Rank({"--month", "2004/12", "--ambiguous-narrow"}).out,
-            Rank({"--month", "2004/12"}).out);
+  // Without either option, the table counts them as the locale shows them.
+  const char* localeWidth =
+      LocaleAmbiguousWidth() == AmbiguousWidth::Wide ? "--ambiguous-wide" : "--ambiguous-narrow";
+  EXPECT_EQ(Rank({"--month", "2004/12", localeWidth}).out, Rank({"--month", "2004/12"}).out);
 }
 
 TEST_F(RankCommandTest, WritesEveryFormat) {
