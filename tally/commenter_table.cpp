@@ -119,12 +119,37 @@ void CommenterTable::RecordComment(std::u32string_view name, std::int32_t index,
 }
 
 void CommenterTable::CountComment(std::u16string_view name, std::u32string_view monthText) {
-  Count(name, HashName(name), monthText, nullptr);
+  // A character beyond the Basic Multilingual Plane (a UTF-8 page's emoji) comes as two units,
+  // and is kept as the one character it is.
+  const auto isSurrogate = [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; };
+  if (std::none_of(name.begin(), name.end(), isSurrogate)) {
+    Count(name, HashName(name), monthText, nullptr);
+    return;
+  }
+  std::u32string whole;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char16_t unit = name[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 &&
+        name[i + 1] <= 0xDFFF) {
+      whole += static_cast<char32_t>(0x10000 + ((unit - 0xD800) << 10) + (name[++i] - 0xDC00));
+    } else {
+      whole += unit;
+    }
+  }
+  const std::u32string_view wholeView(whole);
+  Count(wholeView, HashName(wholeView), monthText, nullptr);
+}
+
+void CommenterTable::AddComments(std::u32string_view name, std::int32_t comments,
+                                 std::u32string_view monthText) {
+  if (comments < 1) throw std::invalid_argument("no comments to add");
+  Count(name, HashName(name), monthText, nullptr, comments);
 }
 
 template <typename Char>
 void CommenterTable::Count(std::basic_string_view<Char> name, std::uint32_t hash,
-                           std::u32string_view monthText, const std::int32_t* expectedSlot) {
+                           std::u32string_view monthText, const std::int32_t* expectedSlot,
+                           std::int32_t comments) {
   if (name.empty()) throw std::invalid_argument("an empty name marks a free slot");
   std::size_t at = Probe(name, hash);
   const std::int32_t index = index_[at].slot == kEmpty ? entryCount_ : index_[at].slot;
@@ -133,7 +158,7 @@ void CommenterTable::Count(std::basic_string_view<Char> name, std::uint32_t hash
   }
   EnsureCapacity(index);
   StoredSlot& slot = slots_[index];
-  if (slot.count == std::numeric_limits<std::int32_t>::max()) {
+  if (slot.count > std::numeric_limits<std::int32_t>::max() - comments) {
     throw std::overflow_error("comment count overflow");
   }
   if (index == entryCount_) {
@@ -145,7 +170,7 @@ void CommenterTable::Count(std::basic_string_view<Char> name, std::uint32_t hash
     index_[at] = IndexEntry{hash, index, slot.name};
     ++entryCount_;
   }
-  ++slot.count;
+  slot.count += comments;
   slot.month = MonthIndex(monthText);
 }
 

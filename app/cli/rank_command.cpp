@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "aliases/merge_aliases.h"
+#include "aliases/suggest_aliases.h"
 #include "app/actions/get_comments.h"
 #include "app/cli/console_window.h"
 #include "app/cli/ranking_report.h"
@@ -64,6 +66,33 @@ std::optional<Text> FailureOf(const MonthOutcome& outcome) {
   return Tr("not a month of the form YYYY/MM");
 }
 
+// Where the page's character set came from, in words.
+Text SourceWords(CharsetSource source) {
+  switch (source) {
+    case CharsetSource::ByteOrderMark:
+      return Tr("from its byte order mark");
+    case CharsetSource::Header:
+      return Tr("from the Content-Type header");
+    case CharsetSource::Meta:
+      return Tr("from its meta tag");
+    case CharsetSource::Sniffed:
+      return Tr("sniffed from its bytes");
+    case CharsetSource::Default:
+      break;
+  }
+  return Tr("by default");
+}
+
+// What the page's invalid bytes became, or nothing when it had none. A few bad bytes do not fail
+// the month: the user hears of them with the charset the page was read in.
+std::optional<Text> InvalidBytesNote(const MonthOutcome& outcome) {
+  const PageReading& reading = outcome.reading;
+  if (reading.invalidSequences == 0) return std::nullopt;
+  return Tr("%1$s invalid byte sequences in the page, read as %2$s (%3$s)",
+            {DecimalText(static_cast<long long>(reading.invalidSequences)),
+             FromUtf8(CharsetName(reading.charset)), SourceWords(reading.source)});
+}
+
 // Ends a run stopped by a signal; the output file is left as it was.
 int StoppedBy(int signal, ConsoleWindow& window) {
   window.WriteErrorLine(Tr("stopped by signal %s", {DecimalText(signal)}));
@@ -74,6 +103,40 @@ Text Joined(const std::vector<Text>& months) {
   Text list;
   for (const Text& month : months) list += (list.empty() ? U"" : U", ") + month;
   return list;
+}
+
+// The alias file asked for, or no groups. Throws AliasFileError and std::runtime_error.
+AliasSet ReadAliases(const RankOptions& options) {
+  return options.aliases ? AliasSet::ReadFile(*options.aliases) : AliasSet();
+}
+
+// The comment before a suggested group that takes in groups of the file.
+Text ReplacesText(const std::vector<int>& lines) {
+  Text numbers;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    numbers += (i > 0 ? U", " : U"") + DecimalText(lines[i]);
+  }
+  return lines.size() == 1 ? Tr("replaces line %s", {numbers}) : Tr("replaces lines %s", {numbers});
+}
+
+// Writes the ranking, its names merged by the alias file, or the suggested groups.
+void WriteRun(const CommenterTable& table,
+              const std::vector<std::vector<std::int32_t>>& countsByMonth, const AliasSet& aliases,
+              const RankOptions& options, const ReportWriter& write) {
+  if (options.suggestAliases) {
+    write(AliasSuggestionLines(
+        SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding()), ReplacesText));
+    return;
+  }
+  if (aliases.empty()) {
+    WriteReport(table, countsByMonth, options, write);
+    return;
+  }
+  const MergedTally merged = MergeAliases(table, aliases);
+  // A name left out takes its whole group with it.
+  RankOptions report = options;
+  for (Text& name : report.excluded) name = aliases.ShownNameOf(name);
+  WriteReport(merged.table, MergeMonthCounts(countsByMonth, merged), report, write);
 }
 
 }  // namespace
@@ -101,6 +164,13 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   if (!options.ambiguousWidth) options.ambiguousWidth = LocaleAmbiguousWidth();
 
   ConsoleWindow window(errors);
+  AliasSet aliases;
+  try {
+    aliases = ReadAliases(options);
+  } catch (const std::exception& error) {
+    window.WriteErrorLine(FromUtf8(Utf8Path(*options.aliases)) + U": " + FromUtf8(error.what()));
+    return 2;
+  }
   const auto fileName = [&] { return FromUtf8(Utf8Path(*options.output)); };
 
   // The output is opened first, so that a file that cannot be written is found before any fetch.
@@ -135,6 +205,9 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
         window.WriteErrorLine(month + U": " + *failure);
         failedMonths.push_back(month);
       }
+      if (const std::optional<Text> note = InvalidBytesNote(outcome)) {
+        window.WriteErrorLine(month + U": " + *note);
+      }
       countsByMonth.push_back(Added(before, Counts(table)));
       window.ProcessPendingEvents();
     }
@@ -148,7 +221,7 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   if (writeFile || !file) {
     try {
       // Each piece is encoded as it goes; the file takes the place of the old one only once whole.
-      WriteReport(table, countsByMonth, options, [&](const Text& piece) {
+      WriteRun(table, countsByMonth, aliases, options, [&](const Text& piece) {
         if (file) {
           file->Write(EncodeForSystem(piece));
         } else if (!out.Write(piece)) {
