@@ -68,16 +68,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     // the window stays responsive while the server answers and a close stops the download.
     zumie::Win32Form* window = nullptr;
     zumie::PlatformDownloader downloader(
-        {}, [&window] { return window != nullptr && window->PumpAndCheckClosing(); });
+        {}, [&window] { return window != nullptr && window->Controller().PumpAndCheckClosing(); });
     zumie::CharsetPageConverter converter;
     // Each fetch's download folder is made under the system's temporary folder.
     zumie::FetchServices retrieval{downloader, converter, {}};
     zumie::ReplacingFileOpener files;
     zumie::ShellWebBrowser browser;
-    const zumie::Win32FormServices services{
-        clock, retrieval, files, browser, zumie::ProgramDirectory(), DocumentsFolder()};
+    const zumie::WindowServices services{clock, retrieval, files, zumie::ProgramDirectory(),
+                                         DocumentsFolder()};
 
-    zumie::Win32Form form(table, services, cgiAddress);
+    zumie::Win32Form form(table, services, browser, cgiAddress);
     window = &form;
     ShowWindow(form.Handle(), show);
     form.RunMessageLoop();

@@ -39,7 +39,13 @@ int main(int argc, char* argv[]) {
   zumie::CatchInterruptSignals();
   zumie::CommenterTable table;
   zumie::SteadyTickClock clock;
-  zumie::PlatformDownloader downloader({}, [] { return zumie::CaughtInterruptSignal() != 0; });
+  // The download asks the window whether it was closed, running its events meanwhile, so that the
+  // window answers while the server is slow and a close stops the download; so does a signal.
+  zumie::Form1* window = nullptr;
+  zumie::PlatformDownloader downloader({}, [&window] {
+    return zumie::CaughtInterruptSignal() != 0 ||
+           (window != nullptr && window->Controller().PumpAndCheckClosing());
+  });
   zumie::CharsetPageConverter converter;
   // Each fetch's download folder is made under the system's temporary folder.
   zumie::FetchServices retrieval{downloader, converter, {}};
@@ -53,6 +59,7 @@ int main(int argc, char* argv[]) {
                                        documents};
 
   zumie::Form1 form(table, services, parser.value(cgi));
+  window = &form;
   zumie::CloseOnInterruptSignal(form);
   form.show();
   return QApplication::exec();

@@ -1,0 +1,67 @@
+#include "view/ranking_rows.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <tuple>
+
+#include "view/ranking_list.h"
+
+namespace zumie {
+namespace {
+
+// A row's texts, as AddRankingRow sets them: the name, the count text and the month.
+constexpr int kColumns = static_cast<int>(std::tuple_size_v<RankingRow>);
+constexpr int kCountText = 1;
+
+}  // namespace
+
+void RankingRows::Clear() {
+  rows_.clear();
+  counts_.clear();
+  order_.clear();
+  sortedAs_.reset();
+}
+
+RowId RankingRows::Append() {
+  const RowId row = rows_.size();
+  rows_.emplace_back();
+  counts_.emplace_back();
+  order_.push_back(static_cast<std::uint32_t>(row));
+  sortedAs_.reset();
+  return row;
+}
+
+void RankingRows::SetText(RowId row, int column, Text text) {
+  if (column < 0 || column >= kColumns) throw std::out_of_range("no such column");
+  if (row >= rows_.size()) throw std::out_of_range("no such row");
+  if (column == kCountText) counts_[row] = CountTextValue(text);
+  rows_[row][static_cast<std::size_t>(column)] = std::move(text);
+  sortedAs_.reset();
+}
+
+bool RankingRows::Sort(const SortSettings& settings) {
+  if (!settings.sorted || settings.key < 0 || settings.key >= kColumns) return false;
+  const std::pair<int, int> as{settings.key, settings.order == 0 ? 0 : 1};
+  if (sortedAs_ == as) return false;
+  const auto key = static_cast<std::size_t>(settings.key);
+  const auto less = [this, key](std::uint32_t left, std::uint32_t right) {
+    if (key == static_cast<std::size_t>(kCountText)) {
+      const std::optional<long long>& a = counts_[left];
+      const std::optional<long long>& b = counts_[right];
+      if (a && b) return *a < *b;
+      if (a || b) return b.has_value();
+    }
+    return rows_[left][key] < rows_[right][key];
+  };
+  if (as.second == 0) {
+    std::stable_sort(order_.begin(), order_.end(), less);
+  } else {
+    std::stable_sort(
+        order_.begin(), order_.end(),
+        [&less](std::uint32_t left, std::uint32_t right) { return less(right, left); });
+  }
+  sortedAs_ = as;
+  return true;
+}
+
+}  // namespace zumie
