@@ -6,6 +6,7 @@
 #include "app/actions/get_comments.h"
 #include "app/actions/get_month_range.h"
 #include "app/form/web_addresses.h"
+#include "common/address_text.h"
 #include "view/ranking_list.h"
 
 namespace zumie {
@@ -13,12 +14,15 @@ namespace {
 
 Text FromUtf16(std::u16string_view text) { return Text(text.begin(), text.end()); }
 
-// The state panel's tip after a month's fetch: why it failed, or nothing when it did not.
+// The state panel's tip after a month's fetch: why it failed and the address it was asked from,
+// with any password hidden; nothing when it did not fail.
 Text FailureTip(const MonthOutcome& outcome) {
   if (outcome.kind != MonthOutcome::Kind::NoPage && outcome.kind != MonthOutcome::Kind::Error) {
     return {};
   }
-  return FromUtf8(outcome.cause);
+  Text tip = FromUtf8(outcome.cause);
+  if (!outcome.address.empty()) tip += U"\n" + FromUtf8(HidePassword(ToUtf8(outcome.address)));
+  return tip;
 }
 
 }  // namespace

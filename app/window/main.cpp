@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <QStandardPaths>
@@ -12,18 +13,18 @@
 #include "common/program_directory.h"
 #include "common/tick_clock.h"
 #include "export/output_file.h"
-#include "retrieval/charset_page_converter.h"
-#include "retrieval/platform_downloader.h"
+#include "retrieval/http_downloader.h"
 #include "tally/commenter_table.h"
 
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("zumie-comment"));
-  QApplication::setApplicationVersion(QStringLiteral(ZUMIE_VERSION));
-  // The installed desktop entry and icon theme give the window its name and icon in the desktop.
-  QGuiApplication::setDesktopFileName(QStringLiteral(ZUMIE_APP_ID));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZUMIE_APP_ID)));
+namespace {
 
+// Reads the options, and answers --help, --version and a bad option, before the window's
+// application is made: that one needs a display, and these need none. Returns the diary CGI's
+// address that the window starts with.
+QString ReadCgiOption(int argc, char* argv[]) {
+  const QCoreApplication reader(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("zumie-comment"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(ZUMIE_VERSION));
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Ranks the commenters of a zumie diary."));
   parser.addHelpOption();
@@ -32,23 +33,34 @@ int main(int argc, char* argv[]) {
       QStringLiteral("cgi"), QStringLiteral("The diary CGI's address that the window starts with."),
       QStringLiteral("URL"), QString::fromLatin1(zumie::kDefaultCgiAddress));
   parser.addOption(cgi);
-  parser.process(app);
+  parser.process(reader);
+  return parser.value(cgi);
+}
 
-  // SIGINT and SIGTERM stop the download under way and close the window, so that the fetch's
-  // temporary folder is removed as on a click on the close button.
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const QString cgiAddress = ReadCgiOption(argc, argv);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("zumie-comment"));
+  QApplication::setApplicationVersion(QStringLiteral(ZUMIE_VERSION));
+  // The installed desktop entry and icon theme give the window its name and icon in the desktop.
+  QGuiApplication::setDesktopFileName(QStringLiteral(ZUMIE_APP_ID));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZUMIE_APP_ID)));
+
+  // SIGINT and SIGTERM stop the download under way and close the window, as a click on the close
+  // button does.
   zumie::CatchInterruptSignals();
   zumie::CommenterTable table;
   zumie::SteadyTickClock clock;
   // The download asks the window whether it was closed, running its events meanwhile, so that the
   // window answers while the server is slow and a close stops the download; so does a signal.
   zumie::Form1* window = nullptr;
-  zumie::PlatformDownloader downloader({}, [&window] {
+  zumie::HttpDownloader downloader({}, [&window] {
     return zumie::CaughtInterruptSignal() != 0 ||
            (window != nullptr && window->Controller().PumpAndCheckClosing());
   });
-  zumie::CharsetPageConverter converter;
-  // Each fetch's download folder is made under the system's temporary folder.
-  zumie::FetchServices retrieval{downloader, converter, {}};
+  zumie::FetchServices retrieval{downloader};
 
   zumie::ReplacingFileOpener files;
   // In the file system's encoding, as the user's folder names are stored; empty when unknown.
@@ -58,7 +70,7 @@ int main(int argc, char* argv[]) {
   const zumie::WindowServices services{clock, retrieval, files, zumie::ProgramDirectory(),
                                        documents};
 
-  zumie::Form1 form(table, services, parser.value(cgi));
+  zumie::Form1 form(table, services, cgiAddress);
   window = &form;
   zumie::CloseOnInterruptSignal(form);
   form.show();

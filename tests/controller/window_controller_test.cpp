@@ -12,7 +12,6 @@
 #include "common/system_charset.h"
 #include "common/tick_clock.h"
 #include "export/output_file.h"
-#include "retrieval/charset_page_converter.h"
 #include "tests/support/fake_view.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_rankings.h"
@@ -53,13 +52,11 @@ class WindowControllerTest : public ::testing::Test {
     RefreshRankingList(table, controller);
   }
 
-  testing::ScopedTempDir temp;
   testing::ScopedTempDir programFolder;
   CommenterTable table;
   InstantTickClock clock;
   testing::ScriptedDownloader downloader;
-  CharsetPageConverter converter;
-  FetchServices retrieval{downloader, converter, temp.Path()};
+  FetchServices retrieval{downloader};
   ReplacingFileOpener files;
   testing::FakeView view;
   WindowController controller{view, table,
@@ -87,7 +84,6 @@ TEST_F(WindowControllerTest, Command1ShowsTheMonthByCountDescendingWhateverTheUs
   EXPECT_EQ(view.statePanel, kReadyText);
   EXPECT_TRUE(view.buttonsEnabled);
   EXPECT_TRUE(view.listInput);
-  EXPECT_THAT(testing::Entries(temp.Path()), IsEmpty());
 }
 
 TEST_F(WindowControllerTest, ARebuildShowsTheListOnceAndNotRowByRow) {
@@ -157,17 +153,19 @@ TEST_F(WindowControllerTest, TheWebButtonsOpenTheirPagesEvenWhileAFetchRuns) {
 }
 
 // Input that reaches a greyed button is dropped, also when it came while nothing ran the events
-// (a long count): the events run once more before the buttons come back.
+// (the page's count and the list's rebuild): the events run once more before the buttons come back.
 TEST_F(WindowControllerTest, ClicksOnTheGreyedButtonsDuringAFetchAreDroppedNotRunLater) {
   Record(table, U"abc", 5, U"2005/12");
-  downloader.during = [&] {
+  view.onListInput = [&](bool enabled) {
+    if (enabled) return;
     EXPECT_FALSE(view.buttonsEnabled);
     view.QueueClick(kClearButton);
     view.QueueClick(kCsvButton);
   };
-  // The download here runs no events; the clicks wait in the queue.
+
   view.Click(kGetCommentsButton);
   // Back in the toolkit's loop.
+  view.onListInput = nullptr;
   view.ProcessPendingEvents();
 
   EXPECT_EQ(view.shownCount, 9);
@@ -189,18 +187,27 @@ TEST_F(WindowControllerTest, AWrongMonthTextShowsTheFormatMessageAndFetchesNothi
   EXPECT_TRUE(view.buttonsEnabled);
 }
 
-TEST_F(WindowControllerTest, AFailedMonthNamesItsCauseInTheStatePanelsTip) {
+TEST_F(WindowControllerTest, AFailedMonthNamesItsCauseAndAddressInTheTipWithoutThePassword) {
+  view.textBoxes[static_cast<std::size_t>(TextBox::Text1)] =
+      U"http://bob:s3cr3t@127.0.0.1:9/cgi-bin/zumie/zumie.cgi";
   downloader.cause = "HTTP 404";
 
   view.Click(kGetCommentsButton);
 
   EXPECT_EQ(view.statePanel, kFetchFailedText);
-  EXPECT_EQ(view.stateTip, U"HTTP 404");
+  EXPECT_EQ(view.stateTip, U"HTTP 404\nhttp://bob:***@127.0.0.1:9/cgi-bin/zumie/zumie200512.html");
 
   downloader.cause.clear();
   view.Click(kGetCommentsButton);
   EXPECT_EQ(view.statePanel, kReadyText);
   EXPECT_EQ(view.stateTip, U"");
+}
+
+TEST_F(WindowControllerTest, AFailedLastMonthOfARangeNamesItsCauseInTheTip) {
+  downloader.cause = "HTTP 503";
+  view.Click(kGetMonthRangeButton);
+  EXPECT_EQ(downloader.addresses.size(), 4u);
+  EXPECT_EQ(view.stateTip, U"HTTP 503\nhttp://127.0.0.1:9/cgi-bin/zumie/zumie200412.html");
 }
 
 TEST_F(WindowControllerTest, AFailureOfAnActionIsShownInABoxUnderTheApplicationTitle) {
@@ -288,7 +295,6 @@ TEST_F(WindowControllerTest, ClosingDuringAFetchUnwindsItAndEndsTheWindowAfterIt
   EXPECT_EQ(table.EntryCount(), 0);
   EXPECT_EQ(view.rowShows, 0);
   EXPECT_FALSE(view.buttonsEnabled);
-  EXPECT_THAT(testing::Entries(temp.Path()), IsEmpty());
 }
 
 TEST_F(WindowControllerTest, ClosingWhileABoxIsOpenEndsTheActionWhenTheBoxCloses) {

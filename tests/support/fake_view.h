@@ -67,7 +67,10 @@ class FakeView final : public WindowView {
     arrowColumn = column;
     arrowDescending = descending;
   }
-  void SetListInput(bool enabled) override { listInput = enabled; }
+  void SetListInput(bool enabled) override {
+    listInput = enabled;
+    if (onListInput) onListInput(enabled);
+  }
   void RepaintList() override { ++repaints; }
   std::optional<std::int32_t> SelectedPosition() override { return selected; }
 
@@ -91,6 +94,8 @@ class FakeView final : public WindowView {
   std::optional<std::int32_t> selected;
   int ends = 0;
   int eventRounds = 0;
+  // Runs when the list's input is switched: off at the start of a rebuild, after the page's count.
+  std::function<void(bool)> onListInput;
   // Runs while a message box is open.
   std::function<void(const ViewMessage&)> onMessage;
 

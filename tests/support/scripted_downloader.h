@@ -1,7 +1,5 @@
 #pragma once
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,16 +9,17 @@
 
 namespace zumie::testing {
 
-// Writes a fixed page as the download, after running `during`, where the user could act while a
-// real download waits for the server. The page is the sample diary's 2005/12 unless changed;
+// Hands a fixed page over as the download, after running `during`, where the user could act while
+// a real download waits for the server. The page is the sample diary's 2005/12 unless changed;
 // with `cause` set, no page comes and the download fails for good with that cause.
 class ScriptedDownloader final : public Downloader {
  public:
-  DownloadResult Download(const std::string& address, const std::filesystem::path& file) override {
+  DownloadResult Download(const std::string& address, BodySink& sink) override {
     addresses.push_back(address);
     if (during) during();
     if (!cause.empty()) return {false, cause, true};
-    std::ofstream(file, std::ios::binary) << page;
+    sink.Start("text/html");
+    sink.Receive(page);
     return {true, "", false};
   }
 

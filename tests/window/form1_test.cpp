@@ -51,8 +51,7 @@
 #include "common/tick_clock.h"
 #include "export/output_file.h"
 #include "loopback/loopback_server.h"
-#include "retrieval/charset_page_converter.h"
-#include "retrieval/curl_downloader.h"
+#include "retrieval/http_downloader.h"
 #include "tests/support/child_process.h"
 #include "tests/support/control_places.h"
 #include "tests/support/file_rights.h"
@@ -191,15 +190,11 @@ class WindowTestBase : public ::testing::Test {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
   }
 
-  bool TemporaryFolderIsEmpty() { return std::filesystem::is_empty(temp.Path()); }
-
-  testing::ScopedTempDir temp;
   testing::ScopedTempDir programFolder;
   testing::ScopedTempDir home;
   CommenterTable table;
   Downloader downloader;
-  CharsetPageConverter converter;
-  FetchServices retrieval{downloader, converter, temp.Path()};
+  FetchServices retrieval{downloader};
   ReplacingFileOpener files;
   UrlRecorder browser;
   std::unique_ptr<Form1> form;
@@ -450,22 +445,25 @@ TEST_F(WindowTest, DoubleClickOnTheEmptyListLeavesTheClipboardEmpty) {
   EXPECT_TRUE(form->isVisible());
 }
 
-// A click that the window system queued while the count ran (nothing ran the events) reaches
-// Command2 while it is still greyed, and is dropped.
+// A click that the window system queued while the page was counted and the list rebuilt (nothing
+// ran the events then) reaches Command2 while it is still greyed, and is dropped.
 TEST_F(WindowTest, AClickQueuedOnAGreyedButtonDuringAFetchIsDropped) {
   Record(table, U"abc", 5, U"2005/12");
-  downloader.during = [&] {
-    QPushButton& clear = Command(2);
-    const QPoint middle = clear.rect().center();
-    QCoreApplication::postEvent(
-        &clear, new QMouseEvent(QEvent::MouseButtonPress, middle, clear.mapToGlobal(middle),
-                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(
-        &clear, new QMouseEvent(QEvent::MouseButtonRelease, middle, clear.mapToGlobal(middle),
-                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-  };
+  QPushButton& clear = Command(2);
+  const QPoint middle = clear.rect().center();
+  const QMetaObject::Connection rebuilt =
+      QObject::connect(List().model(), &QAbstractItemModel::modelAboutToBeReset, [&] {
+        if (clear.isEnabled()) return;
+        QCoreApplication::postEvent(
+            &clear, new QMouseEvent(QEvent::MouseButtonPress, middle, clear.mapToGlobal(middle),
+                                    Qt::LeftButton, Qt::LeftButton, {}));
+        QCoreApplication::postEvent(
+            &clear, new QMouseEvent(QEvent::MouseButtonRelease, middle, clear.mapToGlobal(middle),
+                                    Qt::LeftButton, Qt::NoButton, {}));
+      });
 
   Command(1).click();
+  QObject::disconnect(rebuilt);
   QCoreApplication::processEvents();
 
   EXPECT_EQ(table.EntryCount(), 9);
@@ -476,7 +474,8 @@ TEST_F(WindowTest, AFailedMonthShowsItsCauseInTheStatePanelsTip) {
   downloader.cause = "HTTP 404";
   Command(1).click();
   EXPECT_EQ(StatePanel(), ToQString(kFetchFailedText));
-  EXPECT_EQ(Child<QLabel>("StatePanel").toolTip(), QStringLiteral("HTTP 404"));
+  EXPECT_EQ(Child<QLabel>("StatePanel").toolTip(),
+            QStringLiteral("HTTP 404\nhttp://127.0.0.1:9/cgi-bin/zumie/zumie200512.html"));
 }
 
 TEST_F(WindowTest, AMessageShowsItsLinesTitleAndIconWithOneButton) {
@@ -503,7 +502,6 @@ TEST_F(WindowTest, ClosingDuringAFetchHidesTheWindowAndUnwindsTheFetch) {
   EXPECT_TRUE(form->Controller().Closing());
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(List().model()->rowCount(), 0);
-  EXPECT_TRUE(TemporaryFolderIsEmpty());
 }
 
 TEST_F(WindowTest, ClosingWhileAMessageIsOpenEndsTheActionWhenTheBoxCloses) {
@@ -516,11 +514,10 @@ TEST_F(WindowTest, ClosingWhileAMessageIsOpenEndsTheActionWhenTheBoxCloses) {
   ASSERT_EQ(closer.seen.size(), 1u);
   EXPECT_TRUE(form->Controller().Closing());
   EXPECT_FALSE(Command(1).isEnabled());
-  EXPECT_TRUE(TemporaryFolderIsEmpty());
 }
 
 // The real window on the real retrieval, against the loopback server.
-class WindowEndToEndTest : public WindowTestBase<CurlDownloader> {
+class WindowEndToEndTest : public WindowTestBase<HttpDownloader> {
  protected:
   void SetUp() override {
     WindowTestBase::SetUp();
@@ -539,7 +536,6 @@ TEST_F(WindowEndToEndTest, ClickOnCommand1FetchesTheMonthIntoTheList) {
   EXPECT_EQ(CountPanel(), ToQString(CountPanelText(8)));
   EXPECT_EQ(StatePanel(), ToQString(kReadyText));
   EXPECT_TRUE(Command(1).isEnabled());
-  EXPECT_TRUE(TemporaryFolderIsEmpty());
 }
 
 TEST_F(WindowEndToEndTest, MonthRangeAddsUpTheMonths) {
@@ -587,10 +583,13 @@ TEST(WindowLiveDownloadTest, TheWindowClosesWithinASecondOfItsCloseButtonWhileTh
   CommenterTable table;
   SteadyTickClock clock;
   Form1* window = nullptr;
-  CurlDownloader downloader(
-      {}, [&window] { return window != nullptr && window->Controller().PumpAndCheckClosing(); });
-  CharsetPageConverter converter;
-  FetchServices retrieval{downloader, converter, temp.Path()};
+  // A download that nothing stops ends at the total time-out: a few seconds here, not minutes.
+  DownloadLimits limits;
+  limits.totalTimeout = std::chrono::seconds(5);
+  HttpDownloader downloader(limits, [&window] {
+    return window != nullptr && window->Controller().PumpAndCheckClosing();
+  });
+  FetchServices retrieval{downloader};
   ReplacingFileOpener files;
   Form1 form(table, WindowServices{clock, retrieval, files, temp.Path(), {}},
              QString::fromStdString(server.CgiAddress()));
@@ -615,21 +614,19 @@ TEST(WindowLiveDownloadTest, TheWindowClosesWithinASecondOfItsCloseButtonWhileTh
       << std::chrono::duration_cast<std::chrono::milliseconds>(ended - closed).count() << " ms";
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(table.EntryCount(), 0);
-  EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
 }
 
 // An interrupt signal in the middle of a real download, sent by another thread as the shell or the
 // session manager would. It stays caught for the rest of this process, which nothing else reads.
-TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndLeavesNoFile) {
+TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndChangesNothing) {
   loopback::LoopbackServer server;
   server.RespondTrickle(loopback::LoopbackServer::PagePath("zumie200512.html"), 4000);
   testing::ScopedTempDir temp;
   CommenterTable table;
   SteadyTickClock clock;
   CatchInterruptSignals();
-  CurlDownloader downloader({}, [] { return CaughtInterruptSignal() != 0; });
-  CharsetPageConverter converter;
-  FetchServices retrieval{downloader, converter, temp.Path()};
+  HttpDownloader downloader({}, [] { return CaughtInterruptSignal() != 0; });
+  FetchServices retrieval{downloader};
   ReplacingFileOpener files;
   Form1 form(table, WindowServices{clock, retrieval, files, temp.Path(), {}},
              QString::fromStdString(server.CgiAddress()));
@@ -654,7 +651,6 @@ TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndLeavesNoFile) 
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(server.RequestCount(loopback::LoopbackServer::PagePath("zumie200512.html")), 1);
   EXPECT_EQ(table.EntryCount(), 0);
-  EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
 }
 
 // Whether the process has a handler of its own for the signal, as /proc shows it.
