@@ -21,7 +21,10 @@ Text FailureTip(const MonthOutcome& outcome) {
     return {};
   }
   Text tip = FromUtf8(outcome.cause);
-  if (!outcome.address.empty()) tip += U"\n" + FromUtf8(HidePassword(ToUtf8(outcome.address)));
+  if (!outcome.address.empty()) {
+    tip += U'\n';
+    tip += FromUtf8(HidePassword(ToUtf8(outcome.address)));
+  }
   return tip;
 }
 
