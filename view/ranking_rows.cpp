@@ -1,6 +1,7 @@
 #include "view/ranking_rows.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <tuple>
 
@@ -17,6 +18,7 @@ constexpr int kCountText = 1;
 
 void RankingRows::Clear() {
   rows_.clear();
+  characters_.clear();
   counts_.clear();
   order_.clear();
   sortedAs_.reset();
@@ -31,12 +33,23 @@ RowId RankingRows::Append() {
   return row;
 }
 
-void RankingRows::SetText(RowId row, int column, Text text) {
+void RankingRows::SetText(RowId row, int column, std::u32string_view text) {
   if (column < 0 || column >= kColumns) throw std::out_of_range("no such column");
   if (row >= rows_.size()) throw std::out_of_range("no such row");
+  if (text.size() > std::numeric_limits<std::uint32_t>::max() - characters_.size()) {
+    throw std::length_error("the ranking list holds no more text");
+  }
   if (column == kCountText) counts_[row] = CountTextValue(text);
-  rows_[row][static_cast<std::size_t>(column)] = std::move(text);
+  StoredRow& stored = rows_[row];
+  stored.start[static_cast<std::size_t>(column)] = static_cast<std::uint32_t>(characters_.size());
+  stored.length[static_cast<std::size_t>(column)] = static_cast<std::uint32_t>(text.size());
+  characters_.append(text);
   sortedAs_.reset();
+}
+
+ShownTexts RankingRows::Shown(std::int32_t position) const {
+  const std::uint32_t row = order_[static_cast<std::size_t>(position)];
+  return {TextOf(row, 0), TextOf(row, 1), TextOf(row, 2)};
 }
 
 bool RankingRows::Sort(const SortSettings& settings) {
@@ -51,7 +64,7 @@ bool RankingRows::Sort(const SortSettings& settings) {
       if (a && b) return *a < *b;
       if (a || b) return b.has_value();
     }
-    return rows_[left][key] < rows_[right][key];
+    return TextOf(left, key) < TextOf(right, key);
   };
   if (as.second == 0) {
     std::stable_sort(order_.begin(), order_.end(), less);

@@ -184,7 +184,7 @@ RowId WindowController::AppendRow() {
   return row;
 }
 
-void WindowController::SetRowText(RowId row, int column, const Text& text) {
+void WindowController::SetRowText(RowId row, int column, std::u32string_view text) {
   rows_.SetText(row, column, text);
   RowsChanged();
 }
@@ -192,7 +192,8 @@ void WindowController::SetRowText(RowId row, int column, const Text& text) {
 std::optional<RankingRow> WindowController::SelectedRow() {
   const std::optional<std::int32_t> position = view_.SelectedPosition();
   if (!position || *position < 0 || *position >= rows_.Count()) return std::nullopt;
-  return rows_.Shown(*position);
+  const ShownTexts shown = rows_.Shown(*position);
+  return RankingRow{Text(shown[0]), Text(shown[1]), Text(shown[2])};
 }
 
 void WindowController::SetListInput(bool enabled) {

@@ -59,7 +59,7 @@ class WindowController final : public WindowInterface {
   bool PumpAndCheckClosing();
 
   // The row shown at position, for the skin's virtual list. REQUIRES: 0 <= position < RowCount().
-  const RankingRow& ShownRow(std::int32_t position) const { return rows_.Shown(position); }
+  ShownTexts ShownRow(std::int32_t position) const { return rows_.Shown(position); }
   // How many rows there are to show; during a rebuild, more or fewer than the list shows yet.
   std::int32_t RowsToShow() const { return rows_.Count(); }
 
@@ -75,7 +75,7 @@ class WindowController final : public WindowInterface {
   std::int32_t SortOrder() override { return sort_.order; }
   void ClearRows() override;
   RowId AppendRow() override;
-  void SetRowText(RowId row, int column, const Text& text) override;
+  void SetRowText(RowId row, int column, std::u32string_view text) override;
   std::int32_t RowCount() override { return rows_.Count(); }
   std::optional<RankingRow> SelectedRow() override;
   void SetListInput(bool enabled) override;

@@ -27,7 +27,7 @@ constexpr int kLineHeight = 30;
 constexpr int kFirstControlId = 100;
 
 std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
-std::wstring Wide(const Text& text) { return WidenUtf8(ToUtf8(text)); }
+std::wstring Wide(std::u32string_view text) { return WidenUtf8(ToUtf8(text)); }
 Text FromWide(std::wstring_view text) { return FromUtf8(NarrowToUtf8(text)); }
 
 std::wstring WindowText(HWND control) {
@@ -359,10 +359,16 @@ void Win32Form::ShowMessage(const Text& text, MessageIcon icon, const Text& titl
 void Win32Form::OpenWebPage(const char* address) { browser_.OpenPage(WidenUtf8(address)); }
 
 void Win32Form::ShowRows(std::int32_t count) {
-  // The selection is by position, which a new order or a rebuild gives to another row.
-  LVITEMW none = {};
-  none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+  // The selection is by position, which a new order or a rebuild gives to another row. The list
+  // holds one selected row: only it is cleared, since clearing every row costs a step a row.
+  for (const UINT which : {LVNI_SELECTED, LVNI_FOCUSED}) {
+    const auto index = SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), which);
+    if (index < 0) continue;
+    LVITEMW none = {};
+    none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(&none));
+  }
   SendMessageW(list_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOSCROLL);
   InvalidateRect(list_, nullptr, FALSE);
 }

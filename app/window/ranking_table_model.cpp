@@ -26,8 +26,9 @@ int RankingTableModel::columnCount(const QModelIndex& parent) const {
 QVariant RankingTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= std::min(rows_, controller_.RowsToShow())) return {};
   if (role == Qt::DisplayRole) {
-    return QString::fromStdU32String(
-        controller_.ShownRow(index.row())[static_cast<std::size_t>(index.column())]);
+    const std::u32string_view text =
+        controller_.ShownRow(index.row())[static_cast<std::size_t>(index.column())];
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
   }
   if (role == Qt::TextAlignmentRole && index.column() == kCountColumn) {
     return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));

@@ -40,15 +40,19 @@ class WindowControllerTest : public ::testing::Test {
     for (const RankingRow& row : view.ShownRows()) names.push_back(row[0]);
     return names;
   }
+  // The sort settings as a fetch leaves them.
+  void SortByCountDescending() {
+    controller.SetSortOrder(1);
+    controller.SetSortKey(1);
+    controller.SetSorted(true);
+  }
   // Four rows with counts that order differently as numbers and as texts, sorted as after a fetch.
   void ShowFourRows() {
     Record(table, U"b", 999, U"2005/10");
     Record(table, U"a", 1500, U"2005/12");
     Record(table, U"c", 1000, U"2005/11");
     Record(table, U"d", 5, U"2005/09");
-    controller.SetSortOrder(1);
-    controller.SetSortKey(1);
-    controller.SetSorted(true);
+    SortByCountDescending();
     RefreshRankingList(table, controller);
   }
 
@@ -88,9 +92,7 @@ TEST_F(WindowControllerTest, Command1ShowsTheMonthByCountDescendingWhateverTheUs
 
 TEST_F(WindowControllerTest, ARebuildShowsTheListOnceAndNotRowByRow) {
   for (int i = 0; i < 600; ++i) Record(table, U"name" + DecimalText(i), 1 + i % 7, U"2005/12");
-  controller.SetSortOrder(1);
-  controller.SetSortKey(1);
-  controller.SetSorted(true);
+  SortByCountDescending();
   view.rowShows = 0;
 
   RefreshRankingList(table, controller);
@@ -252,9 +254,7 @@ TEST_F(WindowControllerTest, RowsOfEqualCountsKeepTheirOrderThroughASort) {
   Record(table, U"b", 1, U"2005/12");
   Record(table, U"a", 1, U"2005/12");
   Record(table, U"c", 1, U"2005/12");
-  controller.SetSortOrder(1);
-  controller.SetSortKey(1);
-  controller.SetSorted(true);
+  SortByCountDescending();
   RefreshRankingList(table, controller);
   EXPECT_THAT(ShownNames(), ElementsAre(U"x", U"b", U"a", U"c"));
 }

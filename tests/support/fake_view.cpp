@@ -23,7 +23,8 @@ void FakeView::Click(ButtonSlot button) {
 std::vector<RankingRow> FakeView::ShownRows() const {
   std::vector<RankingRow> rows;
   for (std::int32_t position = 0; position < shownCount; ++position) {
-    rows.push_back(controller_->ShownRow(position));
+    const ShownTexts shown = controller_->ShownRow(position);
+    rows.push_back({Text(shown[0]), Text(shown[1]), Text(shown[2])});
   }
   return rows;
 }
