@@ -1,7 +1,7 @@
 #include "app/cli/console_window.h"
 
-#include "app/cli/control_characters.h"
 #include "common/interrupt_signals.h"
+#include "report/control_characters.h"
 
 namespace zumie {
 

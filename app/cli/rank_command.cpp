@@ -4,17 +4,21 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "app/actions/get_comments.h"
 #include "app/cli/console_window.h"
-#include "app/cli/ranking_report.h"
 #include "common/interrupt_signals.h"
 #include "common/path_text.h"
 #include "common/system_charset.h"
 #include "export/output_file.h"
+#include "report/chart_layout.h"
+#include "report/chart_svg.h"
+#include "report/ranking_report.h"
+#include "report/report_writer.h"
 #include "retrieval/charset_page_converter.h"
 #include "retrieval/platform_downloader.h"
 
@@ -69,6 +73,41 @@ int StoppedBy(int signal, ConsoleWindow& window) {
   return kSignalStatusBase + signal;
 }
 
+// The chart shows the first 20 ranks unless --top says otherwise.
+constexpr int kChartRanks = 20;
+
+// Whether the system code page holds a character, asked once for each character.
+class SystemCodePageHolds {
+ public:
+  bool operator()(char32_t c) {
+    const auto known = held_.find(c);
+    if (known != held_.end()) return known->second;
+    const bool held = c == U'?' || EncodeForSystem(std::u32string(1, c)) != "?";
+    held_.emplace(c, held);
+    return held;
+  }
+
+ private:
+  std::map<char32_t, bool> held_;
+};
+
+// How the report's texts become bytes: a standalone page is UTF-8 in a file; on a stream in the
+// system code page it holds only ASCII, every other character a numeric reference, which is UTF-8
+// too.
+WriterSettings WriterSettingsFor(const RankOptions& options) {
+  WriterSettings settings;
+  settings.standalone = options.standalone;
+  if (options.format != ReportFormat::Html) return settings;
+  if (!options.standalone) {
+    settings.holds = [held = std::make_shared<SystemCodePageHolds>()](char32_t c) {
+      return (*held)(c);
+    };
+  } else if (!options.output) {
+    settings.holds = [](char32_t c) { return c < 0x80; };
+  }
+  return settings;
+}
+
 Text Joined(const std::vector<Text>& months) {
   Text list;
   for (const Text& month : months) list += (list.empty() ? U"" : U", ") + month;
@@ -99,34 +138,39 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   }
 
   ConsoleWindow window(errors);
-  const auto fileName = [&] { return FromUtf8(Utf8Path(*options.output)); };
+  const auto nameOf = [](const std::filesystem::path& path) { return FromUtf8(Utf8Path(path)); };
 
-  // The output is opened first, so that a file that cannot be written is found before any fetch.
+  // The output files are opened first, so that one that cannot be written is found before any
+  // fetch.
   ReplacingFileOpener opener;
-  std::unique_ptr<OutputFile> file;
-  if (options.output) {
+  const auto open = [&](const std::optional<std::filesystem::path>& path,
+                        std::unique_ptr<OutputFile>& file) {
+    if (!path) return true;
     try {
-      file = opener.Open(*options.output);
+      file = opener.Open(*path);
+      return true;
     } catch (const std::exception& error) {
-      window.WriteErrorLine(U"cannot write " + fileName() + U": " + FromUtf8(error.what()));
-      return 1;
+      window.WriteErrorLine(U"cannot write " + nameOf(*path) + U": " + FromUtf8(error.what()));
+      return false;
     }
-  }
+  };
+  std::unique_ptr<OutputFile> file, chartFile;
+  if (!open(options.output, file) || !open(options.chart, chartFile)) return 1;
 
   InstantTickClock clock;
-  CommenterTable table;
   PlatformDownloader downloader(LimitsOf(options), [] { return CaughtInterruptSignal() != 0; });
   CharsetPageConverter converter;
   // Each fetch makes its private folder under the system's temporary folder, found at that time.
   FetchServices retrieval{downloader, converter, {}};
-  ActionContext context{window, clock, table, retrieval};
   window.SetTextBox(TextBox::Text1, FromUtf8(options.cgiAddress));
   window.SetRankingMode(options.mode);
 
-  std::vector<std::vector<std::int32_t>> countsByMonth;
+  // Fetches and tallies months into a table, and what each month added to each slot.
   std::vector<Text> failedMonths;
-  try {
-    for (const Text& month : options.months) {
+  const auto tally = [&](const std::vector<Text>& months, CommenterTable& table) {
+    ActionContext context{window, clock, table, retrieval};
+    std::vector<std::vector<std::int32_t>> countsByMonth;
+    for (const Text& month : months) {
       const std::vector<std::int32_t> before = Counts(table);
       window.WriteMonthText(month);
       const MonthOutcome outcome = GetComments(context);
@@ -138,34 +182,62 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
       countsByMonth.push_back(Added(before, Counts(table)));
       window.ProcessPendingEvents();
     }
+    return countsByMonth;
+  };
+  CommenterTable table, earlierTable;
+  std::vector<std::vector<std::int32_t>> countsByMonth;
+  try {
+    // The earlier period first, so that the months go oldest first.
+    tally(options.earlierMonths, earlierTable);
+    countsByMonth = tally(options.months, table);
   } catch (const ShutdownRequested&) {
     // The fetch under way has removed its temporary folder on the way out.
     return StoppedBy(CaughtInterruptSignal(), window);
   }
 
-  // A file is written only when every month came, or when asked to all the same.
-  const bool writeFile = file && (failedMonths.empty() || options.partial);
-  if (writeFile || !file) {
+  // Merged rows, such as aliases, come in here: every format and the chart are drawn from these.
+  const RankingReport report = BuildRankingReport(
+      table, countsByMonth,
+      {options.months, options.mode, options.byMonth, options.excluded, options.top},
+      options.earlierMonths.empty() ? nullptr : &earlierTable);
+
+  // Files are written only when every month came, or when asked to all the same.
+  const bool writeFiles = failedMonths.empty() || options.partial;
+  if (writeFiles || !file) {
+    const bool utf8File = options.format == ReportFormat::Html && options.standalone;
     try {
       // Each piece is encoded as it goes; the file takes the place of the old one only once whole.
-      WriteReport(table, countsByMonth, options, [&](const Text& piece) {
+      WriteReport(report, options.format, WriterSettingsFor(options), [&](const Text& piece) {
         if (file) {
-          file->Write(EncodeForSystem(piece));
+          file->Write(utf8File ? ToUtf8(piece) : EncodeForSystem(piece));
         } else if (!out.Write(piece)) {
           throw std::runtime_error("the stream refused the bytes");
         }
       });
       if (file) file->Commit();
     } catch (const std::exception& error) {
-      const Text target = file ? fileName() : Text(U"standard output");
+      const Text target = file ? nameOf(*options.output) : Text(U"standard output");
       window.WriteErrorLine(U"cannot write " + target + U": " + FromUtf8(error.what()));
+      return 1;
+    }
+  }
+  if (chartFile && writeFiles) {
+    try {
+      chartFile->Write(ToUtf8(ChartSvg(LayOutChart(report, options.top.value_or(kChartRanks)))));
+      chartFile->Commit();
+    } catch (const std::exception& error) {
+      window.WriteErrorLine(U"cannot write " + nameOf(*options.chart) + U": " +
+                            FromUtf8(error.what()));
       return 1;
     }
   }
   if (!failedMonths.empty()) {
     window.WriteErrorLine(U"could not fetch " + Joined(failedMonths));
-    if (file && !writeFile) {
-      window.WriteErrorLine(fileName() + U" is left as it was (--partial writes it all the same)");
+    for (const auto& path : {options.output, options.chart}) {
+      if (path && !writeFiles) {
+        window.WriteErrorLine(nameOf(*path) +
+                              U" is left as it was (--partial writes it all the same)");
+      }
     }
     return 1;
   }

@@ -19,8 +19,14 @@ const char kRankUsage[] =
     "  --from YYYY/MM       first month of a range (with --to; ranges may cross years)\n"
     "  --to YYYY/MM         last month of the range\n"
     "  --first              count only the first comment under each entry\n"
-    "  --format FORMAT      text (default), csv, tsv or json\n"
+    "  --format FORMAT      text (default), csv, tsv, json, html (a fragment to paste into a\n"
+    "                       diary post) or markdown\n"
+    "  --standalone         with --format html: a complete UTF-8 page instead of a fragment\n"
     "  --by-month           add a count for each month of the range\n"
+    "  --compare            add each name's change against the period just before, of the same\n"
+    "                       length (↑3, ↓1, →, NEW) and its rank there\n"
+    "  --top N              only the first N ranks (ties at the last one included)\n"
+    "  --chart FILE.svg     also draw a bar chart of the first 20 ranks (or --top N) as SVG\n"
     "  --exclude NAME       leave out a name; may be repeated\n"
     "  --output FILE        write to FILE instead of standard output; FILE is replaced whole,\n"
     "                       and only when every month was fetched\n"
@@ -30,7 +36,8 @@ const char kRankUsage[] =
     "  --help               show this text\n"
     "  --version            show the program's version\n"
     "\n"
-    "In the text and tsv formats a control character in a name shows as U+FFFD; csv and json\n"
+    "In the text, tsv and markdown formats a control character in a name shows as U+FFFD; csv and "
+    "json\n"
     "keep every name exactly (csv quoted where needed, json escaped).\n"
     "\n"
     "Exit status: 0 every month fetched; 1 some month failed (each is named with its cause on\n"
@@ -57,6 +64,11 @@ YearMonth ReadYearMonth(const std::string& text) {
 
 Text MonthText(YearMonth value) {
   return ZeroPadded(value.year, 4) + U"/" + ZeroPadded(value.month, 2);
+}
+
+YearMonth MonthsBefore(YearMonth month, int count) {
+  const int index = month.year * 12 + (month.month - 1) - count;
+  return {index / 12, index % 12 + 1};
 }
 
 std::vector<Text> MonthsFromTo(YearMonth from, YearMonth to) {
@@ -90,10 +102,10 @@ int ReadCount(const std::string& name, const std::string& text, int max) {
 }
 
 ReportFormat ReadFormat(const std::string& text) {
-  static const std::map<std::string, ReportFormat> formats = {{"text", ReportFormat::Text},
-                                                              {"csv", ReportFormat::Csv},
-                                                              {"tsv", ReportFormat::Tsv},
-                                                              {"json", ReportFormat::Json}};
+  static const std::map<std::string, ReportFormat> formats = {
+      {"text", ReportFormat::Text}, {"csv", ReportFormat::Csv},
+      {"tsv", ReportFormat::Tsv},   {"json", ReportFormat::Json},
+      {"html", ReportFormat::Html}, {"markdown", ReportFormat::Markdown}};
   const auto found = formats.find(text);
   if (found == formats.end()) throw UsageError("unknown format: " + text);
   return found->second;
@@ -114,6 +126,7 @@ Text DecodeArgument(std::string_view bytes, ArgumentEncoding encoding) {
 RankOptions ParseRankOptions(const std::vector<std::string>& arguments, ArgumentEncoding encoding) {
   RankOptions options;
   std::optional<std::string> month, from, to;
+  bool compare = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
     std::optional<std::string> inlineValue;
@@ -145,6 +158,17 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
     } else if (name == "--by-month") {
       flag();
       options.byMonth = true;
+    } else if (name == "--standalone") {
+      flag();
+      options.standalone = true;
+    } else if (name == "--compare") {
+      flag();
+      compare = true;
+    } else if (name == "--top") {
+      options.top = ReadCount(name, value(), 1000000);
+    } else if (name == "--chart") {
+      options.chart = PathOf(value(), encoding);
+      if (options.chart->empty()) throw UsageError("--chart needs a file name");
     } else if (name == "--exclude") {
       options.excluded.push_back(DecodeArgument(value(), encoding));
     } else if (name == "--output") {
@@ -172,15 +196,27 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
   if (options.cgiAddress.empty()) throw UsageError("--url is required");
   CheckCgiAddress(options.cgiAddress);
   if (month && (from || to)) throw UsageError("--month cannot be combined with --from or --to");
+  if (options.standalone && options.format != ReportFormat::Html) {
+    throw UsageError("--standalone goes with --format html");
+  }
+  YearMonth first{}, last{};
   if (month) {
-    options.months = {MonthText(ReadYearMonth(*month))};
+    first = last = ReadYearMonth(*month);
   } else if (from && to) {
-    const YearMonth first = ReadYearMonth(*from);
-    const YearMonth last = ReadYearMonth(*to);
-    options.months = MonthsFromTo(first, last);
-    if (options.months.empty()) throw UsageError("--from " + *from + " is after --to " + *to);
+    first = ReadYearMonth(*from);
+    last = ReadYearMonth(*to);
   } else {
     throw UsageError("give --month, or --from and --to");
+  }
+  options.months = MonthsFromTo(first, last);
+  if (options.months.empty()) throw UsageError("--from " + *from + " is after --to " + *to);
+  if (compare) {
+    const int length = static_cast<int>(options.months.size());
+    if (first.year * 12 + first.month - 1 < length) {
+      throw UsageError("--compare: no period of the same length before " +
+                       ToUtf8(MonthText(first)));
+    }
+    options.earlierMonths = MonthsFromTo(MonthsBefore(first, length), MonthsBefore(first, 1));
   }
   return options;
 }

@@ -1,10 +1,10 @@
-#include "app/cli/display_width.h"
+#include "report/display_width.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "app/cli/control_characters.h"
+#include "report/control_characters.h"
 
 namespace zumie {
 namespace {
