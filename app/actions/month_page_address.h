@@ -4,8 +4,9 @@
 
 namespace zumie {
 
-// The address of a month's archive page: the CGI address without any ".cgi" after its scheme and
-// host (the whole text counts when it has no "//"), the month text without any "/", then ".html".
+// The address of a month's archive page: the CGI address up to any query or fragment, without any
+// ".cgi" after its scheme and host (the whole text counts when it has no "//"), the month text
+// without any "/", then ".html".
 Text MonthPageAddress(const Text& cgiAddress, const Text& monthText);
 
 }  // namespace zumie

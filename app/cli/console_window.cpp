@@ -1,5 +1,6 @@
 #include "app/cli/console_window.h"
 
+#include "common/address_text.h"
 #include "common/interrupt_signals.h"
 #include "report/control_characters.h"
 
@@ -28,7 +29,7 @@ void ConsoleWindow::EndProgressLine() {
 
 void ConsoleWindow::WriteErrorLine(const Text& text) {
   EndProgressLine();
-  Write(U"zumie-rank: " + WithoutControlCharacters(text) + U"\n");
+  Write(U"zumie-rank: " + WithoutControlCharacters(FromUtf8(HidePassword(ToUtf8(text)))) + U"\n");
 }
 
 void ConsoleWindow::ShowMessage(const Text& text, MessageIcon, const std::optional<Text>& title) {

@@ -47,7 +47,7 @@ class ConsoleWindow final : public WindowInterface {
   // Ends the progress line of the month under way.
   void EndProgressLine();
   // Writes one line to the error stream, after the program's name, with control characters shown
-  // as U+FFFD.
+  // as U+FFFD and every address's password hidden.
   void WriteErrorLine(const Text& text);
 
  private:

@@ -11,6 +11,7 @@
 
 #include "app/actions/get_comments.h"
 #include "app/cli/console_window.h"
+#include "common/address_text.h"
 #include "common/interrupt_signals.h"
 #include "common/path_text.h"
 #include "common/system_charset.h"
@@ -124,8 +125,9 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   try {
     options = ParseRankOptions(arguments, encoding);
   } catch (const UsageError& error) {
-    static_cast<void>(errors.Write(U"zumie-rank: " + DecodeArgument(error.what(), encoding) +
-                                   U"\n\n" + FromUtf8(kRankUsage)));
+    static_cast<void>(errors.Write(U"zumie-rank: " +
+                                   DecodeArgument(HidePassword(error.what()), encoding) + U"\n\n" +
+                                   FromUtf8(kRankUsage)));
     return 2;
   }
   if (options.help) {

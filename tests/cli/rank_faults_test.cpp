@@ -144,6 +144,34 @@ INSTANTIATE_TEST_SUITE_P(Faults, RankDownloadFaultTest,
                          ::testing::ValuesIn(testing::DownloadFaults()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The address with the user "bob" and the password "s3cr3t" in it.
+std::string WithPassword(const std::string& address) {
+  const std::size_t host = address.find("://") + 3;
+  return address.substr(0, host) + "bob:s3cr3t@" + address.substr(host);
+}
+
+TEST_F(RankFaultTest, APasswordInTheAddressIsNeverShown) {
+  const std::string cgi = WithPassword(refusing.BaseUrl() + "/cgi-bin/zumie/zumie.cgi");
+  const RankRun failed = Run({"--url", cgi, "--month", "2005/12", "--output", Output().string()});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_THAT(failed.errors, HasSubstr(" for http://bob:***@127.0.0.1:")) << failed.errors;
+  EXPECT_THAT(failed.errors, ::testing::Not(HasSubstr("s3cr3t")));
+  ExpectOutputKept();
+
+  const RankRun refused = Run({"--url", "ftp://bob:s3cr3t@host/zumie.cgi", "--month", "2005/12"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_THAT(refused.errors, HasSubstr("ftp://bob:***@host/zumie.cgi"));
+  EXPECT_THAT(refused.errors, ::testing::Not(HasSubstr("s3cr3t")));
+}
+
+TEST_F(RankFaultTest, TheQueryAndFragmentOfTheAddressAreDropped) {
+  const RankRun run = Run(
+      {"--url", server.CgiAddress() + "?mode=past#top", "--month", "2005/12", "--format", "csv"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.out, "");
+  EXPECT_EQ(server.RequestCount(LoopbackServer::PagePath(kFaultPage)), 1);
+}
+
 TEST_F(RankFaultTest, ATemporaryFolderThatCannotBeUsedFailsTheMonthWithoutAbort) {
   const fs::path file = temporary.Path() / "a-file";
   WriteBytes(file, "");
