@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "export/csv_lines.h"
+#include "report/append_text.h"
 #include "report/report_pieces.h"
 
 namespace zumie {
@@ -13,11 +14,12 @@ void WriteCsv(const RankingReport& report, ReportPieces& out) {
             [](const ReportRow* a, const ReportRow* b) { return a->slot < b->slot; });
   for (const ReportRow* row : rows) {
     Text& piece = out.Piece();
-    piece += CsvField(row->name) + U"," + DecimalText(row->count) + U"," + CsvField(row->lastMonth);
-    for (std::int32_t count : row->byMonth) piece += U"," + DecimalText(count);
+    AppendText(piece, CsvField(row->name), U",", DecimalText(row->count), U",",
+               CsvField(row->lastMonth));
+    for (std::int32_t count : row->byMonth) AppendText(piece, U",", DecimalText(count));
     if (row->earlier) {
-      piece += U"," + ChangeText(*row->earlier) + U"," +
-               (row->earlier->rank > 0 ? DecimalText(row->earlier->rank) : Text());
+      AppendText(piece, U",", ChangeText(*row->earlier), U",",
+                 row->earlier->rank > 0 ? DecimalText(row->earlier->rank) : Text());
     }
     piece += U"\r\n";
     out.LineDone();

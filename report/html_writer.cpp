@@ -1,5 +1,5 @@
-#include <cstdio>
-
+#include "report/append_text.h"
+#include "report/markup_text.h"
 #include "report/report_pieces.h"
 
 namespace zumie {
@@ -15,42 +15,7 @@ constexpr char32_t kCellStyle[] = U"padding:2px 8px;border-bottom:1px solid #ddd
 // The marks of the first three ranks: gold, silver and bronze.
 constexpr const char32_t* kMedalColours[] = {U"#f2c94c", U"#c9ccd1", U"#d9a066"};
 
-// Text as HTML: markup characters as entities, and a character the output's encoding lacks as a
-// numeric character reference.
-Text Escaped(std::u32string_view text, const WriterSettings& settings) {
-  Text out;
-  for (char32_t c : text) {
-    switch (c) {
-      case U'&':
-        out += U"&amp;";
-        continue;
-      case U'<':
-        out += U"&lt;";
-        continue;
-      case U'>':
-        out += U"&gt;";
-        continue;
-      case U'"':
-        out += U"&quot;";
-        continue;
-      case U'\'':
-        out += U"&#39;";
-        continue;
-      default:
-        break;
-    }
-    if (c >= 0x80 && settings.holds && !settings.holds(c)) {
-      char reference[16];
-      std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(c));
-      out += FromUtf8(reference);
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-Text ChangeColour(const EarlierPlace& place) {
+const char32_t* ChangeColour(const EarlierPlace& place) {
   switch (place.change) {
     case EarlierPlace::Change::Up:
       return U"#1e8e3e";
@@ -78,24 +43,24 @@ int BarPixels(std::int32_t count, std::int32_t largest) {
 }  // namespace
 
 void WriteHtml(const RankingReport& report, const WriterSettings& settings, ReportPieces& out) {
-  const Text title = Escaped(ReportTitle(report), settings);
+  const auto html = [&](std::u32string_view text) { return MarkupText(text, settings.holds); };
+  const Text title = html(ReportTitle(report));
   const std::vector<Column> columns = ReportColumns(report, false);
   const std::int32_t largest = LargestCount(report);
 
   Text& piece = out.Piece();
   if (settings.standalone) {
-    piece += U"<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-             title + U"</title>\n</head>\n<body>\n";
+    AppendText(piece,
+               U"<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n<title>",
+               title, U"</title>\n</head>\n<body>\n");
   }
-  piece += U"<div style=\"font-family:" + Text(kFontStack) + U";font-size:14px;color:#222\">\n";
-  piece += U"<p style=\"margin:0 0 6px;font-size:16px;font-weight:bold\">" + title + U"</p>\n";
-  piece += U"<table style=\"border-collapse:collapse\">\n<thead><tr>";
-  const std::vector<Text> header = HeaderCells(report, columns);
-  for (const Text& cell : header) {
-    piece += U"<th style=\"" + Text(kCellStyle) + U";text-align:center\">" +
-             Escaped(cell, settings) + U"</th>";
+  AppendText(piece, U"<div style=\"font-family:", kFontStack, U";font-size:14px;color:#222\">\n",
+             U"<p style=\"margin:0 0 6px;font-size:16px;font-weight:bold\">", title, U"</p>\n",
+             U"<table style=\"border-collapse:collapse\">\n<thead><tr>");
+  for (const Text& cell : HeaderCells(report, columns)) {
+    AppendText(piece, U"<th style=\"", kCellStyle, U";text-align:center\">", html(cell), U"</th>");
   }
-  piece += U"<th style=\"" + Text(kCellStyle) + U"\"></th></tr></thead>\n<tbody>\n";
+  AppendText(piece, U"<th style=\"", kCellStyle, U"\"></th></tr></thead>\n<tbody>\n");
   out.LineDone();
 
   for (const ReportRow& row : report.rows) {
@@ -108,14 +73,14 @@ void WriteHtml(const RankingReport& report, const WriterSettings& settings, Repo
       Text style = kCellStyle;
       if (RightAligned(kind)) style += U";text-align:right";
       if (kind == Column::Kind::Rank && medal) {
-        style += U";background:" + Text(kMedalColours[row.rank - 1]);
+        AppendText(style, U";background:", kMedalColours[row.rank - 1]);
       }
-      if (kind == Column::Kind::Change) style += U";color:" + ChangeColour(*row.earlier);
-      line += U"<td style=\"" + style + U"\">" + Escaped(cells[c], settings) + U"</td>";
+      if (kind == Column::Kind::Change) AppendText(style, U";color:", ChangeColour(*row.earlier));
+      AppendText(line, U"<td style=\"", style, U"\">", html(cells[c]), U"</td>");
     }
-    line += U"<td style=\"" + Text(kCellStyle) +
-            U"\"><span style=\"display:inline-block;height:12px;background:#4a7fd4;width:" +
-            DecimalText(BarPixels(row.count, largest)) + U"px\"></span></td></tr>\n";
+    AppendText(line, U"<td style=\"", kCellStyle,
+               U"\"><span style=\"display:inline-block;height:12px;background:#4a7fd4;width:",
+               DecimalText(BarPixels(row.count, largest)), U"px\"></span></td></tr>\n");
     out.LineDone();
   }
   Text& end = out.Piece();

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "report/append_text.h"
 #include "report/control_characters.h"
 #include "report/report_pieces.h"
 
@@ -31,24 +32,24 @@ void WriteJson(const RankingReport& report, ReportPieces& out) {
   for (std::size_t i = 0; i < report.rows.size(); ++i) {
     const ReportRow& row = report.rows[i];
     piece += (i > 0 ? U",\n  {" : U"\n  {");
-    piece += U"\"rank\": " + DecimalText(row.rank) + U", \"name\": ";
+    AppendText(piece, U"\"rank\": ", DecimalText(row.rank), U", \"name\": ");
     AppendJsonString(piece, row.name);
-    piece += U", \"count\": " + DecimalText(row.count) + U", \"last_month\": ";
+    AppendText(piece, U", \"count\": ", DecimalText(row.count), U", \"last_month\": ");
     AppendJsonString(piece, row.lastMonth);
     if (report.byMonth) {
       piece += U", \"by_month\": {";
       for (std::size_t m = 0; m < report.months.size(); ++m) {
         if (m > 0) piece += U", ";
         AppendJsonString(piece, report.months[m]);
-        piece += U": " + DecimalText(row.byMonth[m]);
+        AppendText(piece, U": ", DecimalText(row.byMonth[m]));
       }
       piece += U"}";
     }
     if (row.earlier) {
       piece += U", \"change\": ";
       AppendJsonString(piece, ChangeText(*row.earlier));
-      piece += U", \"earlier_rank\": " +
-               (row.earlier->rank > 0 ? DecimalText(row.earlier->rank) : Text(U"null"));
+      AppendText(piece, U", \"earlier_rank\": ",
+                 row.earlier->rank > 0 ? DecimalText(row.earlier->rank) : Text(U"null"));
     }
     piece += U"}";
     out.LineDone();

@@ -1,3 +1,4 @@
+#include "report/append_text.h"
 #include "report/report_pieces.h"
 
 namespace zumie {
@@ -29,8 +30,9 @@ void WriteMarkdown(const RankingReport& report, ReportPieces& out) {
   const std::vector<Column> columns = ReportColumns(report, false);
   const std::int32_t largest = LargestCount(report);
   Text& piece = out.Piece();
-  piece += U"**" + Escaped(ReportTitle(report)) + U"**\n\n|";
-  for (const Text& cell : HeaderCells(report, columns)) piece += U" " + Escaped(cell) + U" |";
+  AppendText(piece, U"**", Escaped(ReportTitle(report)), U"**\n\n|");
+  for (const Text& cell : HeaderCells(report, columns))
+    AppendText(piece, U" ", Escaped(cell), U" |");
   piece += U" グラフ |\n|";
   for (const Column& column : columns) {
     const bool left = column.kind == Column::Kind::Name || column.kind == Column::Kind::Change;
@@ -45,9 +47,13 @@ void WriteMarkdown(const RankingReport& report, ReportPieces& out) {
     for (std::size_t c = 0; c < cells.size(); ++c) {
       // The first three ranks stand out in bold.
       const bool mark = columns[c].kind == Column::Kind::Rank && row.rank <= 3;
-      line += mark ? U" **" + cells[c] + U"** |" : U" " + Escaped(cells[c]) + U" |";
+      if (mark) {
+        AppendText(line, U" **", cells[c], U"** |");
+      } else {
+        AppendText(line, U" ", Escaped(cells[c]), U" |");
+      }
     }
-    line += U" " + Bar(row.count, largest) + U" |\n";
+    AppendText(line, U" ", Bar(row.count, largest), U" |\n");
     out.LineDone();
   }
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "report/append_text.h"
+
 namespace zumie {
 namespace {
 
@@ -83,7 +85,7 @@ Text ReportTitle(const RankingReport& report) {
   Text months;
   if (!report.months.empty()) {
     months = report.months.front();
-    if (report.months.size() > 1) months += U"〜" + report.months.back();
+    if (report.months.size() > 1) AppendText(months, U"〜", report.months.back());
     months += U' ';
   }
   return months + (report.mode == RankingMode::CommentRanking ? U"コメントランキング"
@@ -94,9 +96,9 @@ Text ChangeText(const EarlierPlace& place) {
   using Change = EarlierPlace::Change;
   switch (place.change) {
     case Change::Up:
-      return U"↑" + DecimalText(place.steps);
+      return JoinedText(U"↑", DecimalText(place.steps));
     case Change::Down:
-      return U"↓" + DecimalText(place.steps);
+      return JoinedText(U"↓", DecimalText(place.steps));
     case Change::Same:
       return U"→";
     case Change::New:

@@ -77,13 +77,15 @@ int StoppedBy(int signal, ConsoleWindow& window) {
 // The chart shows the first 20 ranks unless --top says otherwise.
 constexpr int kChartRanks = 20;
 
-// Whether the system code page holds a character, asked once for each character.
+// Whether the system code page holds a character, asked once for each character: it comes back
+// the same from its bytes (a code page may take a character in and give another back).
 class SystemCodePageHolds {
  public:
   bool operator()(char32_t c) {
     const auto known = held_.find(c);
     if (known != held_.end()) return known->second;
-    const bool held = c == U'?' || EncodeForSystem(std::u32string(1, c)) != "?";
+    const std::u32string one(1, c);
+    const bool held = DecodeFromSystem(EncodeForSystem(one)) == one;
     held_.emplace(c, held);
     return held;
   }

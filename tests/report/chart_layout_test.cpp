@@ -6,18 +6,13 @@
 #include <algorithm>
 
 #include "report/chart_svg.h"
+#include "tests/support/report_texts.h"
 #include "tests/support/tally_slots.h"
 
 namespace zumie {
 namespace {
 
-// Settings for the months, everything else as by default.
-inline ReportSettings ForMonths(std::vector<Text> months) {
-  ReportSettings settings;
-  settings.months = std::move(months);
-  return settings;
-}
-
+using testing::ForMonths;
 using ::testing::HasSubstr;
 using testing::Record;
 
@@ -105,7 +100,7 @@ TEST(ChartSvgTest, DrawsEveryBoxAndTextWithItsCharactersEscaped) {
       ToUtf8(ChartSvg(LayOutChart(BuildRankingReport(table, {}, ForMonths({U"2005/12"})), 20)));
   EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
   EXPECT_THAT(svg, HasSubstr(">&lt;b&gt;&amp;たろう</text>"));
-  EXPECT_THAT(svg, HasSubstr("font-family=\"&apos;Noto Sans CJK JP&apos;,"));
+  EXPECT_THAT(svg, HasSubstr("font-family=\"&#39;Noto Sans CJK JP&#39;,"));
   EXPECT_THAT(svg, HasSubstr(" text-anchor=\"end\">ﾐｹ</text>"));
   std::size_t rects = 0;
   for (std::size_t at = svg.find("<rect"); at != std::string::npos;

@@ -2,18 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/report_texts.h"
 #include "tests/support/tally_slots.h"
 
 namespace zumie {
 namespace {
 
-// Settings for the months, everything else as by default.
-inline ReportSettings ForMonths(std::vector<Text> months) {
-  ReportSettings settings;
-  settings.months = std::move(months);
-  return settings;
-}
-
+using testing::ForMonths;
 using testing::Record;
 using Change = EarlierPlace::Change;
 

@@ -4,27 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "common/charset.h"
+#include "tests/support/report_texts.h"
 #include "tests/support/tally_slots.h"
 
 namespace zumie {
 namespace {
 
-// Settings for the months, everything else as by default.
-inline ReportSettings ForMonths(std::vector<Text> months) {
-  ReportSettings settings;
-  settings.months = std::move(months);
-  return settings;
-}
-
+using testing::ForMonths;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::Record;
 
 std::string Written(const RankingReport& report, ReportFormat format,
                     const WriterSettings& settings = {}) {
-  Text all;
-  WriteReport(report, format, settings, [&](const Text& piece) { all += piece; });
-  return ToUtf8(all);
+  return ToUtf8(testing::WrittenReport(report, format, settings));
 }
 
 // December against November: たろう stays first, ﾐｹ comes up, a hostile name is new.
@@ -94,13 +87,11 @@ TEST(ReportWriterTest, HtmlWritesWhatTheEncodingLacksAsNumericReferences) {
   Record(table, U"①たろう", 1, U"2005/12");
   const RankingReport report = BuildRankingReport(table, {}, ForMonths({U"2004/09", U"2004/12"}));
   WriterSettings eucJp;
-  eucJp.holds = [](char32_t c) {
-    return EncodeText(std::u32string(1, c), Charset::EucJpMs) != "?";
-  };
+  eucJp.holds = testing::HeldByEucJp;
   const std::string html = Written(report, ReportFormat::Html, eucJp);
   EXPECT_THAT(html, HasSubstr(">ゆき&#x1F600;</td>"));
   EXPECT_THAT(html, HasSubstr(">①たろう</td>"));
-  EXPECT_THAT(html, HasSubstr(">2004/09〜2004/12 コメントランキング<"));
+  EXPECT_THAT(html, HasSubstr(">2004/09&#x301C;2004/12 コメントランキング<"));
   WriterSettings ascii;
   ascii.holds = [](char32_t c) { return c < 0x80; };
   EXPECT_THAT(Written(report, ReportFormat::Html, ascii), HasSubstr(">&#x3086;&#x304D;&#x1F600;<"));
