@@ -14,12 +14,12 @@ using std::min;
 #include <cmath>
 #include <memory>
 
-#include "tests/support/tally_slots.h"
+#include "tests/support/sample_chart.h"
 
 namespace zumie {
 namespace {
 
-using testing::Record;
+using testing::SampleChart;
 
 // A PNG decoded by GDI+, as its pixels.
 class DecodedPng {
@@ -67,16 +67,6 @@ class DecodedPng {
 
 bool operator==(ChartColour a, ChartColour b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
-
-ChartLayout SampleChart() {
-  CommenterTable table;
-  Record(table, U"たろう", 6, U"2004/12");
-  Record(table, U"山田花子", 3, U"2004/12");
-  Record(table, U"ﾐｹ", 2, U"2004/12");
-  ReportSettings settings;
-  settings.months = {U"2004/12"};
-  return LayOutChart(BuildRankingReport(table, {}, settings), 20);
 }
 
 // A chart of one character alone, in the sample chart's fonts.

@@ -5,22 +5,12 @@
 #include <QPainter>
 #include <cmath>
 
-#include "tests/support/tally_slots.h"
+#include "tests/support/sample_chart.h"
 
 namespace zumie {
 namespace {
 
-using testing::Record;
-
-ChartLayout SampleChart() {
-  CommenterTable table;
-  Record(table, U"たろう", 6, U"2004/12");
-  Record(table, U"山田花子", 3, U"2004/12");
-  Record(table, U"ﾐｹ", 2, U"2004/12");
-  ReportSettings settings;
-  settings.months = {U"2004/12"};
-  return LayOutChart(BuildRankingReport(table, {}, settings), 20);
-}
+using testing::SampleChart;
 
 // One character drawn alone in the chart's font, black on white.
 QImage Glyph(const ChartLayout& chart, char32_t c) {
