@@ -15,6 +15,7 @@
 #include "common/interrupt_signals.h"
 #include "common/path_text.h"
 #include "common/system_charset.h"
+#include "common/translation.h"
 #include "export/output_file.h"
 #include "report/chart_layout.h"
 #include "report/chart_svg.h"
@@ -57,20 +58,20 @@ std::optional<Text> FailureOf(const MonthOutcome& outcome) {
     case MonthOutcome::Kind::PageHad:
       return std::nullopt;
     case MonthOutcome::Kind::ServerNotFound:
-      return U"the server-not-found page came for " + outcome.address;
+      return Tr("the server-not-found page came for %s", {outcome.address});
     case MonthOutcome::Kind::NoPage:
-      return FromUtf8(outcome.cause) + U" for " + outcome.address;
+      return Tr("%s for %s", {FromUtf8(outcome.cause), outcome.address});
     case MonthOutcome::Kind::Error:
       return FromUtf8(outcome.cause);
     case MonthOutcome::Kind::Rejected:
       break;
   }
-  return Text(U"not a month of the form YYYY/MM");
+  return Tr("not a month of the form YYYY/MM");
 }
 
 // Ends a run stopped by a signal; the output file is left as it was.
 int StoppedBy(int signal, ConsoleWindow& window) {
-  window.WriteErrorLine(U"stopped by signal " + DecimalText(signal));
+  window.WriteErrorLine(Tr("stopped by signal %s", {DecimalText(signal)}));
   return kSignalStatusBase + signal;
 }
 
@@ -127,13 +128,12 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   try {
     options = ParseRankOptions(arguments, encoding);
   } catch (const UsageError& error) {
-    static_cast<void>(errors.Write(U"zumie-rank: " +
-                                   DecodeArgument(HidePassword(error.what()), encoding) + U"\n\n" +
-                                   FromUtf8(kRankUsage)));
+    static_cast<void>(errors.Write(
+        U"zumie-rank: " + FromUtf8(HidePassword(ToUtf8(error.Message()))) + U"\n\n" + RankUsage()));
     return 2;
   }
   if (options.help) {
-    static_cast<void>(out.Write(FromUtf8(kRankUsage)));
+    static_cast<void>(out.Write(RankUsage()));
     return 0;
   }
   if (options.version) {
@@ -154,7 +154,7 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
       file = opener.Open(*path);
       return true;
     } catch (const std::exception& error) {
-      window.WriteErrorLine(U"cannot write " + nameOf(*path) + U": " + FromUtf8(error.what()));
+      window.WriteErrorLine(Tr("cannot write %s: %s", {nameOf(*path), FromUtf8(error.what())}));
       return false;
     }
   };
@@ -169,7 +169,7 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   window.SetTextBox(TextBox::Text1, FromUtf8(options.cgiAddress));
   window.SetRankingMode(options.mode);
 
-  // Fetches and tallies months into a table, and what each month added to each slot.
+  // Fetches and tallies months into a table; gives what each month added to each slot.
   std::vector<Text> failedMonths;
   const auto tally = [&](const std::vector<Text>& months, CommenterTable& table) {
     ActionContext context{window, clock, table, retrieval};
@@ -215,13 +215,13 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
         if (file) {
           file->Write(utf8File ? ToUtf8(piece) : EncodeForSystem(piece));
         } else if (!out.Write(piece)) {
-          throw std::runtime_error("the stream refused the bytes");
+          throw std::runtime_error(ToUtf8(Tr("the stream refused the bytes")));
         }
       });
       if (file) file->Commit();
     } catch (const std::exception& error) {
-      const Text target = file ? nameOf(*options.output) : Text(U"standard output");
-      window.WriteErrorLine(U"cannot write " + target + U": " + FromUtf8(error.what()));
+      const Text target = file ? nameOf(*options.output) : Tr("standard output");
+      window.WriteErrorLine(Tr("cannot write %s: %s", {target, FromUtf8(error.what())}));
       return 1;
     }
   }
@@ -230,17 +230,17 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
       chartFile->Write(ToUtf8(ChartSvg(LayOutChart(report, options.top.value_or(kChartRanks)))));
       chartFile->Commit();
     } catch (const std::exception& error) {
-      window.WriteErrorLine(U"cannot write " + nameOf(*options.chart) + U": " +
-                            FromUtf8(error.what()));
+      window.WriteErrorLine(
+          Tr("cannot write %s: %s", {nameOf(*options.chart), FromUtf8(error.what())}));
       return 1;
     }
   }
   if (!failedMonths.empty()) {
-    window.WriteErrorLine(U"could not fetch " + Joined(failedMonths));
+    window.WriteErrorLine(Tr("could not fetch %s", {Joined(failedMonths)}));
     for (const auto& path : {options.output, options.chart}) {
       if (path && !writeFiles) {
-        window.WriteErrorLine(nameOf(*path) +
-                              U" is left as it was (--partial writes it all the same)");
+        window.WriteErrorLine(
+            Tr("%s is left as it was (--partial writes it all the same)", {nameOf(*path)}));
       }
     }
     return 1;

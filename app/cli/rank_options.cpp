@@ -6,46 +6,73 @@
 #include <map>
 
 #include "common/system_charset.h"
+#include "common/translation.h"
 
 namespace zumie {
 
-const char kRankUsage[] =
-    "usage: zumie-rank --url CGI (--month YYYY/MM | --from YYYY/MM --to YYYY/MM) [options]\n"
-    "\n"
-    "Ranks the commenters of a zumie diary from its monthly archive pages.\n"
-    "\n"
-    "  --url CGI            address of the diary CGI, e.g. http://host/cgi-bin/zumie/zumie.cgi;\n"
-    "                       a query or fragment (?mode=past, #top) is dropped, and a password\n"
-    "                       in it (http://user:password@host/...) is never shown\n"
-    "  --month YYYY/MM      one month\n"
-    "  --from YYYY/MM       first month of a range (with --to; ranges may cross years)\n"
-    "  --to YYYY/MM         last month of the range\n"
-    "  --first              count only the first comment under each entry\n"
-    "  --format FORMAT      text (default), csv, tsv, json, html (a fragment to paste into a\n"
-    "                       diary post) or markdown\n"
-    "  --standalone         with --format html: a complete UTF-8 page instead of a fragment\n"
-    "  --by-month           add a count for each month of the range\n"
-    "  --compare            add each name's change against the period just before, of the same\n"
-    "                       length (↑3, ↓1, →, NEW) and its rank there\n"
-    "  --top N              only the first N ranks (ties at the last one included)\n"
-    "  --chart FILE.svg     also draw a bar chart of the first 20 ranks (or --top N) as SVG\n"
-    "  --exclude NAME       leave out a name; may be repeated\n"
-    "  --output FILE        write to FILE instead of standard output; FILE is replaced whole,\n"
-    "                       and only when every month was fetched\n"
-    "  --partial            write FILE also when some month failed\n"
-    "  --max-page-mb N      give up a page larger than N MiB (default 64)\n"
-    "  --timeout SECONDS    give up a request after SECONDS (default 300)\n"
-    "  --help               show this text\n"
-    "  --version            show the program's version\n"
-    "\n"
-    "In the text, tsv and markdown formats a control character in a name shows as U+FFFD; csv and "
-    "json\n"
-    "keep every name exactly (csv quoted where needed, json escaped).\n"
-    "\n"
-    "Exit status: 0 every month fetched; 1 some month failed (each is named with its cause on\n"
-    "standard error, standard output still gets the ranking of the months that came, and FILE is\n"
-    "left as it was unless --partial) or the output cannot be written; 2 bad arguments;\n"
-    "128 + N when stopped by signal N (SIGINT, SIGTERM, SIGHUP).\n";
+namespace {
+
+struct OptionHelp {
+  const char* option;
+  Text words;
+};
+
+// Each option and what it does; a line break in the words goes on under the words' column.
+std::vector<OptionHelp> OptionHelps() {
+  return {
+      {"--url CGI", Tr("address of the diary CGI, e.g. http://host/cgi-bin/zumie/zumie.cgi;\n"
+                       "a query or fragment (?mode=past, #top) is dropped, and a password\n"
+                       "in it (http://user:password@host/...) is never shown")},
+      {"--month YYYY/MM", Tr("one month")},
+      {"--from YYYY/MM", Tr("first month of a range (with --to; ranges may cross years)")},
+      {"--to YYYY/MM", Tr("last month of the range")},
+      {"--first", Tr("count only the first comment under each entry")},
+      {"--format FORMAT", Tr("text (default), csv, tsv, json, html (a fragment to paste into a\n"
+                             "diary post) or markdown")},
+      {"--standalone", Tr("with --format html: a complete UTF-8 page instead of a fragment")},
+      {"--by-month", Tr("add a count for each month of the range")},
+      {"--compare", Tr("add each name's change against the period just before, of the same\n"
+                       "length (%s) and its rank there",
+                       {U"↑3, ↓1, →, NEW"})},
+      {"--top N", Tr("only the first N ranks (ties at the last one included)")},
+      {"--chart FILE.svg", Tr("also draw a bar chart of the first 20 ranks (or --top N) as SVG")},
+      {"--exclude NAME", Tr("leave out a name; may be repeated")},
+      {"--output FILE", Tr("write to FILE instead of standard output; FILE is replaced whole,\n"
+                           "and only when every month was fetched")},
+      {"--partial", Tr("write FILE also when some month failed")},
+      {"--max-page-mb N", Tr("give up a page larger than N MiB (default 64)")},
+      {"--timeout SECONDS", Tr("give up a request after SECONDS (default 300)")},
+      {"--help", Tr("show this text")},
+      {"--version", Tr("show the program's version")},
+  };
+}
+
+}  // namespace
+
+Text RankUsage() {
+  constexpr std::size_t kWordsColumn = 23;
+  Text usage =
+      Tr("usage: zumie-rank --url CGI (--month YYYY/MM | --from YYYY/MM --to YYYY/MM) "
+         "[options]\n\n"
+         "Ranks the commenters of a zumie diary from its monthly archive pages.\n\n");
+  for (const OptionHelp& help : OptionHelps()) {
+    Text line = U"  " + FromUtf8(help.option);
+    line.resize(std::max(kWordsColumn, line.size() + 1), U' ');
+    for (char32_t c : help.words) {
+      line += c;
+      if (c == U'\n') line += Text(kWordsColumn, U' ');
+    }
+    usage += line + U"\n";
+  }
+  return usage +
+         Tr("\nIn the text, tsv, markdown and html formats a control character in a name shows as\n"
+            "U+FFFD; csv and json keep every name exactly (csv quoted where needed, json "
+            "escaped).\n\n"
+            "Exit status: 0 every month fetched; 1 some month failed (each is named with its cause "
+            "on\nstandard error, standard output still gets the ranking of the months that came, "
+            "and FILE is\nleft as it was unless --partial) or the output cannot be written; 2 bad "
+            "arguments;\n128 + N when stopped by signal N (SIGINT, SIGTERM, SIGHUP).\n");
+}
 
 namespace {
 
@@ -54,13 +81,17 @@ struct YearMonth {
   int month;
 };
 
-YearMonth ReadYearMonth(const std::string& text) {
+YearMonth ReadYearMonth(const std::string& text, ArgumentEncoding encoding) {
   const bool shaped = text.size() == 7 && text[4] == '/' &&
                       text.find_first_not_of("0123456789", 0) == 4 &&
                       text.find_first_not_of("0123456789", 5) == std::string::npos;
-  if (!shaped) throw UsageError("not a month of the form YYYY/MM: " + text);
+  if (!shaped) {
+    throw UsageError(Tr("not a month of the form YYYY/MM: %s", {DecodeArgument(text, encoding)}));
+  }
   const YearMonth value{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5))};
-  if (value.month < 1 || value.month > 12) throw UsageError("no such month: " + text);
+  if (value.month < 1 || value.month > 12) {
+    throw UsageError(Tr("no such month: %s", {DecodeArgument(text, encoding)}));
+  }
   return value;
 }
 
@@ -90,7 +121,8 @@ void CheckCgiAddress(const std::string& address) {
       lower.starts_with("http://") ? 7 : (lower.starts_with("https://") ? 8 : 0);
   if (schemeEnd == 0 || address.find_first_of("/?#", schemeEnd) == schemeEnd ||
       address.size() == schemeEnd) {
-    throw UsageError("--url needs an http or https address with a host: " + address);
+    throw UsageError(
+        Tr("--url needs an http or https address with a host: %s", {FromUtf8(address)}));
   }
 }
 
@@ -98,7 +130,8 @@ void CheckCgiAddress(const std::string& address) {
 int ReadCount(const std::string& name, const std::string& text, int max) {
   const std::optional<long long> value = ReadWholeNumber(FromUtf8(text));
   if (!value || *value < 1 || *value > max) {
-    throw UsageError(name + " needs a whole number from 1 to " + std::to_string(max) + ": " + text);
+    throw UsageError(Tr("%s needs a whole number from 1 to %s: %s",
+                        {FromUtf8(name), DecimalText(max), FromUtf8(text)}));
   }
   return static_cast<int>(*value);
 }
@@ -109,7 +142,7 @@ ReportFormat ReadFormat(const std::string& text) {
       {"tsv", ReportFormat::Tsv},   {"json", ReportFormat::Json},
       {"html", ReportFormat::Html}, {"markdown", ReportFormat::Markdown}};
   const auto found = formats.find(text);
-  if (found == formats.end()) throw UsageError("unknown format: " + text);
+  if (found == formats.end()) throw UsageError(Tr("unknown format: %s", {FromUtf8(text)}));
   return found->second;
 }
 
@@ -138,11 +171,11 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
     }
     const auto value = [&]() -> std::string {
       if (inlineValue) return *inlineValue;
-      if (i + 1 >= arguments.size()) throw UsageError(name + " needs a value");
+      if (i + 1 >= arguments.size()) throw UsageError(Tr("%s needs a value", {FromUtf8(name)}));
       return arguments[++i];
     };
     const auto flag = [&] {
-      if (inlineValue) throw UsageError(name + " takes no value");
+      if (inlineValue) throw UsageError(Tr("%s takes no value", {FromUtf8(name)}));
     };
     if (name == "--url") {
       options.cgiAddress = value();
@@ -170,12 +203,12 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
       options.top = ReadCount(name, value(), 1000000);
     } else if (name == "--chart") {
       options.chart = PathOf(value(), encoding);
-      if (options.chart->empty()) throw UsageError("--chart needs a file name");
+      if (options.chart->empty()) throw UsageError(Tr("--chart needs a file name"));
     } else if (name == "--exclude") {
       options.excluded.push_back(DecodeArgument(value(), encoding));
     } else if (name == "--output") {
       options.output = PathOf(value(), encoding);
-      if (options.output->empty()) throw UsageError("--output needs a file name");
+      if (options.output->empty()) throw UsageError(Tr("--output needs a file name"));
     } else if (name == "--partial") {
       flag();
       options.partial = true;
@@ -190,33 +223,37 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
       flag();
       options.version = true;
     } else {
-      throw UsageError("unknown argument: " + arguments[i]);
+      throw UsageError(Tr("unknown argument: %s", {DecodeArgument(arguments[i], encoding)}));
     }
   }
   if (options.help || options.version) return options;
 
-  if (options.cgiAddress.empty()) throw UsageError("--url is required");
+  if (options.cgiAddress.empty()) throw UsageError(Tr("--url is required"));
   CheckCgiAddress(options.cgiAddress);
-  if (month && (from || to)) throw UsageError("--month cannot be combined with --from or --to");
+  if (month && (from || to)) {
+    throw UsageError(Tr("--month cannot be combined with --from or --to"));
+  }
   if (options.standalone && options.format != ReportFormat::Html) {
-    throw UsageError("--standalone goes with --format html");
+    throw UsageError(Tr("--standalone goes with --format html"));
   }
   YearMonth first{}, last{};
   if (month) {
-    first = last = ReadYearMonth(*month);
+    first = last = ReadYearMonth(*month, encoding);
   } else if (from && to) {
-    first = ReadYearMonth(*from);
-    last = ReadYearMonth(*to);
+    first = ReadYearMonth(*from, encoding);
+    last = ReadYearMonth(*to, encoding);
   } else {
-    throw UsageError("give --month, or --from and --to");
+    throw UsageError(Tr("give --month, or --from and --to"));
   }
   options.months = MonthsFromTo(first, last);
-  if (options.months.empty()) throw UsageError("--from " + *from + " is after --to " + *to);
+  if (options.months.empty()) {
+    throw UsageError(Tr("--from %s is after --to %s",
+                        {DecodeArgument(*from, encoding), DecodeArgument(*to, encoding)}));
+  }
   if (compare) {
     const int length = static_cast<int>(options.months.size());
     if (first.year * 12 + first.month - 1 < length) {
-      throw UsageError("--compare: no period of the same length before " +
-                       ToUtf8(MonthText(first)));
+      throw UsageError(Tr("--compare: no period of the same length before %s", {MonthText(first)}));
     }
     options.earlierMonths = MonthsFromTo(MonthsBefore(first, length), MonthsBefore(first, 1));
   }
