@@ -21,8 +21,7 @@
 #include "report/chart_svg.h"
 #include "report/ranking_report.h"
 #include "report/report_writer.h"
-#include "retrieval/charset_page_converter.h"
-#include "retrieval/platform_downloader.h"
+#include "retrieval/http_downloader.h"
 
 namespace zumie {
 namespace {
@@ -162,10 +161,8 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   if (!open(options.output, file) || !open(options.chart, chartFile)) return 1;
 
   InstantTickClock clock;
-  PlatformDownloader downloader(LimitsOf(options), [] { return CaughtInterruptSignal() != 0; });
-  CharsetPageConverter converter;
-  // Each fetch makes its private folder under the system's temporary folder, found at that time.
-  FetchServices retrieval{downloader, converter, {}};
+  HttpDownloader downloader(LimitsOf(options), [] { return CaughtInterruptSignal() != 0; });
+  FetchServices retrieval{downloader};
   window.SetTextBox(TextBox::Text1, FromUtf8(options.cgiAddress));
   window.SetRankingMode(options.mode);
 
@@ -195,7 +192,7 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
     tally(options.earlierMonths, earlierTable);
     countsByMonth = tally(options.months, table);
   } catch (const ShutdownRequested&) {
-    // The fetch under way has removed its temporary folder on the way out.
+    // The fetch under way was abandoned.
     return StoppedBy(CaughtInterruptSignal(), window);
   }
 
