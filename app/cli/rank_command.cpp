@@ -9,6 +9,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "aliases/merge_aliases.h"
+#include "aliases/suggest_aliases.h"
 #include "app/actions/get_comments.h"
 #include "app/cli/console_window.h"
 #include "common/address_text.h"
@@ -117,6 +119,53 @@ Text Joined(const std::vector<Text>& months) {
   return list;
 }
 
+// The alias file asked for, or no groups. Throws AliasFileError and std::runtime_error.
+AliasSet ReadAliases(const RankOptions& options) {
+  return options.aliases ? AliasSet::ReadFile(*options.aliases) : AliasSet();
+}
+
+// The comment before a suggested group that takes in groups of the file.
+Text ReplacesText(const std::vector<int>& lines) {
+  Text numbers;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    numbers += (i > 0 ? U", " : U"") + DecimalText(lines[i]);
+  }
+  return lines.size() == 1 ? Tr("replaces line %s", {numbers}) : Tr("replaces lines %s", {numbers});
+}
+
+// The ranking that every format and the chart show, made from the tallies: with an alias file,
+// each group is one row, in the months asked for and in the earlier period alike. The report
+// reads its names from the tables it is made of, so it keeps them. Throws std::overflow_error.
+class ShownRanking {
+ public:
+  ShownRanking(const CommenterTable& table,
+               const std::vector<std::vector<std::int32_t>>& countsByMonth,
+               const CommenterTable& earlier, const AliasSet& aliases, const RankOptions& options) {
+    ReportSettings settings;
+    settings.months = options.months;
+    settings.mode = options.mode;
+    settings.byMonth = options.byMonth;
+    settings.excluded = options.excluded;
+    settings.top = options.top;
+    const bool compare = !options.earlierMonths.empty();
+    if (aliases.empty()) {
+      report_ = BuildRankingReport(table, countsByMonth, settings, compare ? &earlier : nullptr);
+      return;
+    }
+    // A name left out takes its whole group with it.
+    for (Text& name : settings.excluded) name = aliases.ShownNameOf(name);
+    merged_ = MergeAliases(table, aliases);
+    mergedEarlier_ = MergeAliases(earlier, aliases);
+    report_ = BuildRankingReport(merged_->table, MergeMonthCounts(countsByMonth, *merged_),
+                                 settings, compare ? &mergedEarlier_->table : nullptr);
+  }
+  const RankingReport& Report() const { return report_; }
+
+ private:
+  std::optional<MergedTally> merged_, mergedEarlier_;
+  RankingReport report_;
+};
+
 }  // namespace
 
 int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding, TextOutput& out,
@@ -141,6 +190,13 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   }
 
   ConsoleWindow window(errors);
+  AliasSet aliases;
+  try {
+    aliases = ReadAliases(options);
+  } catch (const std::exception& error) {
+    window.WriteErrorLine(FromUtf8(Utf8Path(*options.aliases)) + U": " + FromUtf8(error.what()));
+    return 2;
+  }
   const auto nameOf = [](const std::filesystem::path& path) { return FromUtf8(Utf8Path(path)); };
 
   // The output files are opened first, so that one that cannot be written is found before any
@@ -196,25 +252,28 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
     return StoppedBy(CaughtInterruptSignal(), window);
   }
 
-  // Merged rows, such as aliases, come in here: every format and the chart are drawn from these.
-  const RankingReport report = BuildRankingReport(
-      table, countsByMonth,
-      {options.months, options.mode, options.byMonth, options.excluded, options.top},
-      options.earlierMonths.empty() ? nullptr : &earlierTable);
-
   // Files are written only when every month came, or when asked to all the same.
   const bool writeFiles = failedMonths.empty() || options.partial;
+  std::optional<ShownRanking> shown;
   if (writeFiles || !file) {
     const bool utf8File = options.format == ReportFormat::Html && options.standalone;
+    // Each piece is encoded as it goes; the file takes the place of the old one only once whole.
+    const ReportWriter write = [&](const Text& piece) {
+      if (file) {
+        file->Write(utf8File ? ToUtf8(piece) : EncodeForSystem(piece));
+      } else if (!out.Write(piece)) {
+        throw std::runtime_error(ToUtf8(Tr("the stream refused the bytes")));
+      }
+    };
     try {
-      // Each piece is encoded as it goes; the file takes the place of the old one only once whole.
-      WriteReport(report, options.format, WriterSettingsFor(options), [&](const Text& piece) {
-        if (file) {
-          file->Write(utf8File ? ToUtf8(piece) : EncodeForSystem(piece));
-        } else if (!out.Write(piece)) {
-          throw std::runtime_error(ToUtf8(Tr("the stream refused the bytes")));
-        }
-      });
+      if (options.suggestAliases) {
+        write(AliasSuggestionLines(
+            SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding()),
+            ReplacesText));
+      } else {
+        shown.emplace(table, countsByMonth, earlierTable, aliases, options);
+        WriteReport(shown->Report(), options.format, WriterSettingsFor(options), write);
+      }
       if (file) file->Commit();
     } catch (const std::exception& error) {
       const Text target = file ? nameOf(*options.output) : Tr("standard output");
@@ -222,9 +281,10 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
       return 1;
     }
   }
-  if (chartFile && writeFiles) {
+  if (chartFile && writeFiles && shown) {
     try {
-      chartFile->Write(ToUtf8(ChartSvg(LayOutChart(report, options.top.value_or(kChartRanks)))));
+      const ChartLayout chart = LayOutChart(shown->Report(), options.top.value_or(kChartRanks));
+      chartFile->Write(ToUtf8(ChartSvg(chart)));
       chartFile->Commit();
     } catch (const std::exception& error) {
       window.WriteErrorLine(

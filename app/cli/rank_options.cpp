@@ -36,7 +36,13 @@ std::vector<OptionHelp> OptionHelps() {
                        {U"↑3, ↓1, →, NEW"})},
       {"--top N", Tr("only the first N ranks (ties at the last one included)")},
       {"--chart FILE.svg", Tr("also draw a bar chart of the first 20 ranks (or --top N) as SVG")},
-      {"--exclude NAME", Tr("leave out a name; may be repeated")},
+      {"--exclude NAME", Tr("leave out a name, and the whole group of its aliases; may be\n"
+                            "repeated")},
+      {"--aliases FILE", Tr("merge the names of each line of FILE into one, the first shown\n"
+                            "(UTF-8, one person a line: ken = Ken, KEN; # starts a comment)")},
+      {"--suggest-aliases", Tr("list the names that are likely one person (equal in NFKC, in\n"
+                               "lower case and without the spaces at their ends), as lines for\n"
+                               "the alias file, instead of the ranking")},
       {"--output FILE", Tr("write to FILE instead of standard output; FILE is replaced whole,\n"
                            "and only when every month was fetched")},
       {"--partial", Tr("write FILE also when some month failed")},
@@ -71,7 +77,9 @@ Text RankUsage() {
             "Exit status: 0 every month fetched; 1 some month failed (each is named with its cause "
             "on\nstandard error, standard output still gets the ranking of the months that came, "
             "and FILE is\nleft as it was unless --partial) or the output cannot be written; 2 bad "
-            "arguments;\n128 + N when stopped by signal N (SIGINT, SIGTERM, SIGHUP).\n");
+            "arguments\nor an alias file that cannot be read; 128 + N when stopped by signal N "
+            "(SIGINT,\n"
+            "SIGTERM, SIGHUP).\n");
 }
 
 namespace {
@@ -162,6 +170,7 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
   RankOptions options;
   std::optional<std::string> month, from, to;
   bool compare = false;
+  bool formatGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
     std::optional<std::string> inlineValue;
@@ -190,6 +199,7 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
       options.mode = RankingMode::FirstCommentRanking;
     } else if (name == "--format") {
       options.format = ReadFormat(value());
+      formatGiven = true;
     } else if (name == "--by-month") {
       flag();
       options.byMonth = true;
@@ -206,6 +216,12 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
       if (options.chart->empty()) throw UsageError(Tr("--chart needs a file name"));
     } else if (name == "--exclude") {
       options.excluded.push_back(DecodeArgument(value(), encoding));
+    } else if (name == "--aliases") {
+      options.aliases = PathOf(value(), encoding);
+      if (options.aliases->empty()) throw UsageError(Tr("--aliases needs a file name"));
+    } else if (name == "--suggest-aliases") {
+      flag();
+      options.suggestAliases = true;
     } else if (name == "--output") {
       options.output = PathOf(value(), encoding);
       if (options.output->empty()) throw UsageError(Tr("--output needs a file name"));
@@ -230,6 +246,16 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
 
   if (options.cgiAddress.empty()) throw UsageError(Tr("--url is required"));
   CheckCgiAddress(options.cgiAddress);
+  if (options.suggestAliases && (formatGiven || options.byMonth)) {
+    throw UsageError(
+        Tr("--suggest-aliases writes lines of the alias file: it takes no --format "
+           "or --by-month"));
+  }
+  if (options.suggestAliases && (options.chart || compare || options.top)) {
+    throw UsageError(
+        Tr("--suggest-aliases writes lines of the alias file: it takes no --chart, --compare "
+           "or --top"));
+  }
   if (month && (from || to)) {
     throw UsageError(Tr("--month cannot be combined with --from or --to"));
   }

@@ -30,6 +30,11 @@ struct RankOptions {
   std::vector<Text> excluded;
   // Where the chart goes, as SVG.
   std::optional<std::filesystem::path> chart;
+  // The alias file whose groups are merged into one row each.
+  std::optional<std::filesystem::path> aliases;
+  // List the groups of names that are likely one person, as alias-file lines, instead of the
+  // ranking.
+  bool suggestAliases = false;
   std::optional<std::filesystem::path> output;
   // Write the output file even when some month failed.
   bool partial = false;
