@@ -45,8 +45,7 @@ EarlierPlace PlaceAgainst(int rank, int earlierRank) {
 
 }  // namespace
 
-RankingReport BuildRankingReport(const CommenterTable& table,
-                                 const std::vector<std::vector<std::int32_t>>& countsByMonth,
+RankingReport BuildRankingReport(const CommenterTable& table, const MonthCounts& countsByMonth,
                                  const ReportSettings& settings, const CommenterTable* earlier) {
   RankingReport report;
   report.months = settings.months;
@@ -57,9 +56,8 @@ RankingReport BuildRankingReport(const CommenterTable& table,
 
   if (settings.byMonth) {
     for (ReportRow& row : report.rows) {
-      for (const std::vector<std::int32_t>& counts : countsByMonth) {
-        const auto slot = static_cast<std::size_t>(row.slot);
-        row.byMonth.push_back(slot < counts.size() ? counts[slot] : 0);
+      for (std::size_t m = 0; m < countsByMonth.MonthCount(); ++m) {
+        row.byMonth.push_back(countsByMonth.AddedIn(m, row.slot));
       }
     }
   }

@@ -7,6 +7,7 @@
 #include "common/ranking_mode.h"
 #include "common/text.h"
 #include "tally/commenter_table.h"
+#include "tally/month_counts.h"
 
 namespace zumie {
 
@@ -56,11 +57,10 @@ struct RankingReport {
   std::vector<ReportRow> rows;
 };
 
-// The report of a table: countsByMonth[m][slot] is what month m added to the slot. With an
+// The report of a table, with what each month added to each slot when byMonth is asked. With an
 // earlier table, each row also gets its place in the earlier period, ranked the same way (the
 // excluded names left out) before the top ranks are cut.
-RankingReport BuildRankingReport(const CommenterTable& table,
-                                 const std::vector<std::vector<std::int32_t>>& countsByMonth,
+RankingReport BuildRankingReport(const CommenterTable& table, const MonthCounts& countsByMonth,
                                  const ReportSettings& settings,
                                  const CommenterTable* earlier = nullptr);
 

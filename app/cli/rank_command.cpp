@@ -30,22 +30,6 @@ namespace {
 
 constexpr int kSignalStatusBase = 128;
 
-std::vector<std::int32_t> Counts(const CommenterTable& table) {
-  std::vector<std::int32_t> counts;
-  for (std::int32_t slot = 0; slot < table.EntryCount(); ++slot) {
-    counts.push_back(table.Slot(slot).Count);
-  }
-  return counts;
-}
-
-// What each month added to each slot, from the counts before and after it.
-std::vector<std::int32_t> Added(const std::vector<std::int32_t>& before,
-                                const std::vector<std::int32_t>& after) {
-  std::vector<std::int32_t> added = after;
-  for (std::size_t slot = 0; slot < before.size(); ++slot) added[slot] -= before[slot];
-  return added;
-}
-
 DownloadLimits LimitsOf(const RankOptions& options) {
   DownloadLimits limits;
   limits.maxPageBytes = static_cast<std::uint64_t>(options.maxPageMb) << 20;
@@ -165,8 +149,7 @@ Text ReplacesText(const std::vector<int>& lines) {
 // reads its names from the tables it is made of, so it keeps them. Throws std::overflow_error.
 class ShownRanking {
  public:
-  ShownRanking(const CommenterTable& table,
-               const std::vector<std::vector<std::int32_t>>& countsByMonth,
+  ShownRanking(const CommenterTable& table, const MonthCounts& countsByMonth,
                const CommenterTable& earlier, const AliasSet& aliases, const RankOptions& options) {
     ReportSettings settings;
     settings.months = options.months;
@@ -249,13 +232,15 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   window.SetTextBox(TextBox::Text1, FromUtf8(options.cgiAddress));
   window.SetRankingMode(options.mode);
 
-  // Fetches and tallies months into a table; gives what each month added to each slot.
+  // Fetches and tallies months into a table; gives what each month added to each slot, kept
+  // only for --by-month: a long range of many names would cost months × names otherwise.
   std::vector<Text> failedMonths;
   const auto tally = [&](const std::vector<Text>& months, CommenterTable& table) {
     ActionContext context{window, clock, table, retrieval};
-    std::vector<std::vector<std::int32_t>> countsByMonth;
+    MonthCounts countsByMonth;
     for (const Text& month : months) {
-      const std::vector<std::int32_t> before = Counts(table);
+      const std::vector<std::int32_t> before =
+          options.byMonth ? MonthCounts::CountsOf(table) : std::vector<std::int32_t>();
       window.WriteMonthText(month);
       const MonthOutcome outcome = GetComments(context);
       window.EndProgressLine();
@@ -266,13 +251,13 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
       if (const std::optional<Text> note = InvalidBytesNote(outcome)) {
         window.WriteErrorLine(month + U": " + *note);
       }
-      countsByMonth.push_back(Added(before, Counts(table)));
+      if (options.byMonth) countsByMonth.AddMonth(before, MonthCounts::CountsOf(table));
       window.ProcessPendingEvents();
     }
     return countsByMonth;
   };
   CommenterTable table, earlierTable;
-  std::vector<std::vector<std::int32_t>> countsByMonth;
+  MonthCounts countsByMonth;
   try {
     // The earlier period first, so that the months go oldest first.
     tally(options.earlierMonths, earlierTable);

@@ -70,13 +70,16 @@ TEST(RankingReportTest, ByMonthGivesEachRowWhatEachMonthAdded) {
   ReportSettings settings = ForMonths({U"2005/11", U"2005/12"});
   settings.byMonth = true;
   // Slot 0 got 1 then 0, slot 1 got 2 then 1; the later slots came in December only.
-  const RankingReport report = BuildRankingReport(FiveNames(), {{1, 2}, {0, 1, 2, 3, 1}}, settings);
+  MonthCounts counts;
+  counts.AddMonth({}, {1, 2});
+  counts.AddMonth({1, 2}, {1, 3, 2, 3, 1});
+  const RankingReport report = BuildRankingReport(FiveNames(), counts, settings);
   EXPECT_EQ(report.rows[0].name, U"たろう");
   EXPECT_EQ(report.rows[0].byMonth, (std::vector<std::int32_t>{2, 1}));
   EXPECT_EQ(report.rows[3].name, U"あき");
   EXPECT_EQ(report.rows[3].byMonth, (std::vector<std::int32_t>{1, 0}));
   EXPECT_TRUE(
-      BuildRankingReport(FiveNames(), {{1}}, ForMonths({U"2005/12"})).rows[0].byMonth.empty());
+      BuildRankingReport(FiveNames(), counts, ForMonths({U"2005/12"})).rows[0].byMonth.empty());
 }
 
 TEST(RankingReportTest, ComparesEachRowWithItsRankInTheEarlierPeriod) {

@@ -32,7 +32,9 @@ RankingReport December(bool byMonth = false) {
   Record(table, U"ﾐｹ", 2, U"2005/12");
   ReportSettings settings = ForMonths({U"2005/12"});
   settings.byMonth = byMonth;
-  return BuildRankingReport(table, {{1, 2, 4, 2}}, settings, &earlier);
+  MonthCounts counts;
+  counts.AddMonth({}, MonthCounts::CountsOf(table));
+  return BuildRankingReport(table, counts, settings, &earlier);
 }
 
 TEST(ReportWriterTest, TextAndTsvShowTheChangeAndTheEarlierRankAfterTheRank) {
