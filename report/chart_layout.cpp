@@ -29,9 +29,9 @@ constexpr ChartColour kBar{74, 127, 212};
 constexpr ChartColour kMedals[] = {{224, 168, 0}, {154, 160, 166}, {184, 115, 51}};
 
 // A text's width in the chart's units, from its terminal columns: a wide character takes about
-// one em, a narrow one half of it.
+// one em, a narrow one half of it; a Japanese font draws the ambiguous ones (①, ※) wide.
 double TextWidth(std::u32string_view text, double size) {
-  return static_cast<double>(DisplayWidth(text)) * size / 2;
+  return static_cast<double>(DisplayWidth(text, AmbiguousWidth::Wide)) * size / 2;
 }
 
 // The name cut to fit a width, with "…" in place of what is cut.

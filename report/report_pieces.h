@@ -46,7 +46,7 @@ std::vector<Text> HeaderCells(const RankingReport& report, const std::vector<Col
 std::vector<Text> RowCells(const ReportRow& row, const std::vector<Column>& columns);
 
 // The format writers, each over the whole report.
-void WriteAligned(const RankingReport& report, ReportPieces& out);
+void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportPieces& out);
 void WriteTabbed(const RankingReport& report, ReportPieces& out);
 void WriteJson(const RankingReport& report, ReportPieces& out);
 void WriteCsv(const RankingReport& report, ReportPieces& out);

@@ -81,13 +81,13 @@ std::vector<Text> RowCells(const ReportRow& row, const std::vector<Column>& colu
 }
 
 // The aligned table: the column widths from every line first, then the lines.
-void WriteAligned(const RankingReport& report, ReportPieces& out) {
+void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportPieces& out) {
   const std::vector<Column> columns = ReportColumns(report, true);
   const std::vector<Text> header = HeaderCells(report, columns);
   std::vector<std::size_t> widths(header.size(), 0);
   const auto widen = [&](const std::vector<Text>& cells) {
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      widths[c] = std::max(widths[c], DisplayWidth(cells[c]));
+      widths[c] = std::max(widths[c], DisplayWidth(cells[c], ambiguous));
     }
   };
   widen(header);
@@ -97,7 +97,7 @@ void WriteAligned(const RankingReport& report, ReportPieces& out) {
     Text& piece = out.Piece();
     const std::size_t start = piece.size();
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      const std::size_t padding = widths[c] - DisplayWidth(cells[c]);
+      const std::size_t padding = widths[c] - DisplayWidth(cells[c], ambiguous);
       // Names, months and changes read from the left, the numbers from the right.
       const Column::Kind kind = columns[c].kind;
       const bool leftAligned = kind == Column::Kind::Name || kind == Column::Kind::LastMonth ||
@@ -151,7 +151,7 @@ void WriteReport(const RankingReport& report, ReportFormat format, const WriterS
       WriteMarkdown(report, out);
       break;
     case ReportFormat::Text:
-      WriteAligned(report, out);
+      WriteAligned(report, settings.ambiguousWidth, out);
       break;
   }
   out.Flush();

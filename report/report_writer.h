@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "common/text.h"
+#include "report/display_width.h"
 #include "report/ranking_report.h"
 
 namespace zumie {
@@ -16,6 +17,8 @@ struct WriterSettings {
   // Html: whether the output's encoding holds a character; one it lacks is written as a numeric
   // character reference. Unset: every character is held.
   std::function<bool(char32_t)> holds;
+  // Text: how the terminal shows the characters of ambiguous East Asian width.
+  AmbiguousWidth ambiguousWidth = AmbiguousWidth::Narrow;
 };
 
 // Takes each piece of a report in turn; throws to stop the report.

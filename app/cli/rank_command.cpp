@@ -13,6 +13,7 @@
 #include "aliases/suggest_aliases.h"
 #include "app/actions/get_comments.h"
 #include "app/cli/console_window.h"
+#include "app/cli/locale_width.h"
 #include "common/address_text.h"
 #include "common/interrupt_signals.h"
 #include "common/path_text.h"
@@ -113,6 +114,7 @@ class SystemCodePageHolds {
 WriterSettings WriterSettingsFor(const RankOptions& options) {
   WriterSettings settings;
   settings.standalone = options.standalone;
+  settings.ambiguousWidth = options.ambiguousWidth.value_or(AmbiguousWidth::Narrow);
   if (options.format != ReportFormat::Html) return settings;
   if (!options.standalone) {
     settings.holds = [held = std::make_shared<SystemCodePageHolds>()](char32_t c) {
@@ -198,6 +200,7 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
     static_cast<void>(out.Write(U"zumie-rank " ZUMIE_VERSION "\n"));
     return 0;
   }
+  if (!options.ambiguousWidth) options.ambiguousWidth = LocaleAmbiguousWidth();
 
   ConsoleWindow window(errors);
   AliasSet aliases;

@@ -9,6 +9,7 @@
 
 #include "common/ranking_mode.h"
 #include "common/text.h"
+#include "report/display_width.h"
 #include "report/report_writer.h"
 
 namespace zumie {
@@ -41,6 +42,8 @@ struct RankOptions {
   // The largest page accepted, in MiB, and how long one request may take.
   int maxPageMb = 64;
   int timeoutSeconds = 300;
+  // How the text table counts characters of ambiguous width; unset: as the locale shows them.
+  std::optional<AmbiguousWidth> ambiguousWidth;
   bool help = false;
   bool version = false;
 };
