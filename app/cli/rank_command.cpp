@@ -148,16 +148,26 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   // A file is written only when every month came, or when asked to all the same.
   const bool writeFile = file && (failedMonths.empty() || options.partial);
   if (writeFile || !file) {
+    // A signal while the report is written stops it there: the temporary file goes and the old
+    // output stays.
+    const auto stopWhenAsked = [] {
+      if (CaughtInterruptSignal() != 0) throw ShutdownRequested{};
+    };
     try {
       // Each piece is encoded as it goes; the file takes the place of the old one only once whole.
       WriteReport(table, countsByMonth, options, [&](const Text& piece) {
+        stopWhenAsked();
         if (file) {
           file->Write(EncodeForSystem(piece));
         } else if (!out.Write(piece)) {
           throw std::runtime_error("the stream refused the bytes");
         }
       });
+      stopWhenAsked();
       if (file) file->Commit();
+    } catch (const ShutdownRequested&) {
+      file.reset();
+      return StoppedBy(CaughtInterruptSignal(), window);
     } catch (const std::exception& error) {
       const Text target = file ? fileName() : Text(U"standard output");
       window.WriteErrorLine(U"cannot write " + target + U": " + FromUtf8(error.what()));

@@ -25,7 +25,9 @@ const char kRankUsage[] =
     "  --by-month           add a count for each month of the range\n"
     "  --exclude NAME       leave out a name; may be repeated\n"
     "  --output FILE        write to FILE instead of standard output; FILE is replaced whole,\n"
-    "                       and only when every month was fetched\n"
+    "                       and only when every month was fetched; a device, a FIFO or one of\n"
+    "                       the program's descriptors (/dev/stdout, /dev/fd/N) is written in "
+    "place\n"
     "  --partial            write FILE also when some month failed\n"
     "  --max-page-mb N      give up a page larger than N MiB (default 64)\n"
     "  --timeout SECONDS    give up a request after SECONDS (default 300)\n"
@@ -38,7 +40,7 @@ const char kRankUsage[] =
     "Exit status: 0 every month fetched; 1 some month failed (each is named with its cause on\n"
     "standard error, standard output still gets the ranking of the months that came, and FILE is\n"
     "left as it was unless --partial) or the output cannot be written; 2 bad arguments;\n"
-    "128 + N when stopped by signal N (SIGINT, SIGTERM, SIGHUP).\n";
+    "128 + N when stopped by signal N (SIGINT, SIGTERM, SIGHUP), FILE then left as it was.\n";
 
 namespace {
 

@@ -1,5 +1,7 @@
-// zumie-rank stopped by a signal in the middle of a real download, in a child process: it ends the
-// transfer, removes its temporary folder, leaves the output file as it was and exits 128 + N.
+// zumie-rank in a child process. Stopped by a signal in the middle of a real download or while it
+// writes the report, it ends the transfer, removes its temporary folder and file, leaves the
+// output file as it was and exits 128 + N. Its own descriptors, as /dev/stdout, are written in
+// place.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,11 +12,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/charset.h"
 #include "loopback/loopback_server.h"
+#include "tally/scan_page.h"
 #include "tests/cli/download_under_way.h"
 #include "tests/support/child_process.h"
 #include "tests/support/download_faults.h"
@@ -34,13 +40,15 @@ using testing::WriteBytes;
 
 constexpr char kOldRanking[] = "old,9,2004/01\r\n";
 
-// Starts the program with TMPDIR set and its standard error into a file.
+// Starts the program with TMPDIR set, its standard error into a file and, when given, its standard
+// output appended to a file.
 pid_t Start(const std::vector<std::string>& arguments, const fs::path& tmpdir,
-            const fs::path& errors) {
+            const fs::path& errors, const std::optional<fs::path>& appendedOutput = std::nullopt) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   setenv("TMPDIR", tmpdir.c_str(), 1);
   if (!freopen(errors.c_str(), "w", stderr)) _exit(120);
+  if (appendedOutput && !freopen(appendedOutput->c_str(), "a", stdout)) _exit(122);
   std::vector<char*> argv = {const_cast<char*>(ZUMIE_RANK_PROGRAM)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.data()));
   argv.push_back(nullptr);
@@ -81,8 +89,88 @@ TEST_P(RankSignalTest, StopsTheDownloadRemovesItsFileAndExitsWithTheSignal) {
   EXPECT_EQ(Entries(user.Path()).size(), 2u);
 }
 
+// The page of 2005/12 with this many commenters, each commenting once.
+std::string PageOfCommenters(int count) {
+  Text page = U"<h2>2005/12/01</h2>" + Text(kListMarker);
+  for (int i = 0; i < count; ++i) page += U"n" + DecimalText(i) + U" 2005/12/01 21:15<BR>やあ<LI>";
+  return EncodeText(page, Charset::EucJpMs);
+}
+
+// Whether the hidden temporary file beside the output has received bytes within the deadline:
+// the report is being written.
+bool ReportUnderWay(const fs::path& folder, Clock::time_point deadline) {
+  while (Clock::now() < deadline) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+      if (entry.path().filename().string().starts_with(".keep.csv.") &&
+          fs::file_size(entry.path(), error) > 0) {
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+TEST_P(RankSignalTest, StopsTheReportRemovesItsFileAndKeepsTheOutput) {
+  const int signal = GetParam();
+  LoopbackServer server;
+  server.RespondBody(LoopbackServer::PagePath(testing::kFaultPage), PageOfCommenters(1'000'000));
+  ScopedTempDir tmpdir;
+  ScopedTempDir user;
+  const fs::path output = user.Path() / "keep.csv";
+  WriteBytes(output, kOldRanking);
+  const fs::path errors = tmpdir.Path() / "errors.txt";
+
+  const pid_t child =
+      Start({"--url", server.CgiAddress(), "--month", "2005/12", "--output", output.string()},
+            tmpdir.Path(), errors);
+  ASSERT_GT(child, 0);
+  const bool underWay = ReportUnderWay(user.Path(), Clock::now() + std::chrono::seconds(60));
+  kill(child, signal);
+  const std::optional<int> status =
+      testing::WaitForChild(child, Clock::now() + std::chrono::seconds(60));
+
+  ASSERT_TRUE(underWay);
+  ASSERT_TRUE(status.has_value()) << "the program did not stop";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 128 + signal);
+  EXPECT_THAT(ReadBytes(errors),
+              ::testing::HasSubstr("stopped by signal " + std::to_string(signal)));
+  // Compared whole, not printed: a replaced output holds a million lines.
+  EXPECT_TRUE(ReadBytes(output) == kOldRanking);
+  EXPECT_EQ(Entries(user.Path()), std::vector<std::string>{"keep.csv"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, RankSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// `{ echo BEFORE; zumie-rank --output /dev/stdout; echo AFTER; } >> log.txt` keeps every line.
+TEST(RankDescriptorTest, StandardOutputNamedAsAFileIsWrittenWhereItStands) {
+  LoopbackServer server;
+  ScopedTempDir folder;
+  const fs::path log = folder.Path() / "log.txt";
+  WriteBytes(log, "BEFORE\n");
+  const fs::path errors = folder.Path() / "errors.txt";
+
+  const pid_t child = Start({"--url", server.CgiAddress(), "--month", "2005/12", "--format", "csv",
+                             "--output", "/dev/stdout"},
+                            folder.Path(), errors, log);
+  ASSERT_GT(child, 0);
+  const std::optional<int> status =
+      testing::WaitForChild(child, Clock::now() + std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadBytes(errors);
+  std::ofstream(log, std::ios::app) << "AFTER\n";
+
+  const std::string written = ReadBytes(log);
+  EXPECT_TRUE(written.starts_with("BEFORE\n")) << written;
+  EXPECT_TRUE(written.ends_with(",2005/12\r\nAFTER\n")) << written;
+  EXPECT_GT(written.size(), std::string("BEFORE\nAFTER\n").size() + 20);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log)));
+  EXPECT_EQ(Entries(folder.Path()).size(), 2u);
+}
 
 }  // namespace
 }  // namespace zumie
