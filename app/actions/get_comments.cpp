@@ -5,6 +5,7 @@
 
 #include "app/actions/format_message.h"
 #include "app/actions/month_page_address.h"
+#include "common/pause.h"
 #include "common/state_texts.h"
 #include "tally/scan_page.h"
 #include "view/ranking_list.h"
@@ -49,6 +50,8 @@ void FetchAndTally(ActionContext& context, MonthOutcome& outcome) {
     page = TryFetch(context, outcome.address);
     if (!page) return;
     if (page->arrived || page->download.final || restarts == kMaxRestarts) break;
+    // A busy server gets time to recover; the window stays live while it waits.
+    Pause(kRetryWaitsMs[restarts], context.clock, window);
   }
   ScanPage(page->text, window.ReadTextBox(TextBox::Text2), window.ReadRankingMode(), context.table);
   RefreshRankingList(context.table, window);

@@ -14,6 +14,7 @@
 #include "common/address_text.h"
 #include "common/interrupt_signals.h"
 #include "common/path_text.h"
+#include "common/pause.h"
 #include "common/system_charset.h"
 #include "export/output_file.h"
 #include "retrieval/charset_page_converter.h"
@@ -79,7 +80,7 @@ Text Joined(const std::vector<Text>& months) {
 }  // namespace
 
 int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding, TextOutput& out,
-            TextOutput& errors) {
+            TextOutput& errors, TickClock& clock) {
   // What goes to standard error before the window is made, and the texts of --help and --version,
   // cannot fail the run.
   RankOptions options;
@@ -115,7 +116,6 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
     }
   }
 
-  InstantTickClock clock;
   CommenterTable table;
   PlatformDownloader downloader(LimitsOf(options), [] { return CaughtInterruptSignal() != 0; });
   CharsetPageConverter converter;
@@ -129,6 +129,8 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   std::vector<Text> failedMonths;
   try {
     for (const Text& month : options.months) {
+      // A pause between months, as the window makes, so that a range does not flood the server.
+      if (!countsByMonth.empty() && options.pauseMs > 0) Pause(options.pauseMs, clock, window);
       const std::vector<std::int32_t> before = Counts(table);
       window.WriteMonthText(month);
       const MonthOutcome outcome = GetComments(context);

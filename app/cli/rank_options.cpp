@@ -31,11 +31,16 @@ const char kRankUsage[] =
     "  --partial            write FILE also when some month failed\n"
     "  --max-page-mb N      give up a page larger than N MiB (default 64)\n"
     "  --timeout SECONDS    give up a request after SECONDS (default 300)\n"
+    "  --pause MS           wait MS milliseconds between two months (default 100, 0 to 60000);\n"
+    "                       a range holds at most 1200 months\n"
     "  --help               show this text\n"
     "  --version            show the program's version\n"
     "\n"
     "In the text and tsv formats a control character in a name shows as U+FFFD; csv and json\n"
     "keep every name exactly (csv quoted where needed, json escaped).\n"
+    "\n"
+    "A month whose page does not come is asked for again up to three times, after 1 s, 2 s and\n"
+    "4 s, unless the answer cannot change (a 4xx status other than 408 and 429, for one).\n"
     "\n"
     "Exit status: 0 every month fetched; 1 some month failed (each is named with its cause on\n"
     "standard error, standard output still gets the ranking of the months that came, and FILE is\n"
@@ -84,11 +89,12 @@ void CheckCgiAddress(const std::string& address) {
   }
 }
 
-// A whole number from 1 to max.
-int ReadCount(const std::string& name, const std::string& text, int max) {
+// A whole number from min to max.
+int ReadCount(const std::string& name, const std::string& text, int max, int min = 1) {
   const std::optional<long long> value = ReadWholeNumber(FromUtf8(text));
-  if (!value || *value < 1 || *value > max) {
-    throw UsageError(name + " needs a whole number from 1 to " + std::to_string(max) + ": " + text);
+  if (!value || *value < min || *value > max) {
+    throw UsageError(name + " needs a whole number from " + std::to_string(min) + " to " +
+                     std::to_string(max) + ": " + text);
   }
   return static_cast<int>(*value);
 }
@@ -161,6 +167,8 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
       options.maxPageMb = ReadCount(name, value(), 65536);
     } else if (name == "--timeout") {
       options.timeoutSeconds = ReadCount(name, value(), 86400);
+    } else if (name == "--pause") {
+      options.pauseMs = ReadCount(name, value(), 60000, 0);
     } else if (name == "--help" || name == "-h") {
       flag();
       options.help = true;
@@ -181,6 +189,10 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
   } else if (from && to) {
     const YearMonth first = ReadYearMonth(*from);
     const YearMonth last = ReadYearMonth(*to);
+    if ((last.year - first.year) * 12 + last.month - first.month >= kMaxMonths) {
+      throw UsageError("a range of more than " + std::to_string(kMaxMonths) +
+                       " months is not a diary's: --from " + *from + " --to " + *to);
+    }
     options.months = MonthsFromTo(first, last);
     if (options.months.empty()) throw UsageError("--from " + *from + " is after --to " + *to);
   } else {

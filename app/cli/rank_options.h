@@ -29,6 +29,8 @@ struct RankOptions {
   // The largest page accepted, in MiB, and how long one request may take.
   int maxPageMb = 64;
   int timeoutSeconds = 300;
+  // The wait between two months of a range, in milliseconds.
+  int pauseMs = 100;
   bool help = false;
   bool version = false;
 };
@@ -48,6 +50,9 @@ Text DecodeArgument(std::string_view bytes, ArgumentEncoding encoding);
 
 // Reads the command line (without the program name). Throws UsageError.
 RankOptions ParseRankOptions(const std::vector<std::string>& arguments, ArgumentEncoding encoding);
+
+// The most months one run fetches: a diary does not span a century.
+inline constexpr int kMaxMonths = 1200;
 
 // The short usage shown with --help and after a usage error.
 extern const char kRankUsage[];

@@ -192,6 +192,49 @@ TEST(GetCommentsTest, NoPageEndsAtTheBoundOrAtOnceOnAFinalAnswerAndSaysWhy) {
   }
 }
 
+TEST(GetCommentsTest, TriesAgainAfterOneTwoAndFourSecondsWhileTheWindowStaysLive) {
+  Rig rig;
+  rig.server.RespondStatus(kDecemberPath, 503);
+  std::vector<std::uint32_t> times;
+  rig.window.onPendingEvents = [&] {
+    while (static_cast<int>(times.size()) < rig.server.RequestCount(kDecemberPath)) {
+      times.push_back(rig.clock.Ticks());
+    }
+  };
+  const int roundsBefore = rig.window.pendingEventRounds;
+
+  EXPECT_EQ(GetComments(rig.context).kind, MonthOutcome::Kind::NoPage);
+
+  ASSERT_EQ(times.size(), 1u + kMaxRestarts);
+  for (int wait = 0; wait < kMaxRestarts; ++wait) {
+    SCOPED_TRACE(wait);
+    const std::uint32_t waited = times[wait + 1] - times[wait];
+    EXPECT_GE(waited, static_cast<std::uint32_t>(kRetryWaitsMs[wait]));
+    EXPECT_LT(waited, static_cast<std::uint32_t>(kRetryWaitsMs[wait] + 50));
+  }
+  EXPECT_EQ(kRetryWaitsMs[0], 1000);
+  EXPECT_EQ(kRetryWaitsMs[1], 2000);
+  EXPECT_EQ(kRetryWaitsMs[2], 4000);
+  // Events are processed each millisecond of the waits.
+  EXPECT_GT(rig.window.pendingEventRounds - roundsBefore, 7000);
+}
+
+TEST(GetCommentsTest, AWindowClosedDuringTheWaitEndsItAtOnce) {
+  Rig rig;
+  rig.server.RespondStatus(kDecemberPath, 503);
+  rig.window.onPendingEvents = [&] {
+    if (rig.server.RequestCount(kDecemberPath) == 1 && rig.clock.Ticks() > 10) {
+      throw ShutdownRequested{};
+    }
+  };
+
+  EXPECT_THROW(GetComments(rig.context), ShutdownRequested);
+
+  EXPECT_LT(rig.clock.Ticks(), 20u);
+  EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 1);
+  EXPECT_TRUE(testing::Entries(rig.temporary.Path()).empty());
+}
+
 TEST(GetCommentsTest, ServerNotFoundPageWarnsAfterTheFileIsGoneAndIsStillScanned) {
   Rig rig;
   rig.server.RespondBody(

@@ -65,6 +65,11 @@ TEST(RankOptionsTest, ReadsGoodArguments) {
   EXPECT_TRUE(more.partial);
   EXPECT_EQ(more.maxPageMb, 8);
   EXPECT_EQ(more.timeoutSeconds, 30);
+  EXPECT_EQ(more.pauseMs, 100);
+  EXPECT_EQ(Parse({"--url", "http://h", "--month", "2005/12", "--pause", "0"}).pauseMs, 0);
+  // 1,200 months at most: 2000/01 to 2099/12.
+  EXPECT_EQ(Parse({"--url", "http://h", "--from", "2000/01", "--to", "2099/12"}).months.size(),
+            1200u);
   EXPECT_EQ(more.excluded, (std::vector<Text>{U"こはる", U"ﾐｹ"}));
   EXPECT_EQ(more.output, std::filesystem::path("out.csv"));
   EXPECT_TRUE(Parse({"--help"}).help);
@@ -115,6 +120,11 @@ TEST(RankOptionsTest, RefusesBadArguments) {
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--timeout", "1.5"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--timeout", "99999999999"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--partial=yes"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--pause", "-1"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--pause", "60001"},
+      // More than 1,200 months.
+      {"--url", "http://h/z.cgi", "--from", "1000/01", "--to", "9999/12"},
+      {"--url", "http://h/z.cgi", "--from", "2000/01", "--to", "2100/01"},
   };
   for (const auto& arguments : cases) {
     EXPECT_THROW(Parse(arguments), UsageError) << ::testing::PrintToString(arguments);
@@ -232,6 +242,22 @@ TEST_F(RankCommandTest, TheServerNotFoundPageFailsTheMonth) {
   EXPECT_THAT(run.errors, HasSubstr("could not fetch 2005/12"));
 }
 
+TEST_F(RankCommandTest, PausesBetweenMonthsAsLongAsAsked) {
+  // The time a range takes on a clock of its own, whose time passes only in waits.
+  const auto ticksOf = [&](const std::string& pause) {
+    testing::CapturedOutput out, errors;
+    InstantTickClock clock;
+    const int status = RunRank(
+        {"--url", server.CgiAddress(), "--from", "2004/09", "--to", "2004/12", "--pause", pause},
+        ArgumentEncoding::Utf8, out, errors, clock);
+    EXPECT_EQ(status, 0) << errors.Utf8();
+    return static_cast<long long>(clock.Ticks());
+  };
+  // Three pauses between four months, none after the last.
+  EXPECT_NEAR(ticksOf("250") - ticksOf("0"), 3 * 250, 6);
+  EXPECT_NEAR(ticksOf("100") - ticksOf("0"), 3 * 100, 6);
+}
+
 TEST_F(RankCommandTest, RanksARangeAcrossAYearWithACountPerMonth) {
   const Text list(kListMarker);
   server.RespondBody(LoopbackServer::PagePath("zumie200501.html"),
@@ -254,8 +280,9 @@ TEST_F(RankCommandTest, RanksARangeAcrossAYearWithACountPerMonth) {
 TEST_F(RankCommandTest, ATerminalSeesEachMonthsStateOnOneLineEndedBeforeAnError) {
   server.RespondStatus(LoopbackServer::PagePath("zumie200410.html"), 404);
   testing::CapturedOutput out, errors(true);
+  InstantTickClock clock;
   const int status = RunRank({"--url", server.CgiAddress(), "--from", "2004/09", "--to", "2004/10"},
-                             ArgumentEncoding::Utf8, out, errors);
+                             ArgumentEncoding::Utf8, out, errors, clock);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(errors.Utf8(),
             "\r2004/09: 取得中です...\x1b[K\r2004/09: 取得に成功\x1b[K\r2004/09: Ready\x1b[K"

@@ -236,8 +236,9 @@ TEST_F(RankFaultTest, StandardOutputThatRefusesTheRankingIsNamed) {
   refusing.setstate(std::ios::badbit);
   ByteStreamOutput out(refusing, false);
   testing::CapturedOutput errors;
+  InstantTickClock clock;
   const int status = RunRank({"--url", server.CgiAddress(), "--month", "2005/12"},
-                             ArgumentEncoding::Utf8, out, errors);
+                             ArgumentEncoding::Utf8, out, errors, clock);
   EXPECT_EQ(status, 1);
   EXPECT_THAT(errors.Utf8(), HasSubstr("zumie-rank: cannot write standard output"));
 }

@@ -6,6 +6,7 @@
 #include "app/cli/rank_command.h"
 #include "app/cli/text_output.h"
 #include "common/text.h"
+#include "common/tick_clock.h"
 
 namespace zumie::testing {
 
@@ -35,7 +36,8 @@ struct RankRun {
 // Runs zumie-rank in this process with UTF-8 arguments, as the tests' sources spell them.
 inline RankRun RunRankCaptured(const std::vector<std::string>& arguments) {
   CapturedOutput out, errors;
-  const int status = RunRank(arguments, ArgumentEncoding::Utf8, out, errors);
+  InstantTickClock clock;
+  const int status = RunRank(arguments, ArgumentEncoding::Utf8, out, errors, clock);
   return {status, out.Utf8(), errors.Utf8()};
 }
 
