@@ -6,6 +6,7 @@ include(GNUInstallDirs)
 set(zumie_generated ${CMAKE_BINARY_DIR}/install-files)
 
 install(TARGETS zumie-rank RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${ZUMIE_JA_MO} DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/ja/LC_MESSAGES)
 
 # The man page, compressed as Debian keeps them; -n leaves out the time, so builds are alike.
 configure_file(${PROJECT_SOURCE_DIR}/data/man/zumie-rank.1.in ${zumie_generated}/zumie-rank.1

@@ -3,8 +3,22 @@
 #include "app/cli/control_characters.h"
 #include "common/address_text.h"
 #include "common/interrupt_signals.h"
+#include "common/state_texts.h"
+#include "common/translation.h"
 
 namespace zumie {
+namespace {
+
+// The state panel's texts as the command line says them, in the user's language.
+Text SpokenState(const Text& text) {
+  if (text == kReadyText) return Tr("ready");
+  if (text == kFetchingText) return Tr("fetching...");
+  if (text == kFetchSucceededText) return Tr("fetched");
+  if (text == kFetchFailedText) return Tr("fetch failed");
+  return text;
+}
+
+}  // namespace
 
 void ConsoleWindow::Write(const Text& text) {
   // Standard error that takes no more leaves nowhere to say so; the exit status still tells.
@@ -15,7 +29,7 @@ void ConsoleWindow::SetStatePanel(const Text& text) {
   if (!errors_.IsTerminal()) return;
   // Rewrites the line in place: carriage return, the month and its state, then clear to the end.
   Text line = U"\r";
-  line += WithoutControlCharacters(textBoxes_[TextBox::Text2] + U": " + text);
+  line += WithoutControlCharacters(textBoxes_[TextBox::Text2] + U": " + SpokenState(text));
   line += U"\x1b[K";
   Write(line);
   progressShown_ = true;

@@ -16,6 +16,7 @@
 #include "common/path_text.h"
 #include "common/pause.h"
 #include "common/system_charset.h"
+#include "common/translation.h"
 #include "export/output_file.h"
 #include "retrieval/charset_page_converter.h"
 #include "retrieval/platform_downloader.h"
@@ -54,20 +55,20 @@ std::optional<Text> FailureOf(const MonthOutcome& outcome) {
     case MonthOutcome::Kind::PageHad:
       return std::nullopt;
     case MonthOutcome::Kind::ServerNotFound:
-      return U"the server-not-found page came for " + outcome.address;
+      return Tr("the server-not-found page came for %s", {outcome.address});
     case MonthOutcome::Kind::NoPage:
-      return FromUtf8(outcome.cause) + U" for " + outcome.address;
+      return Tr("%s for %s", {FromUtf8(outcome.cause), outcome.address});
     case MonthOutcome::Kind::Error:
       return FromUtf8(outcome.cause);
     case MonthOutcome::Kind::Rejected:
       break;
   }
-  return Text(U"not a month of the form YYYY/MM");
+  return Tr("not a month of the form YYYY/MM");
 }
 
 // Ends a run stopped by a signal; the output file is left as it was.
 int StoppedBy(int signal, ConsoleWindow& window) {
-  window.WriteErrorLine(U"stopped by signal " + DecimalText(signal));
+  window.WriteErrorLine(Tr("stopped by signal %s", {DecimalText(signal)}));
   return kSignalStatusBase + signal;
 }
 
@@ -87,13 +88,12 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   try {
     options = ParseRankOptions(arguments, encoding);
   } catch (const UsageError& error) {
-    static_cast<void>(errors.Write(U"zumie-rank: " +
-                                   DecodeArgument(HidePassword(error.what()), encoding) + U"\n\n" +
-                                   FromUtf8(kRankUsage)));
+    static_cast<void>(errors.Write(
+        U"zumie-rank: " + FromUtf8(HidePassword(ToUtf8(error.Message()))) + U"\n\n" + RankUsage()));
     return 2;
   }
   if (options.help) {
-    static_cast<void>(out.Write(FromUtf8(kRankUsage)));
+    static_cast<void>(out.Write(RankUsage()));
     return 0;
   }
   if (options.version) {
@@ -111,7 +111,7 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
     try {
       file = opener.Open(*options.output);
     } catch (const std::exception& error) {
-      window.WriteErrorLine(U"cannot write " + fileName() + U": " + FromUtf8(error.what()));
+      window.WriteErrorLine(Tr("cannot write %s: %s", {fileName(), FromUtf8(error.what())}));
       return 1;
     }
   }
@@ -162,7 +162,7 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
         if (file) {
           file->Write(EncodeForSystem(piece));
         } else if (!out.Write(piece)) {
-          throw std::runtime_error("the stream refused the bytes");
+          throw std::runtime_error(ToUtf8(Tr("the stream refused the bytes")));
         }
       });
       stopWhenAsked();
@@ -171,15 +171,16 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
       file.reset();
       return StoppedBy(CaughtInterruptSignal(), window);
     } catch (const std::exception& error) {
-      const Text target = file ? fileName() : Text(U"standard output");
-      window.WriteErrorLine(U"cannot write " + target + U": " + FromUtf8(error.what()));
+      const Text target = file ? fileName() : Tr("standard output");
+      window.WriteErrorLine(Tr("cannot write %s: %s", {target, FromUtf8(error.what())}));
       return 1;
     }
   }
   if (!failedMonths.empty()) {
-    window.WriteErrorLine(U"could not fetch " + Joined(failedMonths));
+    window.WriteErrorLine(Tr("could not fetch %s", {Joined(failedMonths)}));
     if (file && !writeFile) {
-      window.WriteErrorLine(fileName() + U" is left as it was (--partial writes it all the same)");
+      window.WriteErrorLine(
+          Tr("%s is left as it was (--partial writes it all the same)", {fileName()}));
     }
     return 1;
   }

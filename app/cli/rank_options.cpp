@@ -6,46 +6,74 @@
 #include <map>
 
 #include "common/system_charset.h"
+#include "common/translation.h"
 
 namespace zumie {
 
-const char kRankUsage[] =
-    "usage: zumie-rank --url CGI (--month YYYY/MM | --from YYYY/MM --to YYYY/MM) [options]\n"
-    "\n"
-    "Ranks the commenters of a zumie diary from its monthly archive pages.\n"
-    "\n"
-    "  --url CGI            address of the diary CGI, e.g. http://host/cgi-bin/zumie/zumie.cgi;\n"
-    "                       a query or fragment (?mode=past, #top) is dropped, and a password\n"
-    "                       in it (http://user:password@host/...) is never shown\n"
-    "  --month YYYY/MM      one month\n"
-    "  --from YYYY/MM       first month of a range (with --to; ranges may cross years)\n"
-    "  --to YYYY/MM         last month of the range\n"
-    "  --first              count only the first comment under each entry\n"
-    "  --format FORMAT      text (default), csv, tsv or json\n"
-    "  --by-month           add a count for each month of the range\n"
-    "  --exclude NAME       leave out a name; may be repeated\n"
-    "  --output FILE        write to FILE instead of standard output; FILE is replaced whole,\n"
-    "                       and only when every month was fetched; a device, a FIFO or one of\n"
-    "                       the program's descriptors (/dev/stdout, /dev/fd/N) is written in "
-    "place\n"
-    "  --partial            write FILE also when some month failed\n"
-    "  --max-page-mb N      give up a page larger than N MiB (default 64)\n"
-    "  --timeout SECONDS    give up a request after SECONDS (default 300)\n"
-    "  --pause MS           wait MS milliseconds between two months (default 100, 0 to 60000);\n"
-    "                       a range holds at most 1200 months\n"
-    "  --help               show this text\n"
-    "  --version            show the program's version\n"
-    "\n"
-    "In the text and tsv formats a control character in a name shows as U+FFFD; csv and json\n"
-    "keep every name exactly (csv quoted where needed, json escaped).\n"
-    "\n"
-    "A month whose page does not come is asked for again up to three times, after 1 s, 2 s and\n"
-    "4 s, unless the answer cannot change (a 4xx status other than 408 and 429, for one).\n"
-    "\n"
-    "Exit status: 0 every month fetched; 1 some month failed (each is named with its cause on\n"
-    "standard error, standard output still gets the ranking of the months that came, and FILE is\n"
-    "left as it was unless --partial) or the output cannot be written; 2 bad arguments;\n"
-    "128 + N when stopped by signal N (SIGINT, SIGTERM, SIGHUP), FILE then left as it was.\n";
+namespace {
+
+struct OptionHelp {
+  const char* option;
+  Text words;
+};
+
+// Each option and what it does; a line break in the words goes on under the words' column.
+std::vector<OptionHelp> OptionHelps() {
+  return {
+      {"--url CGI", Tr("address of the diary CGI, e.g. http://host/cgi-bin/zumie/zumie.cgi;\n"
+                       "a query or fragment (?mode=past, #top) is dropped, and a password\n"
+                       "in it (http://user:password@host/...) is never shown")},
+      {"--month YYYY/MM", Tr("one month")},
+      {"--from YYYY/MM", Tr("first month of a range (with --to; ranges may cross years)")},
+      {"--to YYYY/MM", Tr("last month of the range")},
+      {"--first", Tr("count only the first comment under each entry")},
+      {"--format FORMAT", Tr("text (default), csv, tsv or json")},
+      {"--by-month", Tr("add a count for each month of the range")},
+      {"--exclude NAME", Tr("leave out a name; may be repeated")},
+      {"--output FILE",
+       Tr("write to FILE instead of standard output; FILE is replaced whole,\n"
+          "and only when every month was fetched; a device, a FIFO or one of\n"
+          "the program's descriptors (/dev/stdout, /dev/fd/N) is written in place")},
+      {"--partial", Tr("write FILE also when some month failed")},
+      {"--max-page-mb N", Tr("give up a page larger than N MiB (default 64)")},
+      {"--timeout SECONDS", Tr("give up a request after SECONDS (default 300)")},
+      {"--pause MS", Tr("wait MS milliseconds between two months (default 100, 0 to 60000);\n"
+                        "a range holds at most 1200 months")},
+      {"--help", Tr("show this text")},
+      {"--version", Tr("show the program's version")},
+  };
+}
+
+}  // namespace
+
+Text RankUsage() {
+  constexpr std::size_t kWordsColumn = 23;
+  Text usage =
+      Tr("usage: zumie-rank --url CGI (--month YYYY/MM | --from YYYY/MM --to YYYY/MM) "
+         "[options]\n\n"
+         "Ranks the commenters of a zumie diary from its monthly archive pages.\n\n");
+  for (const OptionHelp& help : OptionHelps()) {
+    Text line = U"  " + FromUtf8(help.option);
+    line.resize(std::max(kWordsColumn, line.size() + 1), U' ');
+    for (char32_t c : help.words) {
+      line += c;
+      if (c == U'\n') line += Text(kWordsColumn, U' ');
+    }
+    usage += line + U"\n";
+  }
+  return usage +
+         Tr("\nIn the text and tsv formats a control character in a name shows as U+FFFD; csv and "
+            "json\nkeep every name exactly (csv quoted where needed, json escaped).\n\n") +
+         Tr("A month whose page does not come is asked for again up to three times, after 1 s, "
+            "2 s\nand 4 s, unless the answer cannot change (a 4xx status other than 408 and 429, "
+            "for one).\n\n") +
+         Tr("Exit status: 0 every month fetched; 1 some month failed (each is named with its cause "
+            "on\nstandard error, standard output still gets the ranking of the months that came, "
+            "and FILE is\nleft as it was unless --partial) or the output cannot be written; 2 bad "
+            "arguments;\n128 + N when stopped by signal N (SIGINT, SIGTERM, SIGHUP), FILE then "
+            "left "
+            "as it was.\n");
+}
 
 namespace {
 
@@ -54,13 +82,17 @@ struct YearMonth {
   int month;
 };
 
-YearMonth ReadYearMonth(const std::string& text) {
+YearMonth ReadYearMonth(const std::string& text, ArgumentEncoding encoding) {
   const bool shaped = text.size() == 7 && text[4] == '/' &&
                       text.find_first_not_of("0123456789", 0) == 4 &&
                       text.find_first_not_of("0123456789", 5) == std::string::npos;
-  if (!shaped) throw UsageError("not a month of the form YYYY/MM: " + text);
+  if (!shaped) {
+    throw UsageError(Tr("not a month of the form YYYY/MM: %s", {DecodeArgument(text, encoding)}));
+  }
   const YearMonth value{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5))};
-  if (value.month < 1 || value.month > 12) throw UsageError("no such month: " + text);
+  if (value.month < 1 || value.month > 12) {
+    throw UsageError(Tr("no such month: %s", {DecodeArgument(text, encoding)}));
+  }
   return value;
 }
 
@@ -85,7 +117,8 @@ void CheckCgiAddress(const std::string& address) {
       lower.starts_with("http://") ? 7 : (lower.starts_with("https://") ? 8 : 0);
   if (schemeEnd == 0 || address.find_first_of("/?#", schemeEnd) == schemeEnd ||
       address.size() == schemeEnd) {
-    throw UsageError("--url needs an http or https address with a host: " + address);
+    throw UsageError(
+        Tr("--url needs an http or https address with a host: %s", {FromUtf8(address)}));
   }
 }
 
@@ -93,8 +126,8 @@ void CheckCgiAddress(const std::string& address) {
 int ReadCount(const std::string& name, const std::string& text, int max, int min = 1) {
   const std::optional<long long> value = ReadWholeNumber(FromUtf8(text));
   if (!value || *value < min || *value > max) {
-    throw UsageError(name + " needs a whole number from " + std::to_string(min) + " to " +
-                     std::to_string(max) + ": " + text);
+    throw UsageError(Tr("%s needs a whole number from %s to %s: %s",
+                        {FromUtf8(name), DecimalText(min), DecimalText(max), FromUtf8(text)}));
   }
   return static_cast<int>(*value);
 }
@@ -105,7 +138,7 @@ ReportFormat ReadFormat(const std::string& text) {
                                                               {"tsv", ReportFormat::Tsv},
                                                               {"json", ReportFormat::Json}};
   const auto found = formats.find(text);
-  if (found == formats.end()) throw UsageError("unknown format: " + text);
+  if (found == formats.end()) throw UsageError(Tr("unknown format: %s", {FromUtf8(text)}));
   return found->second;
 }
 
@@ -133,11 +166,11 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
     }
     const auto value = [&]() -> std::string {
       if (inlineValue) return *inlineValue;
-      if (i + 1 >= arguments.size()) throw UsageError(name + " needs a value");
+      if (i + 1 >= arguments.size()) throw UsageError(Tr("%s needs a value", {FromUtf8(name)}));
       return arguments[++i];
     };
     const auto flag = [&] {
-      if (inlineValue) throw UsageError(name + " takes no value");
+      if (inlineValue) throw UsageError(Tr("%s takes no value", {FromUtf8(name)}));
     };
     if (name == "--url") {
       options.cgiAddress = value();
@@ -159,7 +192,7 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
       options.excluded.push_back(DecodeArgument(value(), encoding));
     } else if (name == "--output") {
       options.output = PathOf(value(), encoding);
-      if (options.output->empty()) throw UsageError("--output needs a file name");
+      if (options.output->empty()) throw UsageError(Tr("--output needs a file name"));
     } else if (name == "--partial") {
       flag();
       options.partial = true;
@@ -176,27 +209,33 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
       flag();
       options.version = true;
     } else {
-      throw UsageError("unknown argument: " + arguments[i]);
+      throw UsageError(Tr("unknown argument: %s", {DecodeArgument(arguments[i], encoding)}));
     }
   }
   if (options.help || options.version) return options;
 
-  if (options.cgiAddress.empty()) throw UsageError("--url is required");
+  if (options.cgiAddress.empty()) throw UsageError(Tr("--url is required"));
   CheckCgiAddress(options.cgiAddress);
-  if (month && (from || to)) throw UsageError("--month cannot be combined with --from or --to");
+  if (month && (from || to)) {
+    throw UsageError(Tr("--month cannot be combined with --from or --to"));
+  }
   if (month) {
-    options.months = {MonthText(ReadYearMonth(*month))};
+    options.months = {MonthText(ReadYearMonth(*month, encoding))};
   } else if (from && to) {
-    const YearMonth first = ReadYearMonth(*from);
-    const YearMonth last = ReadYearMonth(*to);
+    const YearMonth first = ReadYearMonth(*from, encoding);
+    const YearMonth last = ReadYearMonth(*to, encoding);
     if ((last.year - first.year) * 12 + last.month - first.month >= kMaxMonths) {
-      throw UsageError("a range of more than " + std::to_string(kMaxMonths) +
-                       " months is not a diary's: --from " + *from + " --to " + *to);
+      throw UsageError(Tr("a range of more than %s months is not a diary's: --from %s --to %s",
+                          {DecimalText(kMaxMonths), DecodeArgument(*from, encoding),
+                           DecodeArgument(*to, encoding)}));
     }
     options.months = MonthsFromTo(first, last);
-    if (options.months.empty()) throw UsageError("--from " + *from + " is after --to " + *to);
+    if (options.months.empty()) {
+      throw UsageError(Tr("--from %s is after --to %s",
+                          {DecodeArgument(*from, encoding), DecodeArgument(*to, encoding)}));
+    }
   } else {
-    throw UsageError("give --month, or --from and --to");
+    throw UsageError(Tr("give --month, or --from and --to"));
   }
   return options;
 }

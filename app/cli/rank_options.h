@@ -35,17 +35,22 @@ struct RankOptions {
   bool version = false;
 };
 
-// Arguments that do not make a run.
+// Arguments that do not make a run; the message is in the user's language.
 class UsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const Text& message)
+      : std::runtime_error(ToUtf8(message)), message_(message) {}
+  const Text& Message() const { return message_; }
+
+ private:
+  Text message_;
 };
 
 // How the arguments' bytes are read: in the system code page, as a POSIX program receives them,
 // or as UTF-8, which the Windows entry point makes of its UTF-16 command line.
 enum class ArgumentEncoding { SystemCodePage, Utf8 };
 
-// The text of an argument's bytes, or of a UsageError's message made of them.
+// The text of an argument's bytes.
 Text DecodeArgument(std::string_view bytes, ArgumentEncoding encoding);
 
 // Reads the command line (without the program name). Throws UsageError.
@@ -54,7 +59,7 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
 // The most months one run fetches: a diary does not span a century.
 inline constexpr int kMaxMonths = 1200;
 
-// The short usage shown with --help and after a usage error.
-extern const char kRankUsage[];
+// The short usage shown with --help and after a usage error, in the user's language.
+Text RankUsage();
 
 }  // namespace zumie

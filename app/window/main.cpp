@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <QStandardPaths>
@@ -16,14 +17,15 @@
 #include "retrieval/platform_downloader.h"
 #include "tally/commenter_table.h"
 
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("zumie-comment"));
-  QApplication::setApplicationVersion(QStringLiteral(ZUMIE_VERSION));
-  // The installed desktop entry and icon theme give the window its name and icon in the desktop.
-  QGuiApplication::setDesktopFileName(QStringLiteral(ZUMIE_APP_ID));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZUMIE_APP_ID)));
+namespace {
 
+// Reads the options, and answers --help, --version and a bad option, before the window's
+// application is made: that one needs a display, and these need none. Returns the diary CGI's
+// address that the window starts with.
+QString ReadCgiOption(int argc, char* argv[]) {
+  const QCoreApplication reader(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("zumie-comment"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(ZUMIE_VERSION));
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Ranks the commenters of a zumie diary."));
   parser.addHelpOption();
@@ -32,7 +34,20 @@ int main(int argc, char* argv[]) {
       QStringLiteral("cgi"), QStringLiteral("The diary CGI's address that the window starts with."),
       QStringLiteral("URL"), QString::fromLatin1(zumie::kDefaultCgiAddress));
   parser.addOption(cgi);
-  parser.process(app);
+  parser.process(reader);
+  return parser.value(cgi);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const QString cgiAddress = ReadCgiOption(argc, argv);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("zumie-comment"));
+  QApplication::setApplicationVersion(QStringLiteral(ZUMIE_VERSION));
+  // The installed desktop entry and icon theme give the window its name and icon in the desktop.
+  QGuiApplication::setDesktopFileName(QStringLiteral(ZUMIE_APP_ID));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZUMIE_APP_ID)));
 
   // SIGINT and SIGTERM stop the download under way and close the window, so that the fetch's
   // temporary folder is removed as on a click on the close button.
@@ -52,7 +67,7 @@ int main(int argc, char* argv[]) {
   const zumie::WindowServices services{clock, retrieval, files, zumie::ProgramDirectory(),
                                        documents};
 
-  zumie::Form1 form(table, services, parser.value(cgi));
+  zumie::Form1 form(table, services, cgiAddress);
   zumie::CloseOnInterruptSignal(form);
   form.show();
   return QApplication::exec();

@@ -285,10 +285,10 @@ TEST_F(RankCommandTest, ATerminalSeesEachMonthsStateOnOneLineEndedBeforeAnError)
                              ArgumentEncoding::Utf8, out, errors, clock);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(errors.Utf8(),
-            "\r2004/09: 取得中です...\x1b[K\r2004/09: 取得に成功\x1b[K\r2004/09: Ready\x1b[K"
-            "\r2004/09: Ready\x1b[K\n"
-            "\r2004/10: 取得中です...\x1b[K\r2004/10: 取得に失敗(>_<)\x1b[K\r2004/10: Ready\x1b[K"
-            "\r2004/10: 取得に失敗(>_<)\x1b[K\n"
+            "\r2004/09: fetching...\x1b[K\r2004/09: fetched\x1b[K\r2004/09: ready\x1b[K"
+            "\r2004/09: ready\x1b[K\n"
+            "\r2004/10: fetching...\x1b[K\r2004/10: fetch failed\x1b[K\r2004/10: ready\x1b[K"
+            "\r2004/10: fetch failed\x1b[K\n"
             "zumie-rank: 2004/10: HTTP 404 for " +
                 server.PageAddress("zumie200410.html") +
                 "\n"

@@ -24,9 +24,10 @@ desktop=usr/share/applications/$app_id.desktop
 metainfo=usr/share/metainfo/$app_id.metainfo.xml
 icons=usr/share/icons/hicolor
 man_page=usr/share/man/man1/zumie-rank.1.gz
+catalogue=usr/share/locale/ja/LC_MESSAGES/zumie-rank.mo
 sizes=(16 22 24 32 48 64 128 256)
 expected=(usr/bin/zumie-comment usr/bin/zumie-rank "$desktop" "$metainfo"
-  "$icons/scalable/apps/$app_id.svg" "$man_page")
+  "$icons/scalable/apps/$app_id.svg" "$man_page" "$catalogue")
 for size in "${sizes[@]}"; do
   expected+=("$icons/${size}x$size/apps/$app_id.png")
 done
@@ -57,11 +58,18 @@ check_versions() {
   local rank window
   rank=$("$bin/zumie-rank" --version) || fail "$bin/zumie-rank --version failed"
   [ "$rank" = "zumie-rank $version" ] || fail "$bin/zumie-rank --version says '$rank'"
-  window=$(QT_QPA_PLATFORM=offscreen "$bin/zumie-comment" --version 2>/dev/null) ||
-    fail "$bin/zumie-comment --version failed"
+  # --version and --help need no display.
+  window=$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$bin/zumie-comment" --version) ||
+    fail "$bin/zumie-comment --version failed without a display"
+  env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$bin/zumie-comment" --help |
+    grep -q -- "--cgi <URL>" || fail "$bin/zumie-comment --help failed without a display"
   [ "$window" = "zumie-comment $version" ] || fail "$bin/zumie-comment --version says '$window'"
 }
 check_versions "$stage/usr/bin"
+
+# The installed zumie-rank finds its Japanese catalogue.
+help=$(env -u LC_ALL -u LANGUAGE -u LC_MESSAGES LANG=ja_JP.UTF-8 "$stage/usr/bin/zumie-rank" --help)
+[[ $help == *"使い方: zumie-rank"* ]] || fail "the installed zumie-rank speaks no Japanese: $help"
 
 # The man page tells of every option that --help lists.
 page=$(gzip -dc "$stage/$man_page" | sed 's/\\-/-/g')
