@@ -1,4 +1,4 @@
-// A month page fetched from a loopback server with the real downloader, re-encoder and clock,
+// A month page fetched from a loopback server with the real downloader, decoder and clock,
 // against its floor: the pause of at least 2 ms by the tick count after every line, plus the
 // download alone. Times are wall-clock; the counters give the floor and the ratio to it.
 #include <benchmark/benchmark.h>
@@ -16,9 +16,8 @@
 #include "common/state_panel.h"
 #include "common/tick_clock.h"
 #include "loopback/loopback_server.h"
-#include "retrieval/charset_page_converter.h"
 #include "retrieval/fetch_month_page.h"
-#include "retrieval/platform_downloader.h"
+#include "retrieval/http_downloader.h"
 #include "tests/support/files.h"
 
 namespace zumie::bench {
@@ -44,6 +43,13 @@ class IdleWindow final : public StatePanel, public EventPump {
   void ProcessPendingEvents() override {}
 };
 
+// Takes the body and keeps nothing: the download alone.
+class DiscardingSink final : public BodySink {
+ public:
+  void Start(std::string_view) override {}
+  void Receive(std::string_view) override {}
+};
+
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -58,23 +64,20 @@ void FetchMonthPageFromLoopback(benchmark::State& state) {
   server.RespondBody(loopback::LoopbackServer::PagePath(kPageName), bytes);
   const std::string address = server.PageAddress(kPageName);
 
-  PlatformDownloader downloader;
-  CharsetPageConverter converter;
-  FetchServices retrieval{downloader, converter, scratch.Path()};
+  HttpDownloader downloader;
+  FetchServices retrieval{downloader};
   SteadyTickClock clock;
   IdleWindow window;
   const Text addressText = FromUtf8(address);
-  const std::filesystem::path downloadFile = scratch.Path() / "download-alone.htm";
+  DiscardingSink discarding;
 
   double fetchMs = 0;
   double downloadMs = 0;
   for (auto _ : state) {
     // The download alone, on the same page, kept out of the fetch's time.
     const auto downloadStart = Clock::now();
-    if (!downloader.Download(address, downloadFile).succeeded)
-      state.SkipWithError("download failed");
+    if (!downloader.Download(address, discarding).succeeded) state.SkipWithError("download failed");
     const double oneDownload = MillisecondsSince(downloadStart);
-    std::filesystem::remove(downloadFile);
 
     const auto fetchStart = Clock::now();
     FetchedPage page = FetchMonthPage(addressText, retrieval, window, window, clock);

@@ -15,16 +15,12 @@
 namespace zumie::bench {
 namespace {
 
-// The rebuild needs no download; these stand in for the retrieval's services.
+// The rebuild needs no download; this stands in for the retrieval's services.
 class NoDownloader final : public Downloader {
  public:
-  DownloadResult Download(const std::string&, const std::filesystem::path&) override {
+  DownloadResult Download(const std::string&, BodySink&) override {
     return {false, "no download in this benchmark", true};
   }
-};
-class NoConverter final : public PageConverter {
- public:
-  void ConvertPageCharset(const std::filesystem::path&, const std::filesystem::path&) override {}
 };
 
 // A shown window whose table holds `rows` commenters with counts from 1 to 2000.
@@ -56,8 +52,7 @@ class FilledWindow {
   CommenterTable table_;
   InstantTickClock clock_;
   NoDownloader downloader_;
-  NoConverter converter_;
-  FetchServices retrieval_{downloader_, converter_, {}};
+  FetchServices retrieval_{downloader_};
   ReplacingFileOpener files_;
   Form1 form_;
 };

@@ -8,16 +8,34 @@ set(zumie_generated ${CMAKE_BINARY_DIR}/install-files)
 install(TARGETS zumie-rank RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${ZUMIE_JA_MO} DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/ja/LC_MESSAGES)
 
-# The man page, compressed as Debian keeps them; -n leaves out the time, so builds are alike.
-configure_file(${PROJECT_SOURCE_DIR}/data/man/zumie-rank.1.in ${zumie_generated}/zumie-rank.1
-               @ONLY)
-add_custom_command(OUTPUT ${zumie_generated}/zumie-rank.1.gz
-  COMMAND gzip -9 -n -f -k ${zumie_generated}/zumie-rank.1
-  DEPENDS ${zumie_generated}/zumie-rank.1
-  COMMENT "Compressing zumie-rank's man page"
-  VERBATIM)
-add_custom_target(zumie_man_page ALL DEPENDS ${zumie_generated}/zumie-rank.1.gz)
-install(FILES ${zumie_generated}/zumie-rank.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# zumie_install_gzipped(FILE DESTINATION): installs FILE.gz, compressed as Debian keeps man pages
+# and changelogs; -n leaves out the time, so builds are alike.
+function(zumie_install_gzipped file destination)
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${file}.gz
+    COMMAND gzip -9 -n -f -k ${file}
+    DEPENDS ${file}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  string(MAKE_C_IDENTIFIER "zumie_gzip_${name}" target)
+  add_custom_target(${target} ALL DEPENDS ${file}.gz)
+  install(FILES ${file}.gz DESTINATION ${destination})
+endfunction()
+
+# The man pages, with the version and release date filled in.
+foreach(program zumie-rank zumie-comment)
+  if(TARGET ${program})
+    configure_file(${PROJECT_SOURCE_DIR}/data/man/${program}.1.in ${zumie_generated}/${program}.1
+                   @ONLY)
+    zumie_install_gzipped(${zumie_generated}/${program}.1 ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+
+# The licence in Debian's machine-readable form, and the changelog, where Debian's tools look.
+set(zumie_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/zumie-comment)
+install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright DESTINATION ${zumie_doc_dir})
+configure_file(${PROJECT_SOURCE_DIR}/data/debian/changelog ${zumie_generated}/changelog COPYONLY)
+zumie_install_gzipped(${zumie_generated}/changelog ${zumie_doc_dir})
 
 if(TARGET zumie-comment)
   install(TARGETS zumie-comment RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -48,10 +66,12 @@ set(CPACK_PACKAGE_NAME zumie-comment)
 set(CPACK_PACKAGE_VENDOR "zumie comment ranking")
 set(CPACK_PACKAGE_CONTACT "zumie comment ranking <zumie-comment@example.jp>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rank the commenters of a zumie diary")
+# Lines of at most 80 characters, as Debian's description lines are read.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "For the owner of a diary site run by the zumie diary CGI: downloads a month's archive page, "
-  "counts that month's comments for each commenter and shows the ranking, in a window "
-  "(zumie-comment) or on the command line (zumie-rank).")
+  "For the owner of a diary site run by the zumie diary CGI: downloads a month's\n"
+  "archive page, counts that month's comments for each commenter and shows the\n"
+  "ranking, for one month or a range of months, in a window (zumie-comment) or on\n"
+  "the command line (zumie-rank), which speaks Japanese under a Japanese locale.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

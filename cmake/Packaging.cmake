@@ -1,4 +1,4 @@
-# The zip for Windows users: the programs and README.txt at its top level, made by cpack (or the
+# The zip for Windows users: the programs, README.txt and LICENSE.txt at its top level, made by cpack (or the
 # target package) as zumie-comment-<version>-win64.zip in the build folder.
 install(TARGETS zumie-rank RUNTIME DESTINATION .)
 if(TARGET zumie-comment)
@@ -22,6 +22,12 @@ set(ZUMIE_README_TXT ${CMAKE_BINARY_DIR}/packaging/README.txt)
 file(CONFIGURE OUTPUT ${ZUMIE_README_TXT} CONTENT "${zumie_utf8_bom}${zumie_readme}" @ONLY
      NEWLINE_STYLE CRLF)
 install(FILES ${ZUMIE_README_TXT} DESTINATION .)
+# The licence, as LICENSE.txt with CR LF line ends, for Notepad.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE zumie_license)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/LICENSE.txt CONTENT "${zumie_license}"
+     NEWLINE_STYLE CRLF)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/LICENSE.txt DESTINATION .)
 
 set(CPACK_PACKAGE_NAME zumie-comment)
 set(CPACK_PACKAGE_VENDOR "zumie comment ranking")

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "common/charset_tables.h"
@@ -86,21 +87,58 @@ class EncodeTable {
   std::span<const charset_tables::CharacterRange> silent_;
 };
 
-// What each code of the source set converts to in the target set, laid out as the source's
-// characters are: one lookup a character, where decoding and encoding would take two.
+// A cell for every code of a character set, laid out as its characters are: each made from the
+// code's character and length by `make`, so that a code's cell is one lookup away.
+template <typename Cell>
+class CellsLaidOut {
+ public:
+  template <typename Make>
+  CellsLaidOut(const CodeCells<char16_t>& source, Make make) {
+    for (unsigned b = 0; b < 256; ++b) single_[b] = make(source.single[b], 1);
+    pairs_ = AreaOf(source.pairs, make, 2);
+    if (source.prefix >= 0) triples_ = AreaOf(source.afterPrefix, make, 3);
+    cells_ = {single_.data(), LaidOutAs(source.pairs, pairs_), source.prefix,
+              LaidOutAs(source.afterPrefix, triples_)};
+  }
+  // cells_ points into the object itself.
+  CellsLaidOut(const CellsLaidOut&) = delete;
+  CellsLaidOut& operator=(const CellsLaidOut&) = delete;
+
+  const CodeCells<Cell>& Cells() const { return cells_; }
+
+ private:
+  template <typename Make>
+  static std::vector<Cell> AreaOf(const PairCells<char16_t>& area, Make& make,
+                                  std::size_t codeLength) {
+    std::size_t cells = 0;
+    for (unsigned lead = 0; lead < 256; ++lead) {
+      if (area.start[lead] != charset_tables::kNoStart) {
+        cells = std::max<std::size_t>(cells, area.start[lead] + area.trailCount);
+      }
+    }
+    std::vector<Cell> made(cells);
+    for (std::size_t i = 0; i < made.size(); ++i) made[i] = make(area.cells[i], codeLength);
+    return made;
+  }
+
+  static PairCells<Cell> LaidOutAs(const PairCells<char16_t>& area,
+                                   const std::vector<Cell>& cells) {
+    return {area.start, area.firstTrail, area.trailCount, cells.data()};
+  }
+
+  std::array<Cell, 256> single_{};
+  std::vector<Cell> pairs_;
+  std::vector<Cell> triples_;
+  CodeCells<Cell> cells_{};
+};
+
+// What each code of the source set converts to in the target set: one lookup a character, where
+// decoding and encoding would take two.
 class ConvertTable {
  public:
-  ConvertTable(const CharsetTable& source, const EncodeTable& target) {
-    const CodeCells<char16_t>& characters = source.characters;
-    for (unsigned b = 0; b < 256; ++b) single_[b] = EntryOf(characters.single[b], target, 1);
-    pairs_ = EntriesOf(characters.pairs, target, 2);
-    if (characters.prefix >= 0) triples_ = EntriesOf(characters.afterPrefix, target, 3);
-    codes_ = {single_.data(), LaidOutAs(characters.pairs, pairs_), characters.prefix,
-              LaidOutAs(characters.afterPrefix, triples_)};
-  }
-  // codes_ points into the table itself.
-  ConvertTable(const ConvertTable&) = delete;
-  ConvertTable& operator=(const ConvertTable&) = delete;
+  ConvertTable(const CharsetTable& source, const EncodeTable& target)
+      : codes_(source.characters,
+               [&](char16_t c, std::size_t length) { return EntryOf(c, target, length); }) {}
 
   std::string Convert(std::string_view bytes) const {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -108,7 +146,7 @@ class ConvertTable {
     char* end = out.data();
     std::size_t length = 0;
     for (std::size_t at = 0; at < bytes.size(); at += length) {
-      const Entry entry = CodeAt<Entry, 0>(codes_, p + at, bytes.size() - at, length);
+      const Entry entry = CodeAt<Entry, 0>(codes_.Cells(), p + at, bytes.size() - at, length);
       Write(end, entry != 0 ? entry : kQuestionMark);
     }
     out.resize(static_cast<std::size_t>(end - out.data()));
@@ -124,33 +162,29 @@ class ConvertTable {
     return entry;
   }
 
-  std::vector<Entry> EntriesOf(const PairCells<char16_t>& area, const EncodeTable& target,
-                               std::size_t codeLength) {
-    std::size_t cells = 0;
-    for (unsigned lead = 0; lead < 256; ++lead) {
-      if (area.start[lead] != charset_tables::kNoStart) {
-        cells = std::max<std::size_t>(cells, area.start[lead] + area.trailCount);
-      }
-    }
-    std::vector<Entry> entries(cells);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      entries[i] = EntryOf(area.cells[i], target, codeLength);
-    }
-    return entries;
-  }
-
-  static PairCells<Entry> LaidOutAs(const PairCells<char16_t>& area,
-                                    const std::vector<Entry>& entries) {
-    return {area.start, area.firstTrail, area.trailCount, entries.data()};
-  }
-
-  std::array<Entry, 256> single_{};
-  std::vector<Entry> pairs_;
-  std::vector<Entry> triples_;
-  CodeCells<Entry> codes_{};
-  // The most output bytes an input byte can give: "?" for an invalid byte gives one.
+  // The most output bytes an input byte can give: "?" for an invalid byte gives one. Declared
+  // before the codes, whose making raises it.
   std::size_t growth_ = 1;
+  CellsLaidOut<Entry> codes_;
 };
+
+// The character c becomes when encoded in the middle set and decoded from the target set again,
+// or eucjp_through_cp932::kNoCode for no character.
+char16_t ThroughMiddleSet(char16_t c, const EncodeTable& through, const CharsetTable& target) {
+  if (c == kNoCharacter) return eucjp_through_cp932::kNoCode;
+  char code[3];
+  char* end = code;
+  Write(end, through.EntryOf(c));
+  const auto length = static_cast<std::size_t>(end - code);
+  std::size_t used = 0;
+  const char32_t decoded =
+      charset_tables::DecodeAt(target, reinterpret_cast<const unsigned char*>(code), length, used);
+  // Every code the encoder writes is one code of the target set, read back as one character.
+  if (used != length || decoded > 0xFFFF) {
+    throw std::logic_error("a code of the middle set does not read back as one character");
+  }
+  return static_cast<char16_t>(decoded);
+}
 
 // Each table is made on first use, once.
 template <Charset kCharset>
@@ -179,6 +213,14 @@ const ConvertTable& ConvertTableOf(Charset from, Charset to) {
 }
 
 }  // namespace
+
+const CodeCells<char16_t>& eucjp_through_cp932::Cells() {
+  static const CellsLaidOut<char16_t> cells(
+      TableOf(Charset::EucJpMs).characters, [](char16_t c, std::size_t) {
+        return ThroughMiddleSet(c, EncodeTableFor<Charset::Cp932>(), TableOf(Charset::Cp932));
+      });
+  return cells.Cells();
+}
 
 Text DecodeBytes(std::string_view bytes, Charset charset) {
   Text text;

@@ -31,6 +31,15 @@ inline char32_t DecodeNext(std::string_view bytes, std::size_t& at, Charset char
   return c;
 }
 
+// What each code of EUC-JP-MS reads as once re-encoded as CP932 and read back in CP932, as
+// ConvertBytes and DecodeBytes would make it in two steps: one lookup a code, laid out as
+// EUC-JP-MS's codes (see charset_tables::CodeAt). A cell is a character ("?" for one that CP932
+// cannot hold), or kNoCode where the bytes are no EUC-JP-MS code (the two steps make it "?").
+namespace eucjp_through_cp932 {
+inline constexpr char16_t kNoCode = u'\uFFFF';
+const charset_tables::CodeCells<char16_t>& Cells();
+}  // namespace eucjp_through_cp932
+
 // Decodes bytes. A byte sequence that is not valid in the set becomes one U+FFFD per offending
 // byte; decoding never stops early.
 Text DecodeBytes(std::string_view bytes, Charset charset);

@@ -1,11 +1,10 @@
-// Decoding of a downloaded page: the bytes go through a whole fetch (download file, re-encoding
-// from EUC-JP-MS to CP932, line reading and CP932 decoding) and the page text is checked against
-// the same steps done one by one, and these against iconv where the build has it.
+// Decoding of a downloaded page: the bytes go through a whole fetch (the page decoder's one pass,
+// in pieces of every size, and the paced reading) and the page text is checked against the steps
+// it stands for done one by one (EUC-JP-MS to CP932, CP932 decoding, the line rule), and these
+// against iconv where the build has it.
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,24 +15,23 @@
 #include "common/tick_clock.h"
 #include "fuzz/charset_reference.h"
 #include "fuzz/fuzz_check.h"
-#include "retrieval/charset_page_converter.h"
 #include "retrieval/fetch_month_page.h"
 
 namespace zumie {
 namespace {
 
-// "Downloads" the fuzzed bytes: writes them into the file as the real downloader would.
+// "Downloads" the fuzzed bytes: hands them to the sink in pieces whose sizes the first byte sets,
+// so that codes and line ends fall across pieces.
 class BytesDownloader final : public Downloader {
  public:
   explicit BytesDownloader(std::string_view bytes) : bytes_(bytes) {}
-  DownloadResult Download(const std::string&, const std::filesystem::path& file) override {
-    written = file;
-    std::ofstream out(file, std::ios::binary);
-    out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
-    return {static_cast<bool>(out), out ? "" : "cannot write the page file", false};
+  DownloadResult Download(const std::string&, BodySink& sink) override {
+    sink.Start("text/html");
+    const std::size_t piece = bytes_.empty() ? 1 : 1 + static_cast<unsigned char>(bytes_[0]) % 7;
+    for (std::size_t at = 0; at < bytes_.size(); at += piece)
+      sink.Receive(bytes_.substr(at, piece));
+    return {true, "", false};
   }
-
-  std::filesystem::path written;
 
  private:
   std::string_view bytes_;
@@ -90,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   BytesDownloader downloader(bytes);
-  CharsetPageConverter converter;
-  FetchServices retrieval{downloader, converter, ""};
+  FetchServices retrieval{downloader};
   CountingWindow window;
   InstantTickClock clock;
   const FetchedPage page =
@@ -105,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ZUMIE_FUZZ_CHECK(pageText == expected);
   // Two rounds of events in the Pause after each line, one after the download, one after reading.
   ZUMIE_FUZZ_CHECK(window.eventRounds == 2 * lines + 2);
-  // The fetch's private folder is gone, and the file with it.
-  ZUMIE_FUZZ_CHECK(!downloader.written.empty() &&
-                   !std::filesystem::exists(downloader.written.parent_path()));
+  // The marker is found wherever it lies, across pieces too.
+  const Text marker(kServerNotFoundMarker.begin(), kServerNotFoundMarker.end());
+  ZUMIE_FUZZ_CHECK(page.serverNotFound == (pageText.find(marker) != Text::npos));
   return 0;
 }

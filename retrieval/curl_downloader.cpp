@@ -1,23 +1,24 @@
-#include "retrieval/curl_downloader.h"
-
+// The HttpDownloader of Linux, over libcurl's easy interface.
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
-#include <cstring>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
-#include "common/write_all.h"
+#include "retrieval/body_decoder.h"
+#include "retrieval/http_downloader.h"
 
 namespace zumie {
 namespace {
 
 constexpr char kSchemes[] = "http,https";
 constexpr char kUserAgent[] = "zumie-comment-ranking/1.0";
+// The content encodings asked for; the BodyDecoder undoes them, not libcurl, so that a cut or
+// damaged stream is found on both platforms alike.
+constexpr char kAcceptEncoding[] = "gzip, deflate";
 constexpr long kReceiveBufferBytes = 512L * 1024;
 
 void InitialiseCurlOnce() {
@@ -32,32 +33,80 @@ using Easy = std::unique_ptr<CURL, EasyDeleter>;
 
 // Where the body goes, and what stopped it.
 struct Transfer {
-  int fd = -1;
-  std::uint64_t written = 0;
-  std::uint64_t maxBytes = 0;
-  bool overLimit = false;
+  BodySink& sink;
+  std::uint64_t maxBytes;
   const std::function<bool()>& stopRequested;
-  bool stopped = false;
+  // The last response's headers that the body's reading needs.
+  std::string contentType;
+  std::string contentEncoding;
+  std::optional<BodyDecoder> decoder;
+  // Why the body's handling gave up, when it did.
+  std::optional<DownloadResult> failure;
+  std::exception_ptr error;
 };
 
-// libcurl's body callback, given the bytes after decompression: anything but the full count tells
-// libcurl to abort.
+// The value of a header line when it is the named header (in lowercase), trimmed; else nothing.
+std::optional<std::string_view> HeaderValue(std::string_view line, std::string_view name) {
+  if (line.size() <= name.size() || line[name.size()] != ':') return std::nullopt;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c =
+        line[i] >= 'A' && line[i] <= 'Z' ? static_cast<char>(line[i] - 'A' + 'a') : line[i];
+    if (c != name[i]) return std::nullopt;
+  }
+  std::string_view value = line.substr(name.size() + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' ||
+                            value.back() == '\t')) {
+    value.remove_suffix(1);
+  }
+  return value;
+}
+
+// libcurl's header callback, for every response on the way, redirects too: each status line
+// begins a new response.
+std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* context) {
+  Transfer& transfer = *static_cast<Transfer*>(context);
+  const std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    transfer.contentType.clear();
+    transfer.contentEncoding.clear();
+  } else if (const auto type = HeaderValue(line, "content-type")) {
+    transfer.contentType = *type;
+  } else if (const auto encoding = HeaderValue(line, "content-encoding")) {
+    transfer.contentEncoding = *encoding;
+  }
+  return size * count;
+}
+
+// Starts the body's reading once the last response's headers are in.
+void StartBody(Transfer& transfer) {
+  if (transfer.decoder) return;
+  transfer.sink.Start(transfer.contentType);
+  transfer.decoder.emplace(transfer.contentEncoding, transfer.maxBytes, transfer.sink);
+}
+
+// libcurl's body callback, given the bytes as they came: anything but the full count tells
+// libcurl to abort. No exception may cross libcurl, so each is kept for after the transfer.
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* context) {
   Transfer& transfer = *static_cast<Transfer*>(context);
   const std::size_t bytes = size * count;
-  if (bytes > transfer.maxBytes - transfer.written) {
-    transfer.overLimit = true;
-    return 0;
+  try {
+    StartBody(transfer);
+    transfer.decoder->Feed(std::string_view(data, bytes));
+    return bytes;
+  } catch (const DownloadFailure& failure) {
+    transfer.failure = failure.result;
+  } catch (...) {
+    transfer.error = std::current_exception();
   }
-  transfer.written += bytes;
-  return WriteAll(transfer.fd, std::string_view(data, bytes)) ? bytes : 0;
+  return 0;
 }
 
 // libcurl's progress callback, called often while the transfer runs, also while it waits.
 int CheckStop(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   Transfer& transfer = *static_cast<Transfer*>(context);
   if (transfer.stopRequested && transfer.stopRequested()) {
-    transfer.stopped = true;
+    transfer.failure = DownloadStopped();
     return 1;
   }
   return 0;
@@ -84,11 +133,13 @@ CURLcode Configure(CURL* easy, const std::string& address, Transfer& transfer,
   }
   if (code == CURLE_OK) code = set(CURLOPT_NOSIGNAL, 1L);
   if (code == CURLE_OK) code = set(CURLOPT_FAILONERROR, 1L);
-  // An empty list asks for every content encoding libcurl can undo, and undoes it.
-  if (code == CURLE_OK) code = set(CURLOPT_ACCEPT_ENCODING, "");
+  if (code == CURLE_OK) code = set(CURLOPT_ACCEPT_ENCODING, kAcceptEncoding);
+  if (code == CURLE_OK) code = set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
   if (code == CURLE_OK) code = set(CURLOPT_USERAGENT, kUserAgent);
-  // Large reads: a 16 KiB buffer makes a system call of each read and each write of a large page.
+  // Large reads: a 16 KiB buffer makes a system call of each read of a large page.
   if (code == CURLE_OK) code = set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+  if (code == CURLE_OK) code = set(CURLOPT_HEADERFUNCTION, ReadHeader);
+  if (code == CURLE_OK) code = set(CURLOPT_HEADERDATA, &transfer);
   if (code == CURLE_OK) code = set(CURLOPT_WRITEFUNCTION, WriteBody);
   if (code == CURLE_OK) code = set(CURLOPT_WRITEDATA, &transfer);
   if (code == CURLE_OK) code = set(CURLOPT_XFERINFOFUNCTION, CheckStop);
@@ -97,11 +148,9 @@ CURLcode Configure(CURL* easy, const std::string& address, Transfer& transfer,
   return code;
 }
 
-// Whether a failure is an answer that another request would only repeat.
-bool IsFinal(CURLcode code, long status) {
+// Whether a failure of libcurl's own is an answer that another request would only repeat.
+bool IsFinal(CURLcode code) {
   switch (code) {
-    case CURLE_HTTP_RETURNED_ERROR:
-      return status >= 400 && status < 500 && status != 408 && status != 429;
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
     case CURLE_TOO_MANY_REDIRECTS:
@@ -113,52 +162,42 @@ bool IsFinal(CURLcode code, long status) {
 }
 
 // The failure of a transfer that ended with code, in words.
-DownloadResult Failure(CURL* easy, CURLcode code, const Transfer& transfer,
-                       const DownloadLimits& limits, const char* errorText) {
-  if (transfer.overLimit) {
-    return {false,
-            "the page is larger than the limit of " + std::to_string(limits.maxPageBytes >> 20) +
-                " MiB",
-            true};
-  }
-  if (transfer.stopped) return {false, "the download was stopped", true};
-  long status = 0;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+DownloadResult Failure(CURL* easy, CURLcode code, const Transfer& transfer, const char* errorText) {
+  if (transfer.failure) return *transfer.failure;
   if (code == CURLE_HTTP_RETURNED_ERROR) {
-    return {false, "HTTP " + std::to_string(status), IsFinal(code, status)};
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    return HttpStatusFailure(status);
   }
   const std::string cause = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
-  return {false, cause, IsFinal(code, status)};
+  return {false, cause, IsFinal(code)};
 }
 
 }  // namespace
 
-CurlDownloader::CurlDownloader(DownloadLimits limits, std::function<bool()> stopRequested)
+HttpDownloader::HttpDownloader(DownloadLimits limits, std::function<bool()> stopRequested)
     : limits_(limits), stopRequested_(std::move(stopRequested)) {
   InitialiseCurlOnce();
 }
 
-DownloadResult CurlDownloader::Download(const std::string& address,
-                                        const std::filesystem::path& file) {
+DownloadResult HttpDownloader::Download(const std::string& address, BodySink& sink) {
   Easy easy(curl_easy_init());
   if (!easy) return {false, "libcurl cannot start a transfer", false};
-  // Exclusive creation: an existing file is never replaced and a link is never followed.
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    return {false, "cannot create " + file.string() + ": " + std::strerror(errno), false};
-  }
-  Transfer transfer{fd, 0, limits_.maxPageBytes, false, stopRequested_, false};
+  Transfer transfer{sink, limits_.maxPageBytes, stopRequested_, {}, {}, {}, {}, {}};
   char errorText[CURL_ERROR_SIZE] = {};
   CURLcode code = curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, errorText);
   if (code == CURLE_OK) code = Configure(easy.get(), address, transfer, limits_);
   if (code == CURLE_OK) code = curl_easy_perform(easy.get());
-  const int closeError = ::close(fd) == 0 ? 0 : errno;
-  if (code == CURLE_OK && closeError == 0) return {true, "", false};
-  ::unlink(file.c_str());
-  if (code == CURLE_OK) {
-    return {false, "cannot write " + file.string() + ": " + std::strerror(closeError), false};
+  if (transfer.error) std::rethrow_exception(transfer.error);
+  if (code != CURLE_OK) return Failure(easy.get(), code, transfer, errorText);
+  try {
+    // An empty body calls no body callback.
+    StartBody(transfer);
+    transfer.decoder->Finish();
+  } catch (const DownloadFailure& failure) {
+    return failure.result;
   }
-  return Failure(easy.get(), code, transfer, limits_, errorText);
+  return {true, "", false};
 }
 
 }  // namespace zumie

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace zumie {
 
@@ -16,15 +16,23 @@ struct DownloadResult {
   bool final = false;
 };
 
-// Downloads one address into a file.
+// Where a download hands the page's body as it arrives. Only a download that succeeded delivered
+// the whole body; after a failure, what the sink received is no page.
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  // The last response's headers have come: its Content-Type header, empty when it has none. Comes
+  // once, before any bytes.
+  virtual void Start(std::string_view contentType) = 0;
+  // The next bytes of the body, with any content encoding undone.
+  virtual void Receive(std::string_view bytes) = 0;
+};
+
+// Downloads one address into a sink.
 class Downloader {
  public:
   virtual ~Downloader() = default;
-  // Creates `file` exclusively (it must not exist; a link is never followed) and downloads the
-  // address into it. On failure it leaves no file, except where a download that failed still
-  // produced one.
-  virtual DownloadResult Download(const std::string& address,
-                                  const std::filesystem::path& file) = 0;
+  virtual DownloadResult Download(const std::string& address, BodySink& sink) = 0;
 };
 
 }  // namespace zumie

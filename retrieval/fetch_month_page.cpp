@@ -2,15 +2,14 @@
 
 #include "common/state_texts.h"
 #include "retrieval/read_whole_file.h"
-#include "retrieval/temporary_page_file.h"
 
 namespace zumie {
 namespace {
 
-// Downloads the page into the file and writes the outcome into the state panel.
-DownloadResult DownloadToFile(const Text& address, const std::filesystem::path& file,
-                              FetchServices& services, StatePanel& state, EventPump& events) {
-  DownloadResult result = services.downloader.Download(ToUtf8(address), file);
+// Downloads the page into the decoder and writes the outcome into the state panel.
+DownloadResult DownloadPage(const Text& address, PageDecoder& decoder, FetchServices& services,
+                            StatePanel& state, EventPump& events) {
+  DownloadResult result = services.downloader.Download(ToUtf8(address), decoder);
   events.ProcessPendingEvents();
   state.SetStatePanel(result.succeeded ? kFetchSucceededText : kFetchFailedText);
   return result;
@@ -20,21 +19,18 @@ DownloadResult DownloadToFile(const Text& address, const std::filesystem::path& 
 
 FetchedPage FetchMonthPage(const Text& address, FetchServices& services, StatePanel& state,
                            EventPump& events, TickClock& clock) {
-  TemporaryPageFile page(services.temporaryRoot);
+  PageDecoder decoder;
   FetchedPage fetched;
-  fetched.download = DownloadToFile(address, page.Path(), services, state, events);
+  fetched.download = DownloadPage(address, decoder, services, state, events);
+  if (!fetched.download.succeeded) return fetched;
 
-  // Whether anything follows the download depends on the file alone, not on the download's result.
-  if (!page.Exists()) return fetched;
-
-  services.converter.ConvertPageCharset(page.Path(), page.Path());
-  fetched.text = ReadWholeFile(page.Path(), clock, events);
+  PageText page = decoder.Finish();
+  ReadWholeFile(page, clock, events);
   events.ProcessPendingEvents();
-  page.Delete();
 
   fetched.arrived = true;
-  const std::u16string marker(kServerNotFoundMarker.begin(), kServerNotFoundMarker.end());
-  fetched.serverNotFound = fetched.text.find(marker) != std::u16string::npos;
+  fetched.text = std::move(page.text);
+  fetched.serverNotFound = page.serverNotFound;
   return fetched;
 }
 

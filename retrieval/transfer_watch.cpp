@@ -22,7 +22,7 @@ void TransferWatch::StartBody() { samples_.assign(1, {Clock::now(), received_});
 
 void TransferWatch::Check() {
   if (stopRequested_ && stopRequested_()) {
-    throw DownloadFailure{{false, "the download was stopped", true}};
+    throw DownloadFailure{DownloadStopped()};
   }
   const Clock::time_point now = Clock::now();
   if (now >= deadline_) {

@@ -6,14 +6,9 @@
 #include <functional>
 
 #include "retrieval/download_limits.h"
-#include "retrieval/downloader.h"
+#include "retrieval/http_downloader.h"
 
 namespace zumie {
-
-// Thrown inside the WinHTTP downloader when a download is given up; Download returns its result.
-struct DownloadFailure {
-  DownloadResult result;
-};
 
 // What ends a download while it waits on the server: a stop asked for, the time limit of the
 // whole download, and a request that receives less than the low-speed bar over its span.

@@ -1,4 +1,4 @@
-#include "retrieval/winhttp_downloader.h"
+// The HttpDownloader of Windows, over WinHTTP.
 
 #include <windows.h>
 
@@ -12,10 +12,9 @@
 #include <optional>
 #include <string_view>
 
-#include "common/path_text.h"
 #include "common/wide_text.h"
-#include "common/write_all.h"
-#include "retrieval/gzip_inflater.h"
+#include "retrieval/body_decoder.h"
+#include "retrieval/http_downloader.h"
 #include "retrieval/transfer_watch.h"
 #include "retrieval/winhttp_request.h"
 
@@ -23,51 +22,8 @@ namespace zumie {
 namespace {
 
 constexpr wchar_t kUserAgent[] = L"zumie-comment-ranking/1.0";
-// The one content encoding that the downloader undoes itself.
-constexpr wchar_t kRequestHeaders[] = L"Accept-Encoding: gzip\r\n";
-
-// The file the page is downloaded into: created exclusively, never through a link, and removed
-// again unless the download keeps it.
-class PageFile {
- public:
-  explicit PageFile(const std::filesystem::path& path)
-      : path_(path),
-        handle_(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)) {
-    if (handle_ == INVALID_HANDLE_VALUE) {
-      throw DownloadFailure{
-          {false, "cannot create " + Utf8Path(path_) + ": " + ErrorText(GetLastError()), false}};
-    }
-  }
-  ~PageFile() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    if (!kept_) DeleteFileW(path_.c_str());
-  }
-  PageFile(const PageFile&) = delete;
-  PageFile& operator=(const PageFile&) = delete;
-
-  void Write(std::string_view bytes) {
-    if (!WriteAll(handle_, bytes)) WriteFailed();
-  }
-
-  // Closes the file and keeps it.
-  void Keep() {
-    const BOOL closed = CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-    if (!closed) WriteFailed();
-    kept_ = true;
-  }
-
- private:
-  [[noreturn]] void WriteFailed() const {
-    throw DownloadFailure{
-        {false, "cannot write " + Utf8Path(path_) + ": " + ErrorText(GetLastError()), false}};
-  }
-
-  std::filesystem::path path_;
-  HANDLE handle_;
-  bool kept_ = false;
-};
+// The content encodings that the BodyDecoder undoes.
+constexpr wchar_t kRequestHeaders[] = L"Accept-Encoding: gzip, deflate\r\n";
 
 struct InternetDeleter {
   void operator()(HINTERNET handle) const { WinHttpCloseHandle(handle); }
@@ -156,56 +112,25 @@ bool IsRedirect(DWORD status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// Whether an HTTP error status will not change on a retry: a client error, except a time-out and
-// a rate limit.
-bool IsFinalStatus(DWORD status) {
-  return status >= 400 && status < 500 && status != 408 && status != 429;
-}
-
-// Writes the body into the page file, inflating a gzip body on the way, and fails once the page
-// passes the size limit.
-void ReceiveBody(WinHttpRequest& request, PageFile& page, std::uint64_t maxPageBytes) {
-  std::uint64_t written = 0;
-  const auto write = [&](std::string_view bytes) {
-    if (bytes.size() > maxPageBytes - written) {
-      throw DownloadFailure{
-          {false,
-           "the page is larger than the limit of " + std::to_string(maxPageBytes >> 20) + " MiB",
-           true}};
-    }
-    written += bytes.size();
-    page.Write(bytes);
-  };
-  const std::wstring encoding =
-      Lowercase(request.Header(WINHTTP_QUERY_CONTENT_ENCODING).value_or(L"identity"));
-  if (encoding == L"identity") {
-    for (std::string_view bytes; !(bytes = request.ReadSome()).empty();) write(bytes);
-    return;
-  }
-  if (encoding != L"gzip" && encoding != L"x-gzip") {
-    throw DownloadFailure{{false,
-                           "the page came in the content encoding " + NarrowToUtf8(encoding) +
-                               ", which was not asked for",
-                           false}};
-  }
-  GzipInflater gzip;
-  for (std::string_view bytes; !(bytes = request.ReadSome()).empty();) {
-    if (!gzip.Inflate(bytes, write)) {
-      throw DownloadFailure{{false, "the gzip body does not inflate: " + gzip.Error(), false}};
-    }
-  }
-  if (!gzip.Complete()) throw DownloadFailure{{false, "the gzip body ends early", false}};
+// Hands the body to the sink through a BodyDecoder, which undoes a gzip or deflate encoding and
+// fails once the page passes the size limit.
+void ReceiveBody(WinHttpRequest& request, BodySink& sink, std::uint64_t maxPageBytes) {
+  const std::string type = NarrowToUtf8(request.Header(WINHTTP_QUERY_CONTENT_TYPE).value_or(L""));
+  const std::string encoding =
+      NarrowToUtf8(request.Header(WINHTTP_QUERY_CONTENT_ENCODING).value_or(L""));
+  sink.Start(type);
+  BodyDecoder decoder(encoding, maxPageBytes, sink);
+  for (std::string_view bytes; !(bytes = request.ReadSome()).empty();) decoder.Feed(bytes);
+  decoder.Finish();
 }
 
 }  // namespace
 
-WinHttpDownloader::WinHttpDownloader(DownloadLimits limits, std::function<bool()> stopRequested)
+HttpDownloader::HttpDownloader(DownloadLimits limits, std::function<bool()> stopRequested)
     : limits_(limits), stopRequested_(std::move(stopRequested)) {}
 
-DownloadResult WinHttpDownloader::Download(const std::string& address,
-                                           const std::filesystem::path& file) {
+DownloadResult HttpDownloader::Download(const std::string& address, BodySink& sink) {
   try {
-    PageFile page(file);
     TransferWatch watch(limits_, stopRequested_);
     const Session session = OpenSession(limits_);
     std::wstring current = WidenUtf8(address);
@@ -238,10 +163,9 @@ DownloadResult WinHttpDownloader::Download(const std::string& address,
         }
       }
       if (status >= 400) {
-        throw DownloadFailure{{false, "HTTP " + std::to_string(status), IsFinalStatus(status)}};
+        throw DownloadFailure{HttpStatusFailure(static_cast<long>(status))};
       }
-      ReceiveBody(request, page, limits_.maxPageBytes);
-      page.Keep();
+      ReceiveBody(request, sink, limits_.maxPageBytes);
       return {true, "", false};
     }
   } catch (const DownloadFailure& failure) {

@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  // An interrupt stops the fetch under way, which then removes its temporary folder.
+  // An interrupt stops the fetch under way.
   zumie::CatchInterruptSignals();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   zumie::SteadyTickClock clock;

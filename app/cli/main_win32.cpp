@@ -11,8 +11,7 @@
 
 // The command line in UTF-16, so that every name comes exactly, whatever the system code page.
 int wmain(int argc, wchar_t** argv) {
-  // Ctrl+C, Ctrl+Break or a closed console stops the fetch under way, which then removes its
-  // temporary folder.
+  // Ctrl+C, Ctrl+Break or a closed console stops the fetch under way.
   zumie::CatchInterruptSignals();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(zumie::NarrowToUtf8(argv[i]));

@@ -18,8 +18,7 @@
 #include "common/system_charset.h"
 #include "common/translation.h"
 #include "export/output_file.h"
-#include "retrieval/charset_page_converter.h"
-#include "retrieval/platform_downloader.h"
+#include "retrieval/http_downloader.h"
 
 namespace zumie {
 namespace {
@@ -117,10 +116,8 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   }
 
   CommenterTable table;
-  PlatformDownloader downloader(LimitsOf(options), [] { return CaughtInterruptSignal() != 0; });
-  CharsetPageConverter converter;
-  // Each fetch makes its private folder under the system's temporary folder, found at that time.
-  FetchServices retrieval{downloader, converter, {}};
+  HttpDownloader downloader(LimitsOf(options), [] { return CaughtInterruptSignal() != 0; });
+  FetchServices retrieval{downloader};
   ActionContext context{window, clock, table, retrieval};
   window.SetTextBox(TextBox::Text1, FromUtf8(options.cgiAddress));
   window.SetRankingMode(options.mode);
@@ -143,7 +140,7 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
       window.ProcessPendingEvents();
     }
   } catch (const ShutdownRequested&) {
-    // The fetch under way has removed its temporary folder on the way out.
+    // The fetch under way was abandoned.
     return StoppedBy(CaughtInterruptSignal(), window);
   }
 

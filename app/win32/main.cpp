@@ -14,8 +14,7 @@
 #include "common/tick_clock.h"
 #include "common/wide_text.h"
 #include "export/output_file.h"
-#include "retrieval/charset_page_converter.h"
-#include "retrieval/platform_downloader.h"
+#include "retrieval/http_downloader.h"
 #include "tally/commenter_table.h"
 
 namespace {
@@ -67,11 +66,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     // The download asks the window whether it was closed, pumping its messages meanwhile, so that
     // the window stays responsive while the server answers and a close stops the download.
     zumie::Win32Form* window = nullptr;
-    zumie::PlatformDownloader downloader(
+    zumie::HttpDownloader downloader(
         {}, [&window] { return window != nullptr && window->PumpAndCheckClosing(); });
-    zumie::CharsetPageConverter converter;
-    // Each fetch's download folder is made under the system's temporary folder.
-    zumie::FetchServices retrieval{downloader, converter, {}};
+    zumie::FetchServices retrieval{downloader};
     zumie::ReplacingFileOpener files;
     zumie::ShellWebBrowser browser;
     const zumie::Win32FormServices services{

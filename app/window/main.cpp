@@ -13,8 +13,7 @@
 #include "common/program_directory.h"
 #include "common/tick_clock.h"
 #include "export/output_file.h"
-#include "retrieval/charset_page_converter.h"
-#include "retrieval/platform_downloader.h"
+#include "retrieval/http_downloader.h"
 #include "tally/commenter_table.h"
 
 namespace {
@@ -49,15 +48,13 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral(ZUMIE_APP_ID));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZUMIE_APP_ID)));
 
-  // SIGINT and SIGTERM stop the download under way and close the window, so that the fetch's
-  // temporary folder is removed as on a click on the close button.
+  // SIGINT and SIGTERM stop the download under way and close the window, as a click on the close
+  // button does.
   zumie::CatchInterruptSignals();
   zumie::CommenterTable table;
   zumie::SteadyTickClock clock;
-  zumie::PlatformDownloader downloader({}, [] { return zumie::CaughtInterruptSignal() != 0; });
-  zumie::CharsetPageConverter converter;
-  // Each fetch's download folder is made under the system's temporary folder.
-  zumie::FetchServices retrieval{downloader, converter, {}};
+  zumie::HttpDownloader downloader({}, [] { return zumie::CaughtInterruptSignal() != 0; });
+  zumie::FetchServices retrieval{downloader};
 
   zumie::ReplacingFileOpener files;
   // In the file system's encoding, as the user's folder names are stored; empty when unknown.

@@ -44,7 +44,6 @@ struct Rig : testing::ActionRig {
   void ExpectIdleAndClean() {
     EXPECT_TRUE(window.ButtonsEnabled());
     EXPECT_EQ(window.buttonHistory.front(), false);
-    EXPECT_TRUE(testing::Entries(temporary.Path()).empty());
   }
 };
 
@@ -232,19 +231,13 @@ TEST(GetCommentsTest, AWindowClosedDuringTheWaitEndsItAtOnce) {
 
   EXPECT_LT(rig.clock.Ticks(), 20u);
   EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 1);
-  EXPECT_TRUE(testing::Entries(rig.temporary.Path()).empty());
 }
 
-TEST(GetCommentsTest, ServerNotFoundPageWarnsAfterTheFileIsGoneAndIsStillScanned) {
+TEST(GetCommentsTest, ServerNotFoundPageWarnsAndIsStillScanned) {
   Rig rig;
   rig.server.RespondBody(
       kDecemberPath,
       testing::ReadBytes(std::filesystem::path(ZUMIE_TEST_DATA_DIR) / "server_not_found.html"));
-  std::vector<std::string> filesWhileWarning = {"not shown"};
-  rig.window.onMessage = [&](const testing::ShownMessage&) {
-    filesWhileWarning = testing::Entries(rig.temporary.Path());
-  };
-
   EXPECT_EQ(GetComments(rig.context).kind, MonthOutcome::Kind::ServerNotFound);
 
   ASSERT_EQ(rig.window.messages.size(), 1u);
@@ -253,7 +246,6 @@ TEST(GetCommentsTest, ServerNotFoundPageWarnsAfterTheFileIsGoneAndIsStillScanned
             U"ファイアーウォール等は通すように設定してください。");
   EXPECT_EQ(rig.window.messages[0].icon, MessageIcon::None);
   EXPECT_EQ(rig.window.messages[0].title, std::nullopt);
-  EXPECT_TRUE(filesWhileWarning.empty());
   EXPECT_EQ(rig.window.stateHistory, (std::vector<Text>{kFetchingText, kFetchSucceededText,
                                                         kFetchFailedText, kReadyText, kReadyText}));
   EXPECT_EQ(rig.window.rebuilds, 1);
@@ -275,19 +267,7 @@ TEST(GetCommentsTest, AFailureEndsTheActionQuietlyAndReturnsItsMessage) {
   rig.ExpectIdleAndClean();
 }
 
-TEST(GetCommentsTest, ATemporaryFolderThatIsGoneIsAnErrorAndNoCrash) {
-  Rig rig;
-  rig.retrieval.temporaryRoot = rig.temporary.Path() / "gone";
-
-  const MonthOutcome outcome = GetComments(rig.context);
-
-  EXPECT_EQ(outcome.kind, MonthOutcome::Kind::Error);
-  EXPECT_THAT(outcome.cause, ::testing::HasSubstr("gone"));
-  EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 0);
-  rig.ExpectIdleAndClean();
-}
-
-TEST(GetCommentsTest, AClosedWindowUnwindsTheActionAndLeavesNoFile) {
+TEST(GetCommentsTest, AClosedWindowUnwindsTheAction) {
   Rig rig;
   rig.server.RespondBody(kDecemberPath, MonthPageBytes());
   rig.window.onPendingEvents = [] { throw ShutdownRequested{}; };
@@ -296,7 +276,6 @@ TEST(GetCommentsTest, AClosedWindowUnwindsTheActionAndLeavesNoFile) {
 
   EXPECT_EQ(rig.table.EntryCount(), 0);
   EXPECT_EQ(rig.window.rebuilds, 0);
-  EXPECT_TRUE(testing::Entries(rig.temporary.Path()).empty());
 }
 
 }  // namespace

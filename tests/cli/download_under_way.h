@@ -1,23 +1,22 @@
 #pragma once
 
 #include <chrono>
-#include <filesystem>
-#include <system_error>
+#include <string>
 #include <thread>
+
+#include "loopback/loopback_server.h"
 
 namespace zumie::testing {
 
-// Whether some download file in the folder has received bytes, within the deadline: the moment to
-// stop a run of zumie-rank in the middle of its download.
-inline bool DownloadUnderWay(const std::filesystem::path& tmpdir,
+// Whether the server has been asked for the path within the deadline, and has then had a moment
+// to send some of its answer: the moment to stop a run of zumie-rank in the middle of its
+// download.
+inline bool DownloadUnderWay(const loopback::LoopbackServer& server, const std::string& path,
                              std::chrono::steady_clock::time_point deadline) {
   while (std::chrono::steady_clock::now() < deadline) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(tmpdir, error)) {
-      if (entry.path().filename() == "page.htm" &&
-          std::filesystem::file_size(entry.path(), error) > 0) {
-        return true;
-      }
+    if (server.RequestCount(path) > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -1,5 +1,5 @@
-// zumie-rank against every fault of the server, the temporary folder and the output file: the exit
-// status, what standard error says, what is left in the temporary folder, and the output file's
+// zumie-rank against every fault of the server and the output file: the exit status, what standard
+// error says, that nothing is left in the temporary folder, and the output file's
 // bytes, mode and kind afterwards.
 
 #include <stdlib.h>
@@ -93,22 +93,6 @@ class RankFaultTest : public ::testing::Test {
     EXPECT_EQ(Entries(userFolder.Path()), std::vector<std::string>{"keep.csv"});
   }
 
-  // A run with TMPDIR at a folder that cannot hold the fetch's folder fails the month, names the
-  // folder and asks the server for nothing.
-  void ExpectTemporaryFolderRefused(const fs::path& folder) {
-    SCOPED_TRACE(folder.string());
-    ScopedTmpdir unusable(folder);
-
-    const RankRun run =
-        Run({"--url", server.CgiAddress(), "--month", "2005/12", "--output", Output().string()});
-
-    EXPECT_EQ(run.status, 1);
-    EXPECT_THAT(run.errors, HasSubstr("zumie-rank: 2005/12: "));
-    EXPECT_THAT(run.errors, HasSubstr(folder.string())) << run.errors;
-    ExpectOutputKept();
-    EXPECT_EQ(server.RequestCount(LoopbackServer::PagePath(kFaultPage)), 0);
-  }
-
   LoopbackServer server;
   RefusingPort refusing;
   ScopedTempDir userFolder;
@@ -172,19 +156,15 @@ TEST_F(RankFaultTest, TheQueryAndFragmentOfTheAddressAreDropped) {
   EXPECT_EQ(server.RequestCount(LoopbackServer::PagePath(kFaultPage)), 1);
 }
 
-TEST_F(RankFaultTest, ATemporaryFolderThatCannotBeUsedFailsTheMonthWithoutAbort) {
-  const fs::path file = temporary.Path() / "a-file";
-  WriteBytes(file, "");
-  ExpectTemporaryFolderRefused(temporary.Path() / "missing");
-  ExpectTemporaryFolderRefused(file);
-}
-
-TEST_F(RankFaultTest, AReadOnlyTemporaryFolderFailsTheMonthWithoutAbort) {
-  const fs::path readOnly = temporary.Path() / "read-only";
-  fs::create_directory(readOnly);
-  if (!testing::MakeUnwritable(readOnly)) GTEST_SKIP() << testing::kCannotMakeUnwritable;
-  ExpectTemporaryFolderRefused(readOnly);
-  testing::Unmount(readOnly);
+// The page goes from the socket to the ranking without touching the disk, so a temporary folder
+// that cannot be used changes nothing.
+TEST_F(RankFaultTest, ATemporaryFolderThatCannotBeUsedIsNotNeeded) {
+  ScopedTmpdir unusable(temporary.Path() / "missing");
+  const RankRun run = Run({"--url", server.CgiAddress(), "--month", "2005/12", "--format", "csv",
+                           "--output", Output().string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(ReadBytes(Output()), kOldRanking);
+  EXPECT_TRUE(Entries(temporary.Path()).empty());
 }
 
 TEST_F(RankFaultTest, AnOutputThatCannotBeWrittenIsFoundBeforeAnyFetch) {

@@ -1,7 +1,7 @@
 // zumie-rank in a child process. Stopped by a signal in the middle of a real download or while it
-// writes the report, it ends the transfer, removes its temporary folder and file, leaves the
-// output file as it was and exits 128 + N. Its own descriptors, as /dev/stdout, are written in
-// place.
+// writes the report, it ends the transfer, leaves nothing in its temporary folder nor beside the
+// output file, leaves the output file as it was and exits 128 + N. Its own descriptors, as
+// /dev/stdout, are written in place.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -58,7 +58,7 @@ pid_t Start(const std::vector<std::string>& arguments, const fs::path& tmpdir,
 
 class RankSignalTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(RankSignalTest, StopsTheDownloadRemovesItsFileAndExitsWithTheSignal) {
+TEST_P(RankSignalTest, StopsTheDownloadAndExitsWithTheSignal) {
   const int signal = GetParam();
   LoopbackServer server;
   server.RespondTrickle(LoopbackServer::PagePath(testing::kFaultPage),
@@ -73,7 +73,8 @@ TEST_P(RankSignalTest, StopsTheDownloadRemovesItsFileAndExitsWithTheSignal) {
       Start({"--url", server.CgiAddress(), "--month", "2005/12", "--output", output.string()},
             tmpdir.Path(), errors);
   ASSERT_GT(child, 0);
-  const bool underWay = DownloadUnderWay(tmpdir.Path(), Clock::now() + std::chrono::seconds(10));
+  const bool underWay = DownloadUnderWay(server, LoopbackServer::PagePath(testing::kFaultPage),
+                                         Clock::now() + std::chrono::seconds(10));
   kill(child, signal);
   const std::optional<int> status =
       testing::WaitForChild(child, Clock::now() + std::chrono::seconds(10));

@@ -248,7 +248,7 @@ class ScopedTmp {
 
 // Ctrl+C only: Wine sends no other console event (Ctrl+Break) and a closed console cannot be
 // staged.
-TEST_F(RankWindowsTest, CtrlCStopsTheDownloadRemovesItsFileAndExitsWith130) {
+TEST_F(RankWindowsTest, CtrlCStopsTheDownloadAndExitsWith130) {
   const HANDLE buffer = NewConsoleBuffer();
   if (buffer == INVALID_HANDLE_VALUE) GTEST_SKIP() << kNoConsole;
   CloseHandle(buffer);
@@ -264,7 +264,8 @@ TEST_F(RankWindowsTest, CtrlCStopsTheDownloadRemovesItsFileAndExitsWith130) {
   const ScopedTmp tmp(tmpdir.Path());
   RankProcess rank(
       {L"--url", Wide(server.CgiAddress()), L"--month", L"2005/12", L"--output", output.wstring()});
-  const bool underWay = DownloadUnderWay(tmpdir.Path(), Clock::now() + std::chrono::seconds(10));
+  const bool underWay = DownloadUnderWay(server, LoopbackServer::PagePath(testing::kFaultPage),
+                                         Clock::now() + std::chrono::seconds(10));
   const bool sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
   const ProgramRun run = rank.Finish();
   SetConsoleCtrlHandler(LetCtrlCPass, FALSE);

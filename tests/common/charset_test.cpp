@@ -160,5 +160,45 @@ TEST(CharsetTest, DecodeNextStepsOverOneCharacter) {
   }
 }
 
+// The page's bytes through the composed cells, a code at a time, "?" where no code starts.
+Text ThroughComposedCells(const std::string& bytes) {
+  const auto& cells = eucjp_through_cp932::Cells();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  Text text;
+  for (std::size_t at = 0, length = 0; at < bytes.size(); at += length) {
+    const char16_t c = charset_tables::CodeAt<char16_t, eucjp_through_cp932::kNoCode>(
+        cells, p + at, bytes.size() - at, length);
+    text += c == eucjp_through_cp932::kNoCode ? U'?' : static_cast<char32_t>(c);
+  }
+  return text;
+}
+
+// The one lookup stands for re-encoding as CP932 and decoding that: the same on every sequence of
+// one and two bytes and on every three-byte sequence that starts a JIS X 0212 code, which holds
+// every code of EUC-JP-MS and every way for one to be cut or broken.
+TEST(CharsetTest, ComposedCellsEqualTheTwoStepsOnEveryCode) {
+  std::vector<std::string> sequences;
+  for (int a = 0; a < 256; ++a) {
+    sequences.push_back(std::string(1, static_cast<char>(a)));
+    for (int b = 0; b < 256; ++b) {
+      sequences.push_back(std::string{static_cast<char>(a), static_cast<char>(b)});
+    }
+  }
+  for (int b = 0; b < 256; ++b) {
+    for (int c = 0; c < 256; ++c) {
+      sequences.push_back(std::string{'\x8F', static_cast<char>(b), static_cast<char>(c)});
+    }
+  }
+  int differences = 0;
+  for (const std::string& bytes : sequences) {
+    const Text twoSteps =
+        DecodeBytes(ConvertBytes(bytes, Charset::EucJpMs, Charset::Cp932), Charset::Cp932);
+    if (ThroughComposedCells(bytes) != twoSteps && ++differences <= 5) {
+      ADD_FAILURE() << "differs on " << ::testing::PrintToString(bytes);
+    }
+  }
+  EXPECT_EQ(differences, 0);
+}
+
 }  // namespace
 }  // namespace zumie

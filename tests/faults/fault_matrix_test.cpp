@@ -1,6 +1,6 @@
 // Every fault of the server, the page and the files, run through the real actions with a fake
 // window, a loopback server and real files. Each row states what the user sees at the end; every
-// row also checks that no temporary file is left and that none of the user's files is touched.
+// row also checks that none of the user's files is touched.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -56,9 +56,9 @@ const std::string kPagePath = LoopbackServer::PagePath(kFaultPage);
 constexpr char kUsersTestHtm[] = "a test.htm of the user's own\r\n";
 constexpr char kOldCsv[] = "old,9,2004/01\r\nolder,8,2004/01\r\n";
 
-// One run of the program: the action rig under short download limits (its folder is the
-// FetchServices's temporary root), a refused port, the user's current folder holding a test.htm,
-// and the program's folder holding an old setting.csv. The ranking list is rebuilt for real.
+// One run of the program: the action rig under short download limits, a refused port, the user's
+// current folder holding a test.htm, and the program's folder holding an old setting.csv. The
+// ranking list is rebuilt for real.
 struct Scene {
   explicit Scene(DownloadLimits limits) : rig(limits) {
     WriteBytes(workDir.Path() / "test.htm", kUsersTestHtm);
@@ -284,7 +284,6 @@ TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
   row.arrange(scene);
   if (IsSkipped()) return;
   testing::FakeWindow& window = scene.rig.window;
-  const FetchServices& retrieval = scene.rig.retrieval;
 
   const MonthOutcome outcome = GetComments(scene.rig.context);
   if (row.ending == Ending::ExportFellBack) {
@@ -329,8 +328,7 @@ TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
   // How often the page was asked for.
   EXPECT_EQ(scene.rig.server.RequestCount(kPagePath), row.fetches * row.requestsPerFetch);
 
-  // No temporary file left behind, none of the user's files touched.
-  EXPECT_TRUE(Entries(retrieval.temporaryRoot).empty());
+  // None of the user's files touched.
   EXPECT_EQ(Entries(scene.workDir.Path()), std::vector<std::string>{"test.htm"});
   EXPECT_EQ(ReadBytes(scene.workDir.Path() / "test.htm"), kUsersTestHtm);
   EXPECT_EQ(ReadBytes(scene.usersCsv), kOldCsv);

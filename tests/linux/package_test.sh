@@ -24,10 +24,13 @@ desktop=usr/share/applications/$app_id.desktop
 metainfo=usr/share/metainfo/$app_id.metainfo.xml
 icons=usr/share/icons/hicolor
 man_page=usr/share/man/man1/zumie-rank.1.gz
+window_man_page=usr/share/man/man1/zumie-comment.1.gz
 catalogue=usr/share/locale/ja/LC_MESSAGES/zumie-rank.mo
+docs=usr/share/doc/zumie-comment
 sizes=(16 22 24 32 48 64 128 256)
 expected=(usr/bin/zumie-comment usr/bin/zumie-rank "$desktop" "$metainfo"
-  "$icons/scalable/apps/$app_id.svg" "$man_page" "$catalogue")
+  "$icons/scalable/apps/$app_id.svg" "$man_page" "$window_man_page" "$catalogue"
+  "$docs/copyright" "$docs/changelog.gz")
 for size in "${sizes[@]}"; do
   expected+=("$icons/${size}x$size/apps/$app_id.png")
 done
@@ -71,12 +74,24 @@ check_versions "$stage/usr/bin"
 help=$(env -u LC_ALL -u LANGUAGE -u LC_MESSAGES LANG=ja_JP.UTF-8 "$stage/usr/bin/zumie-rank" --help)
 [[ $help == *"使い方: zumie-rank"* ]] || fail "the installed zumie-rank speaks no Japanese: $help"
 
-# The man page tells of every option that --help lists.
-page=$(gzip -dc "$stage/$man_page" | sed 's/\\-/-/g')
-[[ $page == *"zumie-rank $version"* ]] || fail "the man page does not carry version $version"
-for option in $("$stage/usr/bin/zumie-rank" --help | grep -o -- '--[a-z-]*' | sort -u); do
-  [[ $page == *"$option"* ]] || fail "the man page does not tell of $option"
+# Each man page tells of every option that the program's --help lists.
+for program in zumie-rank zumie-comment; do
+  page=$(gzip -dc "$stage/usr/share/man/man1/$program.1.gz" | sed 's/\\-/-/g')
+  [[ $page == *"$program $version"* ]] || fail "$program's man page does not carry version $version"
+  options=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$stage/usr/bin/$program" --help |
+    grep -o -- '--[a-z-]*' | sort -u)
+  for option in $options; do
+    [[ $page == *"$option"* ]] || fail "$program's man page does not tell of $option"
+  done
 done
+
+# The licence is MIT, named the same in the metainfo and the copyright file; the changelog's
+# newest entry is this version.
+grep -q "<project_license>MIT</project_license>" "$stage/$metainfo" ||
+  fail "$metainfo does not name the MIT licence"
+grep -qx "License: Expat" "$stage/$docs/copyright" || fail "$docs/copyright names no Expat licence"
+newest=$(gzip -dc "$stage/$docs/changelog.gz" | head -1)
+[[ $newest == "zumie-comment ($version) "* ]] || fail "the changelog's newest entry is '$newest'"
 
 deb=$build_dir/zumie-comment_${version}_$(dpkg --print-architecture).deb
 rm -f "$deb"
@@ -90,6 +105,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libcurl4 libqt6widgets6 libstdc++6; do
   [[ $depends == *"$library ("* ]] || fail "the .deb's dependencies lack $library: $depends"
 done
+# Debian's own checker finds no error and no warning (its notes, I:, are allowed).
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log" >&2; fail "lintian failed on $(basename "$deb")"; }
+! grep -E '^(E|W): ' "$work/lintian.log" >&2 || fail "lintian reports errors or warnings"
 echo "package_test: $(basename "$deb") holds ${#expected[@]} files; depends on $depends"
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -101,12 +120,19 @@ if dpkg-query -W -f='${Status}' zumie-comment 2>/dev/null | grep -q "install ok 
   exit 0
 fi
 trap 'dpkg -r zumie-comment >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+find /usr ! -type d 2>/dev/null | sort >"$work/usr-before"
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -i $deb failed"; }
 check_versions /usr/bin
 dpkg -r zumie-comment >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -r failed"; }
 for file in "${expected[@]}"; do
   [ ! -e "/$file" ] || fail "/$file is left after dpkg -r"
 done
+# Nothing that the package or its programs made is left in /usr, such as an export of theirs. The
+# desktop's caches, which dpkg's triggers rebuild, are the system's own.
+left=$(comm -13 "$work/usr-before" <(find /usr ! -type d 2>/dev/null | sort) |
+  grep -vx -e '/usr/share/icons/hicolor/icon-theme.cache' -e '/usr/share/applications/mimeinfo.cache' ||
+  true)
+[ -z "$left" ] || fail "left in /usr after dpkg -r:"$'\n'"$left"
 status=$(dpkg-query -W -f='${db:Status-Status}' zumie-comment 2>/dev/null || true)
 [ -z "$status" ] || [ "$status" = not-installed ] || fail "zumie-comment is $status after dpkg -r"
 echo "package_test: installed with dpkg -i, ran both programs' --version, removed with dpkg -r"

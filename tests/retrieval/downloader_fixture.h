@@ -2,26 +2,38 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "loopback/loopback_server.h"
-#include "retrieval/platform_downloader.h"
+#include "retrieval/http_downloader.h"
 #include "tests/support/download_faults.h"
 #include "tests/support/files.h"
 
 namespace zumie::testing {
 
-// The platform's downloader under ShortDownloadLimits, a loopback server, and a folder for the
-// page file.
+// Keeps what a download hands over.
+class RecordingSink final : public BodySink {
+ public:
+  void Start(std::string_view type) override {
+    ++starts;
+    contentType = type;
+  }
+  void Receive(std::string_view bytes) override { body.append(bytes); }
+
+  int starts = 0;
+  std::string contentType;
+  std::string body;
+};
+
+// The platform's downloader under ShortDownloadLimits and a loopback server.
 class DownloaderTest : public ::testing::Test {
  protected:
   static constexpr char kPage[] = "zumie200512.html";
 
-  std::filesystem::path File() const { return folder_.Path() / "page.htm"; }
-
-  ScopedTempDir folder_;
   loopback::LoopbackServer server_;
-  PlatformDownloader downloader_{ShortDownloadLimits()};
+  HttpDownloader downloader_{ShortDownloadLimits()};
+  RecordingSink sink_;
 };
 
 }  // namespace zumie::testing

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,24 +15,24 @@ using loopback::RefusingPort;
 using testing::DownloaderTest;
 using testing::DownloadFault;
 using testing::DownloadFaults;
-using testing::Entries;
-using testing::ReadBytes;
+using testing::RecordingSink;
 using testing::SampleBytes;
 using testing::ShortDownloadLimits;
-using testing::WriteBytes;
 
-TEST_F(DownloaderTest, DownloadsThePageByteForByte) {
-  const DownloadResult result = downloader_.Download(server_.PageAddress(kPage), File());
+TEST_F(DownloaderTest, HandsThePageOverByteForByteWithItsType) {
+  const DownloadResult result = downloader_.Download(server_.PageAddress(kPage), sink_);
   ASSERT_TRUE(result.succeeded);
   EXPECT_EQ(result.cause, "");
-  EXPECT_EQ(ReadBytes(File()), SampleBytes(kPage));
+  EXPECT_EQ(sink_.body, SampleBytes(kPage));
+  EXPECT_EQ(sink_.starts, 1);
+  EXPECT_EQ(sink_.contentType, "text/html");
 }
 
-TEST_F(DownloaderTest, EmptyBodyLeavesAnEmptyFile) {
+TEST_F(DownloaderTest, AnEmptyBodyStartsTheSinkAndHandsOverNothing) {
   server_.RespondBody(LoopbackServer::PagePath(kPage), "");
-  ASSERT_TRUE(downloader_.Download(server_.PageAddress(kPage), File()).succeeded);
-  ASSERT_TRUE(std::filesystem::is_regular_file(File()));
-  EXPECT_EQ(std::filesystem::file_size(File()), 0u);
+  ASSERT_TRUE(downloader_.Download(server_.PageAddress(kPage), sink_).succeeded);
+  EXPECT_EQ(sink_.starts, 1);
+  EXPECT_EQ(sink_.body, "");
 }
 
 TEST_F(DownloaderTest, FollowsUpToTenRedirectsOverHttp) {
@@ -45,12 +44,13 @@ TEST_F(DownloaderTest, FollowsUpToTenRedirectsOverHttp) {
     for (int i = 0; i < redirects; ++i)
       server_.RespondRedirect(hop(i), server_.BaseUrl() + hop(i + 1));
     server_.RespondBody(hop(redirects), "arrived");
-    const auto file = folder_.Path() / ("hops" + std::to_string(redirects));
-    const bool downloaded = downloader_.Download(server_.BaseUrl() + hop(0), file).succeeded;
+    RecordingSink sink;
+    const bool downloaded = downloader_.Download(server_.BaseUrl() + hop(0), sink).succeeded;
     EXPECT_EQ(downloaded, redirects <= 10);
-    EXPECT_EQ(std::filesystem::exists(file), redirects <= 10);
     if (downloaded) {
-      EXPECT_EQ(ReadBytes(file), "arrived");
+      // Only the last response's body is the page.
+      EXPECT_EQ(sink.body, "arrived");
+      EXPECT_EQ(sink.starts, 1);
     }
   }
 }
@@ -64,37 +64,31 @@ TEST_F(DownloaderTest, FollowsRelativeRedirects) {
   server_.RespondRedirect("/moved/third", host + "/fourth");
   server_.RespondRedirect("/fourth", server_.BaseUrl() + "/moved/fifth");
   server_.RespondBody("/moved/fifth", "arrived");
-  ASSERT_TRUE(downloader_.Download(server_.BaseUrl() + "/moved/first", File()).succeeded);
-  EXPECT_EQ(ReadBytes(File()), "arrived");
+  ASSERT_TRUE(downloader_.Download(server_.BaseUrl() + "/moved/first", sink_).succeeded);
+  EXPECT_EQ(sink_.body, "arrived");
   EXPECT_EQ(server_.RequestCount("/moved/third"), 1);
-}
-
-TEST_F(DownloaderTest, NeverReplacesAnExistingFile) {
-  WriteBytes(File(), "earlier content");
-  EXPECT_FALSE(downloader_.Download(server_.PageAddress(kPage), File()).succeeded);
-  EXPECT_EQ(ReadBytes(File()), "earlier content");
 }
 
 TEST_F(DownloaderTest, AnAskedForStopEndsTheTransferAtOnce) {
   server_.RespondTrickle(LoopbackServer::PagePath(kPage), testing::kTrickleBytesPerSecond);
   int asked = 0;
-  PlatformDownloader stopping(ShortDownloadLimits(), [&] { return ++asked > 3; });
-  const DownloadResult result = stopping.Download(server_.PageAddress(kPage), File());
+  HttpDownloader stopping(ShortDownloadLimits(), [&] { return ++asked > 3; });
+  const DownloadResult result = stopping.Download(server_.PageAddress(kPage), sink_);
   EXPECT_FALSE(result.succeeded);
   EXPECT_EQ(result.cause, "the download was stopped");
   EXPECT_TRUE(result.final);
   EXPECT_EQ(asked, 4);
-  EXPECT_TRUE(Entries(folder_.Path()).empty());
 }
 
 TEST_F(DownloaderTest, APageUpToTheLimitArrivesWhole) {
   DownloadLimits limits = ShortDownloadLimits();
   limits.maxPageBytes = SampleBytes(kPage).size();
-  PlatformDownloader limited(limits);
-  EXPECT_TRUE(limited.Download(server_.PageAddress(kPage), File()).succeeded);
+  HttpDownloader limited(limits);
+  EXPECT_TRUE(limited.Download(server_.PageAddress(kPage), sink_).succeeded);
   limits.maxPageBytes -= 1;
-  PlatformDownloader tooSmall(limits);
-  const DownloadResult result = tooSmall.Download(server_.PageAddress(kPage), File() += "2");
+  HttpDownloader tooSmall(limits);
+  RecordingSink cut;
+  const DownloadResult result = tooSmall.Download(server_.PageAddress(kPage), cut);
   EXPECT_FALSE(result.succeeded);
   EXPECT_TRUE(result.final);
 }
@@ -105,18 +99,19 @@ TEST_F(DownloaderTest, InflatesAGzipBodyAndCountsTheLimitAfterIt) {
   server_.RespondGzipBomb(LoopbackServer::PagePath(kPage), kInflated);
   DownloadLimits limits = ShortDownloadLimits();
   limits.maxPageBytes = kInflated;
-  PlatformDownloader limited(limits);
-  ASSERT_TRUE(limited.Download(server_.PageAddress(kPage), File()).succeeded);
-  EXPECT_EQ(ReadBytes(File()), std::string(kInflated, ' '));
+  HttpDownloader limited(limits);
+  ASSERT_TRUE(limited.Download(server_.PageAddress(kPage), sink_).succeeded);
+  EXPECT_EQ(sink_.body, std::string(kInflated, ' '));
   limits.maxPageBytes -= 1;
-  PlatformDownloader tooSmall(limits);
-  const DownloadResult result = tooSmall.Download(server_.PageAddress(kPage), File() += "2");
+  HttpDownloader tooSmall(limits);
+  RecordingSink cut;
+  const DownloadResult result = tooSmall.Download(server_.PageAddress(kPage), cut);
   EXPECT_FALSE(result.succeeded);
   EXPECT_THAT(result.cause, ::testing::HasSubstr("larger than the limit"));
   EXPECT_TRUE(result.final);
 }
 
-// A failed download, whatever the fault, leaves no file and says why. Besides the faults of the
+// A failed download, whatever the fault, says why. Besides the faults of the
 // server, addresses that are not to be downloaded at all.
 std::vector<DownloadFault> AddressFaults() {
   std::vector<DownloadFault> faults = DownloadFaults();
@@ -136,14 +131,12 @@ class DownloaderFaultTest : public DownloaderTest,
   RefusingPort refusing_;
 };
 
-TEST_P(DownloaderFaultTest, FailsAndLeavesNoFile) {
+TEST_P(DownloaderFaultTest, FailsWithItsCause) {
   const std::string address = GetParam().arrange(server_, refusing_);
-  const DownloadResult result = downloader_.Download(address, File());
+  const DownloadResult result = downloader_.Download(address, sink_);
   EXPECT_FALSE(result.succeeded);
   EXPECT_THAT(result.cause, ::testing::HasSubstr(GetParam().cause));
   EXPECT_EQ(result.final, GetParam().final);
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(File())));
-  EXPECT_TRUE(Entries(folder_.Path()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DownloaderFaultTest, ::testing::ValuesIn(AddressFaults()),

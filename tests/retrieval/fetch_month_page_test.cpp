@@ -4,15 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/charset.h"
 #include "common/state_texts.h"
 #include "loopback/loopback_server.h"
-#include "retrieval/charset_page_converter.h"
-#include "retrieval/platform_downloader.h"
+#include "retrieval/http_downloader.h"
 #include "tests/support/download_faults.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/files.h"
@@ -46,61 +44,26 @@ Text SampleText(const char* name) {
   return text;
 }
 
-// Writes a page and reports failure, as a download that failed but still produced a file.
-class FailingButWritingDownloader final : public Downloader {
- public:
-  DownloadResult Download(const std::string&, const std::filesystem::path& file) override {
-    WriteBytes(file, "<LI>\xA4\xBF 2005/12/03");
-    return {false, "HTTP 500", false};
-  }
-};
-
-class ThrowingConverter final : public PageConverter {
- public:
-  void ConvertPageCharset(const std::filesystem::path&, const std::filesystem::path&) override {
-    throw std::runtime_error("the page cannot be re-encoded");
-  }
-};
-
-// Puts a folder that is not empty where the page file was, so that deleting the file fails.
-class BlockingConverter final : public PageConverter {
- public:
-  void ConvertPageCharset(const std::filesystem::path& source,
-                          const std::filesystem::path&) override {
-    std::filesystem::remove(source);
-    std::filesystem::create_directory(source);
-    WriteBytes(source / "inside", "x");
-  }
-};
-
-// Each test fetches with a temporary root of its own, from a current directory that holds a
-// test.htm of someone else's. At the end nothing may be left in the root and that test.htm must be
-// as it was.
+// Each test fetches from a current directory that holds a test.htm of someone else's. At the end
+// it must be as it was.
 class FetchMonthPageTest : public ::testing::Test {
  protected:
   FetchMonthPageTest() { WriteBytes(workDir_.Path() / "test.htm", kLeftoverBytes); }
 
   void TearDown() override {
-    EXPECT_TRUE(Entries(root_.Path()).empty());
     EXPECT_EQ(Entries(workDir_.Path()), std::vector<std::string>{"test.htm"});
     EXPECT_EQ(ReadBytes(workDir_.Path() / "test.htm"), kLeftoverBytes);
-  }
-
-  FetchServices MakeServices(Downloader& downloader, PageConverter& converter) {
-    return FetchServices{downloader, converter, root_.Path()};
   }
 
   FetchedPage Fetch(const std::string& address) {
     return FetchMonthPage(FromUtf8(address), retrieval_, window_, window_, clock_);
   }
 
-  ScopedTempDir root_;
   ScopedTempDir workDir_;
   ScopedCurrentDirectory inWorkDir_{workDir_.Path()};
   LoopbackServer server_;
-  PlatformDownloader downloader_{ShortDownloadLimits()};
-  CharsetPageConverter converter_;
-  FetchServices retrieval_ = MakeServices(downloader_, converter_);
+  HttpDownloader downloader_{ShortDownloadLimits()};
+  FetchServices retrieval_{downloader_};
   FakeWindow window_;
   InstantTickClock clock_;
 };
@@ -125,7 +88,7 @@ TEST_F(FetchMonthPageTest, EmptyPageArrivesAsAnEmptyText) {
   EXPECT_EQ(window_.pendingEventRounds, 2);
 }
 
-// A failed download leaves no file, so nothing is read, and the fetch says why.
+// A failed download gives no page, whatever part of a body came, and the fetch says why.
 class FetchMonthPageFaultTest : public FetchMonthPageTest,
                                 public ::testing::WithParamInterface<DownloadFault> {
  protected:
@@ -177,7 +140,7 @@ TEST_P(ServerNotFoundMarkerTest, RecognisesOnlyTheWholeMarker) {
   EXPECT_TRUE(page.arrived);
 }
 
-const Text kMarker(kServerNotFoundMarker);
+const Text kMarker(kServerNotFoundMarker.begin(), kServerNotFoundMarker.end());
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ServerNotFoundMarkerTest,
@@ -196,46 +159,27 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FetchMonthPageTest, FailedDownloadThatLeftAFileIsReadAsThePage) {
-  FailingButWritingDownloader downloader;
-  FetchServices retrieval = MakeServices(downloader, converter_);
+// A downloader that hands over a part of a page and then fails: the part is no page.
+class FailingMidwayDownloader final : public Downloader {
+ public:
+  DownloadResult Download(const std::string&, BodySink& sink) override {
+    sink.Start("text/html");
+    sink.Receive("<LI>\xA4\xBF 2005/12/03\r\n");
+    return {false, "the connection ended with 900 bytes remaining", false};
+  }
+};
+
+TEST_F(FetchMonthPageTest, APartOfABodyFromAFailedDownloadIsDropped) {
+  FailingMidwayDownloader downloader;
+  FetchServices retrieval{downloader};
   const FetchedPage page =
       FetchMonthPage(U"http://127.0.0.1/x.html", retrieval, window_, window_, clock_);
-  EXPECT_EQ(page.text, u"<LI>た 2005/12/03");
-  EXPECT_TRUE(page.arrived);
+  EXPECT_FALSE(page.arrived);
+  EXPECT_EQ(page.text, u"");
   EXPECT_FALSE(page.download.succeeded);
   EXPECT_EQ(window_.stateHistory, std::vector<Text>{kFetchFailedText});
-}
-
-TEST_F(FetchMonthPageTest, ATemporaryFolderThatCannotBeUsedIsAnErrorBeforeAnyRequest) {
-  const std::filesystem::path notAFolder = root_.Path() / "file";
-  WriteBytes(notAFolder, "");
-  for (const std::filesystem::path& root : {notAFolder, root_.Path() / "missing"}) {
-    FetchServices retrieval{downloader_, converter_, root};
-    EXPECT_THROW(
-        FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval, window_, window_, clock_),
-        std::filesystem::filesystem_error);
-  }
-  std::filesystem::remove(notAFolder);
-  EXPECT_EQ(server_.RequestCount(kPath), 0);
-}
-
-TEST_F(FetchMonthPageTest, ReencodingErrorPropagates) {
-  ThrowingConverter converter;
-  FetchServices retrieval = MakeServices(downloader_, converter);
-  EXPECT_THROW(
-      FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval, window_, window_, clock_),
-      std::runtime_error);
-  EXPECT_EQ(window_.stateHistory, std::vector<Text>{kFetchSucceededText});
-}
-
-TEST_F(FetchMonthPageTest, DeletionErrorPropagates) {
-  BlockingConverter converter;
-  FetchServices retrieval = MakeServices(downloader_, converter);
-  EXPECT_THROW(
-      FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval, window_, window_, clock_),
-      std::filesystem::filesystem_error);
-  EXPECT_TRUE(window_.messages.empty());
+  // Events after the download only: no line is read.
+  EXPECT_EQ(window_.pendingEventRounds, 1);
 }
 
 // Closing the window unwinds the fetch wherever it processes events: after the download, in the
@@ -252,7 +196,7 @@ class FetchMonthPageShutdownTest : public FetchMonthPageTest,
   }
 };
 
-TEST_P(FetchMonthPageShutdownTest, ClosingTheWindowLeavesNoFile) {
+TEST_P(FetchMonthPageShutdownTest, ClosingTheWindowEndsTheFetchWhereItIs) {
   const int closeAtRound = GetParam() == kLastRound ? RoundsOfAWholeFetch() : GetParam();
   window_.onPendingEvents = [&] {
     if (window_.pendingEventRounds == closeAtRound) throw ShutdownRequested{};

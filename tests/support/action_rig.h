@@ -3,9 +3,8 @@
 #include "app/actions/action_context.h"
 #include "common/tick_clock.h"
 #include "loopback/loopback_server.h"
-#include "retrieval/charset_page_converter.h"
 #include "retrieval/fetch_month_page.h"
-#include "retrieval/platform_downloader.h"
+#include "retrieval/http_downloader.h"
 #include "tally/commenter_table.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/files.h"
@@ -13,7 +12,7 @@
 namespace zumie::testing {
 
 // GetComments against a real loopback server, with a fake window and real files: Text1 names the
-// server's diary CGI, and every fetch makes its download folder under `temporary`.
+// server's diary CGI.
 struct ActionRig {
   explicit ActionRig(DownloadLimits limits = {});
   ActionRig(const ActionRig&) = delete;
@@ -23,10 +22,8 @@ struct ActionRig {
   FakeWindow window;
   InstantTickClock clock;
   CommenterTable table;
-  PlatformDownloader downloader;
-  CharsetPageConverter converter;
-  ScopedTempDir temporary;
-  FetchServices retrieval{downloader, converter, temporary.Path()};
+  HttpDownloader downloader;
+  FetchServices retrieval{downloader};
   ActionContext context{window, clock, table, retrieval};
 };
 

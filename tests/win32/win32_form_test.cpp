@@ -27,8 +27,7 @@
 #include "common/wide_text.h"
 #include "export/output_file.h"
 #include "loopback/loopback_server.h"
-#include "retrieval/charset_page_converter.h"
-#include "retrieval/winhttp_downloader.h"
+#include "retrieval/http_downloader.h"
 #include "tests/support/control_places.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_rankings.h"
@@ -175,17 +174,14 @@ class Win32FormTest : public ::testing::Test {
   }
 
   loopback::LoopbackServer server;
-  testing::ScopedTempDir downloads;
   testing::ScopedTempDir programFolder;
   testing::ScopedTempDir home;
   CommenterTable table;
   SteadyTickClock clock;
   std::unique_ptr<Win32Form> form;
   // As wWinMain has it: the download pumps the window's messages and stops once it is closed.
-  WinHttpDownloader downloader{{},
-                               [this] { return form != nullptr && form->PumpAndCheckClosing(); }};
-  CharsetPageConverter converter;
-  FetchServices retrieval{downloader, converter, downloads.Path()};
+  HttpDownloader downloader{{}, [this] { return form != nullptr && form->PumpAndCheckClosing(); }};
+  FetchServices retrieval{downloader};
   ReplacingFileOpener files;
   PageRecorder browser;
 };
@@ -236,7 +232,6 @@ TEST_F(Win32FormTest, Command1FetchesTheMonthAndCommand3CopiesTheRankingAsCsv) {
   EXPECT_EQ(Panel(0), kReadyText);
   EXPECT_EQ(Panel(1), CountPanelText(8));
   EXPECT_TRUE(IsWindowEnabled(Control("Command1")));
-  EXPECT_THAT(testing::Entries(downloads.Path()), IsEmpty());
   EXPECT_EQ(SortArrow(1), HDF_SORTDOWN);
 
   Click("Command3");
@@ -423,7 +418,6 @@ TEST_F(Win32FormTest, ClosingDuringADownloadEndsTheActionAndLeavesNoFile) {
   EXPECT_TRUE(form->Destroyed());
   EXPECT_EQ(server.RequestCount(page), 1);
   EXPECT_EQ(table.EntryCount(), 0);
-  EXPECT_THAT(testing::Entries(downloads.Path()), IsEmpty());
   EXPECT_THAT(testing::Entries(programFolder.Path()), IsEmpty());
 }
 

@@ -46,8 +46,7 @@
 #include "common/tick_clock.h"
 #include "export/output_file.h"
 #include "loopback/loopback_server.h"
-#include "retrieval/charset_page_converter.h"
-#include "retrieval/curl_downloader.h"
+#include "retrieval/http_downloader.h"
 #include "tests/support/child_process.h"
 #include "tests/support/control_places.h"
 #include "tests/support/file_rights.h"
@@ -86,14 +85,15 @@ const std::string& SamplePage200512() {
   return bytes;
 }
 
-// Writes a fixed page as the download, after running `during`, where the user could act while
-// the real download blocks.
+// Hands a fixed page over as the download, after running `during`, where the user could act
+// while the real download blocks.
 class ScriptedDownloader final : public Downloader {
  public:
-  DownloadResult Download(const std::string& address, const std::filesystem::path& file) override {
+  DownloadResult Download(const std::string& address, BodySink& sink) override {
     addresses.push_back(address);
     if (during) during();
-    std::ofstream(file, std::ios::binary) << page;
+    sink.Start("text/html");
+    sink.Receive(page);
     return {true, "", false};
   }
 
@@ -202,15 +202,11 @@ class WindowTestBase : public ::testing::Test {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
   }
 
-  bool TemporaryFolderIsEmpty() { return std::filesystem::is_empty(temp.Path()); }
-
-  testing::ScopedTempDir temp;
   testing::ScopedTempDir programFolder;
   testing::ScopedTempDir home;
   CommenterTable table;
   Downloader downloader;
-  CharsetPageConverter converter;
-  FetchServices retrieval{downloader, converter, temp.Path()};
+  FetchServices retrieval{downloader};
   ReplacingFileOpener files;
   UrlRecorder browser;
   std::unique_ptr<Form1> form;
@@ -418,7 +414,6 @@ TEST_F(WindowTest, FetchShowsTheRankingByCountDescendingWhateverTheUserSortedBy)
   EXPECT_EQ(List().header()->sortIndicatorSection(), 1);
   EXPECT_EQ(List().header()->sortIndicatorOrder(), Qt::DescendingOrder);
   EXPECT_TRUE(List().isEnabled());
-  EXPECT_TRUE(TemporaryFolderIsEmpty());
 }
 
 TEST_F(WindowTest, FirstCommentOptionCountsOnlyTheFirstCommentOfEachList) {
@@ -575,7 +570,6 @@ TEST_F(WindowTest, ClosingDuringAFetchUnwindsItAndLeavesNoTemporaryFile) {
   EXPECT_EQ(table.EntryCount(), 0);
   EXPECT_EQ(List().topLevelItemCount(), 0);
   EXPECT_FALSE(Command(1).isEnabled());
-  EXPECT_TRUE(TemporaryFolderIsEmpty());
 
   // A closed window starts no action.
   downloader.during = nullptr;
@@ -597,11 +591,10 @@ TEST_F(WindowTest, ClosingWhileAMessageIsOpenEndsTheActionWhenTheBoxCloses) {
   // The scan and the closing steps of the fetch did not run.
   EXPECT_EQ(StatePanel(), ToQString(kFetchFailedText));
   EXPECT_FALSE(Command(1).isEnabled());
-  EXPECT_TRUE(TemporaryFolderIsEmpty());
 }
 
 // The real window on the real retrieval, against the loopback server.
-class WindowEndToEndTest : public WindowTestBase<CurlDownloader> {
+class WindowEndToEndTest : public WindowTestBase<HttpDownloader> {
  protected:
   void SetUp() override {
     WindowTestBase::SetUp();
@@ -620,7 +613,6 @@ TEST_F(WindowEndToEndTest, ClickOnCommand1FetchesTheMonthIntoTheList) {
   EXPECT_EQ(CountPanel(), ToQString(CountPanelText(8)));
   EXPECT_EQ(StatePanel(), ToQString(kReadyText));
   EXPECT_TRUE(Command(1).isEnabled());
-  EXPECT_TRUE(TemporaryFolderIsEmpty());
 }
 
 TEST_F(WindowEndToEndTest, MonthRangeAddsUpTheMonths) {
@@ -633,16 +625,15 @@ TEST_F(WindowEndToEndTest, MonthRangeAddsUpTheMonths) {
 
 // An interrupt signal in the middle of a real download, sent by another thread as the shell or the
 // session manager would. It stays caught for the rest of this process, which nothing else reads.
-TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndLeavesNoFile) {
+TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndChangesNothing) {
   loopback::LoopbackServer server;
   server.RespondTrickle(loopback::LoopbackServer::PagePath("zumie200512.html"), 4000);
   testing::ScopedTempDir temp;
   CommenterTable table;
   SteadyTickClock clock;
   CatchInterruptSignals();
-  CurlDownloader downloader({}, [] { return CaughtInterruptSignal() != 0; });
-  CharsetPageConverter converter;
-  FetchServices retrieval{downloader, converter, temp.Path()};
+  HttpDownloader downloader({}, [] { return CaughtInterruptSignal() != 0; });
+  FetchServices retrieval{downloader};
   ReplacingFileOpener files;
   Form1 form(table, WindowServices{clock, retrieval, files, temp.Path(), {}},
              QString::fromStdString(server.CgiAddress()));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Windows zip with cpack in the build folder and checks what a user gets from it: the
-# programs and README.txt at its top level and nothing else, programs that need no DLL beyond
-# Windows' own and carry the project's version and the icon, a README.txt that Notepad shows right
-# and that names no program the zip lacks, and a zumie-rank.exe that runs under Wine.
+# programs, README.txt and LICENSE.txt at its top level and nothing else, programs that need no DLL
+# beyond Windows' own and carry the project's version and the icon, a README.txt and a LICENSE.txt
+# that Notepad shows right, a README.txt that names no program the zip lacks, and a zumie-rank.exe
+# that runs under Wine.
 # usage: package_test.sh BUILD_DIR CPACK ZIP_NAME VERSION WINE_RUNNER PROGRAM.exe...
 set -euo pipefail
 build_dir=$1 cpack=$2 zip_name=$3 version=$4 runner=$5
@@ -21,7 +22,7 @@ rm -f "$zip"
 (cd "$build_dir" && "$cpack" >"$work/cpack.log") || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 [ -f "$zip" ] || fail "cpack made no $zip"
 
-expected=$(printf '%s\n' README.txt "${programs[@]}" | sort)
+expected=$(printf '%s\n' README.txt LICENSE.txt "${programs[@]}" | sort)
 listed=$(unzip -Z1 "$zip" | sort)
 [ "$listed" = "$expected" ] || fail "$zip_name holds"$'\n'"$listed"$'\n'"instead of"$'\n'"$expected"
 unzip -q "$zip" -d "$work/zip"
@@ -48,6 +49,10 @@ for program in "${programs[@]}"; do
   sizes=$(icotool -l "$work/icon.ico" | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n | xargs)
   [ "$sizes" = "16 24 32 48 256" ] || fail "$program's icon has the sizes '$sizes'"
 done
+
+license=$work/zip/LICENSE.txt
+head -1 "$license" | grep -q "^MIT License" || fail "LICENSE.txt is not the MIT licence"
+! grep -qv $'\r$' "$license" || fail "LICENSE.txt has a line that does not end in CR LF"
 
 readme=$work/zip/README.txt
 [ "$(head -c 3 "$readme" | od -An -tx1 | xargs)" = "ef bb bf" ] || fail "README.txt has no UTF-8 BOM"

@@ -1,0 +1,23 @@
+#include <string>
+
+#include "retrieval/http_downloader.h"
+
+namespace zumie {
+
+bool IsFinalHttpStatus(long status) {
+  return status >= 400 && status < 500 && status != 408 && status != 429;
+}
+
+DownloadResult HttpStatusFailure(long status) {
+  return {false, "HTTP " + std::to_string(status), IsFinalHttpStatus(status)};
+}
+
+DownloadResult PageTooLarge(std::uint64_t maxPageBytes) {
+  return {false,
+          "the page is larger than the limit of " + std::to_string(maxPageBytes >> 20) + " MiB",
+          true};
+}
+
+DownloadResult DownloadStopped() { return {false, "the download was stopped", true}; }
+
+}  // namespace zumie

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "retrieval/download_limits.h"
+#include "retrieval/downloader.h"
+
+namespace zumie {
+
+// Downloads over http and https (redirects too, to those schemes only, never from https to http)
+// with the platform's HTTP service: libcurl on Linux (curl_downloader.cpp), WinHTTP on Windows
+// (winhttp_downloader.cpp); the build picks one, and http_downloader.cpp holds what they share.
+// TLS certificates are verified and the platform's proxy settings apply. The body goes through a
+// BodyDecoder, so that a page is whole or the download fails. A response with a status of 400 or
+// more is a failure.
+class HttpDownloader final : public Downloader {
+ public:
+  // stopRequested, when given, is asked while the transfer runs, at least every 50 ms; once it
+  // answers true the transfer is abandoned.
+  explicit HttpDownloader(DownloadLimits limits = {}, std::function<bool()> stopRequested = {});
+
+  DownloadResult Download(const std::string& address, BodySink& sink) override;
+
+ private:
+  DownloadLimits limits_;
+  std::function<bool()> stopRequested_;
+};
+
+// Thrown inside a downloader when a download is given up; Download returns its result.
+struct DownloadFailure {
+  DownloadResult result;
+};
+
+// Whether an HTTP error status will not change on a retry: a client error, except a time-out and
+// a rate limit.
+bool IsFinalHttpStatus(long status);
+
+// The failure of a download whose status was 400 or more: "HTTP N".
+DownloadResult HttpStatusFailure(long status);
+
+// The failure of a page past the size limit.
+DownloadResult PageTooLarge(std::uint64_t maxPageBytes);
+
+// The failure of a download that the user stopped.
+DownloadResult DownloadStopped();
+
+}  // namespace zumie
