@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -56,38 +57,38 @@ pid_t Start(const std::vector<std::string>& arguments, const fs::path& tmpdir,
   _exit(121);
 }
 
-class RankSignalTest : public ::testing::TestWithParam<int> {};
-
-TEST_P(RankSignalTest, StopsTheDownloadAndExitsWithTheSignal) {
-  const int signal = GetParam();
-  LoopbackServer server;
-  server.RespondTrickle(LoopbackServer::PagePath(testing::kFaultPage),
-                        testing::kTrickleBytesPerSecond);
+// Runs zumie-rank for 2005/12 with --output over an older ranking and sends it the signal once
+// `underWay` says, within its deadline, that the moment has come (it is handed the output's
+// folder). The run exits 128 + N and says so, and leaves the output as it was, with nothing beside
+// it or in its temporary folder.
+void ExpectStoppedBy(int signal, const LoopbackServer& server,
+                     const std::function<bool(const fs::path&, Clock::time_point)>& underWay) {
   ScopedTempDir tmpdir;
   ScopedTempDir user;
+  ScopedTempDir logs;
   const fs::path output = user.Path() / "keep.csv";
   WriteBytes(output, kOldRanking);
-  const fs::path errors = user.Path() / "errors.txt";
+  const fs::path errors = logs.Path() / "errors.txt";
 
   const pid_t child =
       Start({"--url", server.CgiAddress(), "--month", "2005/12", "--output", output.string()},
             tmpdir.Path(), errors);
   ASSERT_GT(child, 0);
-  const bool underWay = DownloadUnderWay(server, LoopbackServer::PagePath(testing::kFaultPage),
-                                         Clock::now() + std::chrono::seconds(10));
+  const bool reached = underWay(user.Path(), Clock::now() + std::chrono::seconds(60));
   kill(child, signal);
   const std::optional<int> status =
-      testing::WaitForChild(child, Clock::now() + std::chrono::seconds(10));
+      testing::WaitForChild(child, Clock::now() + std::chrono::seconds(60));
 
-  ASSERT_TRUE(underWay);
+  ASSERT_TRUE(reached);
   ASSERT_TRUE(status.has_value()) << "the program did not stop";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
   EXPECT_EQ(WEXITSTATUS(*status), 128 + signal);
   EXPECT_THAT(ReadBytes(errors),
               ::testing::HasSubstr("stopped by signal " + std::to_string(signal)));
   EXPECT_TRUE(Entries(tmpdir.Path()).empty());
-  EXPECT_EQ(ReadBytes(output), kOldRanking);
-  EXPECT_EQ(Entries(user.Path()).size(), 2u);
+  // Compared whole, not printed: a replaced output may hold a million lines.
+  EXPECT_TRUE(ReadBytes(output) == kOldRanking);
+  EXPECT_EQ(Entries(user.Path()), std::vector<std::string>{"keep.csv"});
 }
 
 // The page of 2005/12 with this many commenters, each commenting once.
@@ -113,34 +114,21 @@ bool ReportUnderWay(const fs::path& folder, Clock::time_point deadline) {
   return false;
 }
 
+class RankSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(RankSignalTest, StopsTheDownloadAndExitsWithTheSignal) {
+  LoopbackServer server;
+  const std::string path = LoopbackServer::PagePath(testing::kFaultPage);
+  server.RespondTrickle(path, testing::kTrickleBytesPerSecond);
+  ExpectStoppedBy(GetParam(), server, [&](const fs::path&, Clock::time_point deadline) {
+    return DownloadUnderWay(server, path, deadline);
+  });
+}
+
 TEST_P(RankSignalTest, StopsTheReportRemovesItsFileAndKeepsTheOutput) {
-  const int signal = GetParam();
   LoopbackServer server;
   server.RespondBody(LoopbackServer::PagePath(testing::kFaultPage), PageOfCommenters(1'000'000));
-  ScopedTempDir tmpdir;
-  ScopedTempDir user;
-  const fs::path output = user.Path() / "keep.csv";
-  WriteBytes(output, kOldRanking);
-  const fs::path errors = tmpdir.Path() / "errors.txt";
-
-  const pid_t child =
-      Start({"--url", server.CgiAddress(), "--month", "2005/12", "--output", output.string()},
-            tmpdir.Path(), errors);
-  ASSERT_GT(child, 0);
-  const bool underWay = ReportUnderWay(user.Path(), Clock::now() + std::chrono::seconds(60));
-  kill(child, signal);
-  const std::optional<int> status =
-      testing::WaitForChild(child, Clock::now() + std::chrono::seconds(60));
-
-  ASSERT_TRUE(underWay);
-  ASSERT_TRUE(status.has_value()) << "the program did not stop";
-  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-  EXPECT_EQ(WEXITSTATUS(*status), 128 + signal);
-  EXPECT_THAT(ReadBytes(errors),
-              ::testing::HasSubstr("stopped by signal " + std::to_string(signal)));
-  // Compared whole, not printed: a replaced output holds a million lines.
-  EXPECT_TRUE(ReadBytes(output) == kOldRanking);
-  EXPECT_EQ(Entries(user.Path()), std::vector<std::string>{"keep.csv"});
+  ExpectStoppedBy(GetParam(), server, ReportUnderWay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, RankSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
