@@ -1,5 +1,6 @@
 #include "app/cli/rank_command.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -15,7 +16,7 @@
 #include "common/interrupt_signals.h"
 #include "common/path_text.h"
 #include "common/pause.h"
-#include "common/system_charset.h"
+#include "common/text_encoder.h"
 #include "common/translation.h"
 #include "export/output_file.h"
 #include "retrieval/http_downloader.h"
@@ -69,6 +70,20 @@ std::optional<Text> FailureOf(const MonthOutcome& outcome) {
 int StoppedBy(int signal, ConsoleWindow& window) {
   window.WriteErrorLine(Tr("stopped by signal %s", {DecimalText(signal)}));
   return kSignalStatusBase + signal;
+}
+
+// How many of the ranking's names the encoder cannot write whole.
+std::int32_t NamesNotWritable(const CommenterTable& table, const std::vector<Text>& excluded,
+                              const TextEncoder& encoder) {
+  std::int32_t count = 0;
+  for (std::int32_t slot = 0; slot < table.EntryCount(); ++slot) {
+    const std::u32string_view name = table.Slot(slot).Name;
+    if (std::find(excluded.begin(), excluded.end(), name) == excluded.end() &&
+        !encoder.CanEncode(name)) {
+      ++count;
+    }
+  }
+  return count;
 }
 
 Text Joined(const std::vector<Text>& months) {
@@ -152,13 +167,16 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
     const auto stopWhenAsked = [] {
       if (CaughtInterruptSignal() != 0) throw ShutdownRequested{};
     };
+    // JSON is UTF-8 whatever is asked, as RFC 8259 requires.
+    TextEncoder encoder(options.format == ReportFormat::Json ? OutputEncoding::Utf8
+                                                             : options.encoding);
     try {
       // Each piece is encoded as it goes; the file takes the place of the old one only once whole.
       WriteReport(table, countsByMonth, options, [&](const Text& piece) {
         stopWhenAsked();
         if (file) {
-          file->Write(EncodeForSystem(piece));
-        } else if (!out.Write(piece)) {
+          file->Write(encoder.Encode(piece));
+        } else if (!out.Write(piece, encoder)) {
           throw std::runtime_error(ToUtf8(Tr("the stream refused the bytes")));
         }
       });
@@ -171,6 +189,13 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
       const Text target = file ? fileName() : Tr("standard output");
       window.WriteErrorLine(Tr("cannot write %s: %s", {target, FromUtf8(error.what())}));
       return 1;
+    }
+    if (encoder.Replaced() > 0) {
+      window.WriteErrorLine(
+          Tr("%s names hold characters that --encoding %s cannot write; each shows as \"?\". "
+             "--encoding utf-8 writes every name",
+             {DecimalText(NamesNotWritable(table, options.excluded, encoder)),
+              FromUtf8(EncodingName(encoder.Encoding()))}));
     }
   }
   if (!failedMonths.empty()) {

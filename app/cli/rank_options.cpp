@@ -28,6 +28,8 @@ std::vector<OptionHelp> OptionHelps() {
       {"--to YYYY/MM", Tr("last month of the range")},
       {"--first", Tr("count only the first comment under each entry")},
       {"--format FORMAT", Tr("text (default), csv, tsv or json")},
+      {"--encoding ENCODING", Tr("utf-8, cp932, euc-jp or locale (default): the character set\n"
+                                 "of text, csv and tsv; json is always UTF-8")},
       {"--by-month", Tr("add a count for each month of the range")},
       {"--exclude NAME", Tr("leave out a name; may be repeated")},
       {"--output FILE",
@@ -142,6 +144,14 @@ ReportFormat ReadFormat(const std::string& text) {
   return found->second;
 }
 
+OutputEncoding ReadEncoding(const std::string& text) {
+  for (const OutputEncoding encoding : {OutputEncoding::Utf8, OutputEncoding::Cp932,
+                                        OutputEncoding::EucJp, OutputEncoding::Locale}) {
+    if (text == EncodingName(encoding)) return encoding;
+  }
+  throw UsageError(Tr("unknown encoding: %s", {FromUtf8(text)}));
+}
+
 // A file name as the platform's paths take it: POSIX paths are the argument's bytes as they came.
 std::filesystem::path PathOf(const std::string& bytes, ArgumentEncoding encoding) {
   if (encoding == ArgumentEncoding::SystemCodePage) return bytes;
@@ -185,6 +195,8 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
       options.mode = RankingMode::FirstCommentRanking;
     } else if (name == "--format") {
       options.format = ReadFormat(value());
+    } else if (name == "--encoding") {
+      options.encoding = ReadEncoding(value());
     } else if (name == "--by-month") {
       flag();
       options.byMonth = true;

@@ -9,6 +9,7 @@
 
 #include "common/ranking_mode.h"
 #include "common/text.h"
+#include "common/text_encoder.h"
 
 namespace zumie {
 
@@ -21,6 +22,8 @@ struct RankOptions {
   std::vector<Text> months;
   RankingMode mode = RankingMode::CommentRanking;
   ReportFormat format = ReportFormat::Text;
+  // The character set of the text, csv and tsv formats; json is always UTF-8.
+  OutputEncoding encoding = OutputEncoding::Locale;
   bool byMonth = false;
   std::vector<Text> excluded;
   std::optional<std::filesystem::path> output;

@@ -121,6 +121,8 @@ TEST(RankOptionsTest, RefusesBadArguments) {
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--timeout", "99999999999"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--partial=yes"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--pause", "-1"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--encoding", "latin1"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--encoding", "UTF-8"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--pause", "60001"},
       // More than 1,200 months.
       {"--url", "http://h/z.cgi", "--from", "1000/01", "--to", "9999/12"},
@@ -256,6 +258,45 @@ TEST_F(RankCommandTest, PausesBetweenMonthsAsLongAsAsked) {
   // Three pauses between four months, none after the last.
   EXPECT_NEAR(ticksOf("250") - ticksOf("0"), 3 * 250, 6);
   EXPECT_NEAR(ticksOf("100") - ticksOf("0"), 3 * 100, 6);
+}
+
+// The report goes out in the encoding asked for, to standard output and to a file alike; JSON is
+// UTF-8 whatever is asked.
+TEST_F(RankCommandTest, WritesTheChosenEncoding) {
+  const Text csv = U"たろう,2,2004/12\r\nﾐｹ,2,2004/12\r\n①番,1,2004/12\r\n";
+  server.RespondBody(LoopbackServer::PagePath("zumie200412.html"),
+                     EncodeText(U"<h2>2004/12/01</h2>" + Text(kListMarker) +
+                                    U"たろう 2004/12/01 21:15<BR>a<LI>ﾐｹ 2004/12/01 21:15<BR>b<LI>"
+                                    U"たろう 2004/12/01 21:15<BR>c<LI>ﾐｹ 2004/12/01 21:15<BR>d<LI>"
+                                    U"①番 2004/12/01 21:15<BR>e<LI>",
+                                Charset::EucJpMs));
+  const struct {
+    const char* encoding;
+    std::string bytes;
+  } cases[] = {
+      {"utf-8", ToUtf8(csv)},
+      {"cp932", EncodeText(csv, Charset::Cp932)},
+      {"euc-jp", EncodeText(csv, Charset::EucJpMs)},
+      {"locale", EncodeForSystem(csv)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    const RankRun run = Rank({"--month", "2004/12", "--format", "csv", "--encoding", c.encoding});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.outBytes, c.bytes);
+
+    testing::ScopedTempDir folder;
+    const std::filesystem::path output = folder.Path() / "out.csv";
+    const RankRun file = Rank({"--month", "2004/12", "--format", "csv", "--encoding", c.encoding,
+                               "--output", output.string()});
+    EXPECT_EQ(file.status, 0);
+    EXPECT_EQ(testing::ReadBytes(output), c.bytes);
+  }
+  const RankRun json = Rank({"--month", "2004/12", "--format", "json", "--encoding", "cp932"});
+  EXPECT_EQ(json.errors, "");
+  EXPECT_EQ(json.outBytes, json.out);
+  EXPECT_THAT(json.out, HasSubstr("\"name\": \"①番\""));
 }
 
 TEST_F(RankCommandTest, RanksARangeAcrossAYearWithACountPerMonth) {

@@ -18,12 +18,19 @@ class CapturedOutput final : public TextOutput {
     text_ += text;
     return true;
   }
+  // Keeps the bytes as well, which Bytes() gives.
+  bool Write(const Text& text, TextEncoder& encoder) override {
+    bytes_ += encoder.Encode(text);
+    return Write(text);
+  }
   bool IsTerminal() const override { return isTerminal_; }
   std::string Utf8() const { return ToUtf8(text_); }
+  const std::string& Bytes() const { return bytes_; }
 
  private:
   bool isTerminal_;
   Text text_;
+  std::string bytes_;
 };
 
 // What a run of zumie-rank wrote, in UTF-8, and its exit status.
@@ -31,6 +38,8 @@ struct RankRun {
   int status;
   std::string out;
   std::string errors;
+  // Standard output's bytes, as the chosen encoding wrote the report.
+  std::string outBytes;
 };
 
 // Runs zumie-rank in this process with UTF-8 arguments, as the tests' sources spell them.
@@ -38,7 +47,7 @@ inline RankRun RunRankCaptured(const std::vector<std::string>& arguments) {
   CapturedOutput out, errors;
   InstantTickClock clock;
   const int status = RunRank(arguments, ArgumentEncoding::Utf8, out, errors, clock);
-  return {status, out.Utf8(), errors.Utf8()};
+  return {status, out.Utf8(), errors.Utf8(), out.Bytes()};
 }
 
 }  // namespace zumie::testing

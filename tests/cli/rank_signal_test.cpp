@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/charset.h"
@@ -41,13 +43,15 @@ using testing::WriteBytes;
 
 constexpr char kOldRanking[] = "old,9,2004/01\r\n";
 
-// Starts the program with TMPDIR set, its standard error into a file and, when given, its standard
-// output appended to a file.
+// Starts the program with TMPDIR and the other variables set, its standard error into a file and,
+// when given, its standard output appended to a file.
 pid_t Start(const std::vector<std::string>& arguments, const fs::path& tmpdir,
-            const fs::path& errors, const std::optional<fs::path>& appendedOutput = std::nullopt) {
+            const fs::path& errors, const std::optional<fs::path>& appendedOutput = std::nullopt,
+            const std::vector<std::pair<std::string, std::string>>& variables = {}) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   setenv("TMPDIR", tmpdir.c_str(), 1);
+  for (const auto& [name, value] : variables) setenv(name.c_str(), value.c_str(), 1);
   if (!freopen(errors.c_str(), "w", stderr)) _exit(120);
   if (appendedOutput && !freopen(appendedOutput->c_str(), "a", stdout)) _exit(122);
   std::vector<char*> argv = {const_cast<char*>(ZUMIE_RANK_PROGRAM)};
@@ -159,6 +163,45 @@ TEST(RankDescriptorTest, StandardOutputNamedAsAFileIsWrittenWhereItStands) {
   EXPECT_GT(written.size(), std::string("BEFORE\nAFTER\n").size() + 20);
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log)));
   EXPECT_EQ(Entries(folder.Path()).size(), 2u);
+}
+
+// Under a locale whose character set holds no Japanese (ISO-8859-1, made for the test with
+// localedef), the names come out as "?" in the locale's encoding, and standard error says so once,
+// with the count and the way out; --encoding utf-8 writes them whole.
+TEST(RankLocaleTest, NamesTheLocaleCannotHoldAreCountedOnceAndUtf8WritesThem) {
+  ScopedTempDir folder;
+  const fs::path locales = folder.Path() / "locales";
+  fs::create_directory(locales);
+  const std::string make = "localedef -i en_US -f ISO-8859-1 " +
+                           (locales / "en_US.ISO-8859-1").string() + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0 && !fs::exists(locales / "en_US.ISO-8859-1")) {
+    GTEST_SKIP() << "localedef cannot make en_US.ISO-8859-1 (the locales package)";
+  }
+  LoopbackServer server;
+  const fs::path errors = folder.Path() / "errors.txt";
+  const auto rank = [&](const std::string& encoding) {
+    const fs::path out = folder.Path() / ("out-" + encoding + ".csv");
+    WriteBytes(out, "");
+    const pid_t child = Start({"--url", server.CgiAddress(), "--month", "2004/12", "--format",
+                               "csv", "--encoding", encoding},
+                              folder.Path(), errors, out,
+                              {{"LOCPATH", locales.string()}, {"LC_ALL", "en_US.ISO-8859-1"}});
+    const std::optional<int> status =
+        testing::WaitForChild(child, Clock::now() + std::chrono::seconds(30));
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadBytes(errors);
+    return ReadBytes(out);
+  };
+
+  EXPECT_EQ(rank("locale"),
+            "???,2,2004/12\r\n??,2,2004/12\r\n???,1,2004/12\r\n??,1,2004/12\r\n???,1,2004/12\r\n"
+            "???,1,2004/12\r\n");
+  EXPECT_EQ(ReadBytes(errors),
+            "zumie-rank: 6 names hold characters that --encoding locale cannot write; each shows "
+            "as \"?\". --encoding utf-8 writes every name\n");
+  EXPECT_EQ(rank("utf-8"),
+            "たろう,2,2004/12\r\nﾐｹ,2,2004/12\r\nゆき①,1,2004/12\r\nポチ,1,2004/12\r\n"
+            "ＡＢＣ,1,2004/12\r\nこはる,1,2004/12\r\n");
+  EXPECT_EQ(ReadBytes(errors), "");
 }
 
 }  // namespace
