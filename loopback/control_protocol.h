@@ -26,6 +26,7 @@ inline constexpr char kServe[] = "serve";           // transport, folder; answer
 inline constexpr char kStatus[] = "status";         // path, status
 inline constexpr char kRedirect[] = "redirect";     // path, location
 inline constexpr char kBody[] = "body";             // path, body
+inline constexpr char kRaw[] = "raw";               // path, headers, body
 inline constexpr char kCutOff[] = "cut-off";        // path, sent, announced
 inline constexpr char kStalled[] = "stalled";       // path, sent, announced
 inline constexpr char kGzipBomb[] = "gzip-bomb";    // path, inflated bytes

@@ -42,6 +42,7 @@ const std::map<std::string, ServerCommand, std::less<>>& ServerCommands() {
        Route(2, [](S& s, A a) { s.RespondStatus(a[0], ParseNumber<int>(a[1])); })},
       {control::kRedirect, Route(2, [](S& s, A a) { s.RespondRedirect(a[0], a[1]); })},
       {control::kBody, Route(2, [](S& s, A a) { s.RespondBody(a[0], a[1]); })},
+      {control::kRaw, Route(3, [](S& s, A a) { s.RespondRaw(a[0], a[1], a[2]); })},
       {control::kCutOff,
        Route(3, [](S& s, A a) { s.RespondCutOff(a[0], a[1], ParseNumber<std::size_t>(a[2])); })},
       {control::kStalled,

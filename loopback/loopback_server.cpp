@@ -60,6 +60,10 @@ struct Redirect {
 struct Body {
   std::string bytes;
 };
+struct Raw {
+  std::string headers;
+  std::string body;
+};
 struct CutOff {
   std::string sent;
   std::size_t announced;
@@ -126,7 +130,7 @@ bool IsPlainFileName(const std::string& name) {
 }
 
 struct Route {
-  std::variant<Status, Redirect, Body, CutOff, Stalled, GzipBomb, Trickle> answer;
+  std::variant<Status, Redirect, Body, Raw, CutOff, Stalled, GzipBomb, Trickle> answer;
 };
 
 }  // namespace
@@ -224,6 +228,27 @@ void LoopbackServer::Impl::Answer(const httplib::Request& request, httplib::Resp
           response.set_redirect(answer.location);
         } else if constexpr (std::is_same_v<T, Body>) {
           SendPage(response, answer.bytes);
+        } else if constexpr (std::is_same_v<T, Raw>) {
+          std::string type = kHtml;
+          std::istringstream lines(answer.headers);
+          for (std::string line; std::getline(lines, line);) {
+            const std::size_t colon = line.find(':');
+            if (colon == std::string::npos) continue;
+            const std::string name = line.substr(0, colon);
+            const std::string value = line.substr(line.find_first_not_of(' ', colon + 1));
+            if (name == "Content-Type") {
+              type = value;
+            } else {
+              response.set_header(name, value);
+            }
+          }
+          // Without a length the server adds no framing and closes the connection after the body.
+          response.set_content_provider(
+              type, [body = answer.body](std::size_t offset, httplib::DataSink& sink) {
+                if (offset == 0 && !body.empty()) sink.write(body.data(), body.size());
+                sink.done();
+                return true;
+              });
         } else if constexpr (std::is_same_v<T, CutOff>) {
           // Returning false after the first part makes the server drop the connection.
           response.set_content_provider(
@@ -295,6 +320,10 @@ void LoopbackServer::RespondRedirect(const std::string& path, const std::string&
 
 void LoopbackServer::RespondBody(const std::string& path, std::string body) {
   impl_->SetRoute(path, {Body{std::move(body)}});
+}
+
+void LoopbackServer::RespondRaw(const std::string& path, std::string headers, std::string body) {
+  impl_->SetRoute(path, {Raw{std::move(headers), std::move(body)}});
 }
 
 void LoopbackServer::RespondCutOff(const std::string& path, std::string sent,

@@ -51,6 +51,10 @@ class LoopbackServer {
   void RespondRedirect(const std::string& path, const std::string& location);
   // A 200 with exactly these bytes (none for an empty body).
   void RespondBody(const std::string& path, std::string body);
+  // A 200 with these header lines ("Name: value", one a line; a Content-Type among them replaces
+  // text/html), then exactly these bytes as the body, with no framing or length added, then the
+  // connection closes: a body chunked, compressed or cut by hand.
+  void RespondRaw(const std::string& path, std::string headers, std::string body);
   // Announces a Content-Length of `announced` bytes, sends `sent`, then closes the connection.
   void RespondCutOff(const std::string& path, std::string sent, std::size_t announced);
   // Announces a Content-Length of `announced` bytes, sends `sent`, then sends nothing more until

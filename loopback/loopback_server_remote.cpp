@@ -89,6 +89,10 @@ void LoopbackServer::RespondBody(const std::string& path, std::string body) {
   impl_->Call(control::kBody, {path, body});
 }
 
+void LoopbackServer::RespondRaw(const std::string& path, std::string headers, std::string body) {
+  impl_->Call(control::kRaw, {path, headers, body});
+}
+
 void LoopbackServer::RespondCutOff(const std::string& path, std::string sent,
                                    std::size_t announced) {
   impl_->Call(control::kCutOff, {path, sent, std::to_string(announced)});

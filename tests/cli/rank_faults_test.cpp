@@ -104,6 +104,7 @@ class RankDownloadFaultTest : public RankFaultTest,
                               public ::testing::WithParamInterface<DownloadFault> {};
 
 TEST_P(RankDownloadFaultTest, FailsTheMonthWithItsCauseAndKeepsTheOutput) {
+  if (const auto why = testing::WhyNotTriedHere(GetParam())) GTEST_SKIP() << *why;
   const DownloadFault& fault = GetParam();
   const std::string address = fault.arrange(server, refusing);
 

@@ -121,6 +121,8 @@ struct Row {
   const char* cause = "";
   // The downloader's limits: short ones, so that the stalled and trickling bodies end in seconds.
   DownloadLimits limits = testing::ShortDownloadLimits();
+  // Why the row is not tried on this platform, where it is not.
+  std::optional<std::string> whyNotTried = std::nullopt;
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -211,7 +213,9 @@ std::vector<Row> Rows() {
          {},
          fault.requestsPerDownload,
          fault.final ? 1 : 1 + kMaxRestarts,
-         fault.cause});
+         fault.cause,
+         testing::ShortDownloadLimits(),
+         testing::WhyNotTriedHere(fault)});
   }
   Row huge{"HugeBody",
            [](Scene& s) { s.Serve(HugePage()); },
@@ -280,6 +284,7 @@ class FaultMatrixTest : public ::testing::TestWithParam<Row> {};
 
 TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
   const Row& row = GetParam();
+  if (row.whyNotTried) GTEST_SKIP() << *row.whyNotTried;
   Scene scene(row.limits);
   row.arrange(scene);
   if (IsSkipped()) return;

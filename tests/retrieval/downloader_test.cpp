@@ -132,6 +132,7 @@ class DownloaderFaultTest : public DownloaderTest,
 };
 
 TEST_P(DownloaderFaultTest, FailsWithItsCause) {
+  if (const auto why = testing::WhyNotTriedHere(GetParam())) GTEST_SKIP() << *why;
   const std::string address = GetParam().arrange(server_, refusing_);
   const DownloadResult result = downloader_.Download(address, sink_);
   EXPECT_FALSE(result.succeeded);

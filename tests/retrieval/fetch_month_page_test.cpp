@@ -96,6 +96,7 @@ class FetchMonthPageFaultTest : public FetchMonthPageTest,
 };
 
 TEST_P(FetchMonthPageFaultTest, ReportsTheFailureWithItsCause) {
+  if (const auto why = testing::WhyNotTriedHere(GetParam())) GTEST_SKIP() << *why;
   const FetchedPage page = Fetch(GetParam().arrange(server_, refusing_));
   EXPECT_EQ(page.text, u"");
   EXPECT_FALSE(page.arrived);

@@ -1,6 +1,15 @@
 #include "tests/support/download_faults.h"
 
+#include <zlib.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string_view>
 
 #include "tests/support/files.h"
 
@@ -22,6 +31,76 @@ void CutOff(LoopbackServer& server) {
 void Stall(LoopbackServer& server) {
   const std::string page = SampleBytes(kFaultPage);
   server.RespondStalled(kPath, page.substr(0, 64), page.size());
+}
+
+// The bytes compressed by zlib: with gzip's wrapper (windowBits 15 + 16) or zlib's (15).
+std::string Compressed(std::string_view bytes, int windowBits) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw std::runtime_error("zlib cannot start deflating");
+  }
+  std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) throw std::runtime_error("zlib cannot deflate the page");
+  return out;
+}
+
+std::string GzipPage() { return Compressed(SampleBytes(kFaultPage), 15 + 16); }
+
+// The bytes in chunks of 1000 bytes, without the last chunk that would end them.
+std::string Chunks(std::string_view bytes) {
+  std::string chunked;
+  for (std::size_t at = 0; at < bytes.size(); at += 1000) {
+    const std::string_view chunk = bytes.substr(at, 1000);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+    chunked.append(size).append(chunk).append("\r\n");
+  }
+  return chunked;
+}
+
+constexpr char kLastChunk[] = "0\r\n\r\n";
+
+// A 200 with these headers and body bytes, framed by hand; cause is a piece of its failure's.
+DownloadFault Raw(const char* name, std::function<std::string()> headers,
+                  std::function<std::string()> body, const char* cause,
+                  bool unseenUnderWine = false) {
+  return {name,
+          [headers, body](LoopbackServer& s, const RefusingPort&) {
+            s.RespondRaw(kPath, headers(), body());
+            return s.PageAddress(kFaultPage);
+          },
+          1,
+          cause,
+          false,
+          nullptr,
+          unseenUnderWine};
+}
+
+bool UnderWine() {
+#ifdef _WIN32
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+#else
+  return false;
+#endif
+}
+
+std::string Half(const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }
+
+// The bytes with the one at `fromEnd` before their end changed.
+std::string Flipped(std::string bytes, std::size_t fromEnd) {
+  bytes[bytes.size() - fromEnd] ^= 0x55;
+  return bytes;
+}
+
+std::string LengthOf(const std::string& bytes) {
+  return "Content-Length: " + std::to_string(bytes.size());
 }
 
 // A server over TLS whose self-signed certificate does not verify, started when first needed and
@@ -91,6 +170,43 @@ const std::vector<DownloadFault>& DownloadFaults() {
          return s.PageAddress(kFaultPage);
        },
        1 + static_cast<int>(ShortDownloadLimits().maxRedirects), "redirects", true},
+      // A body that is not whole, or not only the page, however it is framed and compressed.
+      Raw(
+          "GzipCutAtClose", [] { return std::string("Content-Encoding: gzip"); },
+          [] { return Half(GzipPage()); }, "the gzip body ends early"),
+      Raw(
+          "GzipCutInWholeChunks",
+          [] { return std::string("Content-Encoding: gzip\nTransfer-Encoding: chunked"); },
+          [] { return Chunks(Half(GzipPage())) + kLastChunk; }, "the gzip body ends early"),
+      Raw(
+          "GzipCutWithItsOwnLength",
+          [] { return "Content-Encoding: gzip\n" + LengthOf(Half(GzipPage())); },
+          [] { return Half(GzipPage()); }, "the gzip body ends early"),
+      Raw(
+          "GzipBadCrc", [] { return "Content-Encoding: gzip\n" + LengthOf(GzipPage()); },
+          [] { return Flipped(GzipPage(), 8); }, "incorrect data check"),
+      Raw(
+          "GzipBadLength", [] { return "Content-Encoding: gzip\n" + LengthOf(GzipPage()); },
+          [] { return Flipped(GzipPage(), 4); }, "incorrect length check"),
+      Raw(
+          "GzipTrailingBytes", [] { return std::string("Content-Encoding: gzip"); },
+          [] { return GzipPage() + "<p>more</p>"; }, "goes on past the end of its stream"),
+      Raw(
+          "DeflateCut", [] { return std::string("Content-Encoding: deflate"); },
+          [] { return Half(Compressed(SampleBytes(kFaultPage), 15)); },
+          "the deflate body ends early"),
+      Raw(
+          "ChunkedWithoutLastChunk", [] { return std::string("Transfer-Encoding: chunked"); },
+          [] { return Chunks(SampleBytes(kFaultPage)); },
+          CauseOf("outstanding read data", "error 12"), true),
+      Raw(
+          "ChunkedBadChunk", [] { return std::string("Transfer-Encoding: chunked"); },
+          [] {
+            const std::string page = SampleBytes(kFaultPage);
+            return Chunks(page.substr(0, 1000)) + "zz\r\n" + page.substr(1000) + "\r\n" +
+                   kLastChunk;
+          },
+          CauseOf("chunk", "error 12"), true),
       // The page moved to https on a host whose certificate does not verify. Windows names the
       // certificate's fault after WinHTTP's lead-in; Wine reports only a channel that failed.
       {"UntrustedCertificate",
@@ -101,6 +217,13 @@ const std::vector<DownloadFault>& DownloadFaults() {
        1, CauseOf("certificate", "secure connection failed"), true},
   };
   return faults;
+}
+
+std::optional<std::string> WhyNotTriedHere(const DownloadFault& fault) {
+  if (fault.unseenUnderWine && UnderWine()) {
+    return "Wine's WinHTTP hands over a chunked body without checking its chunks";
+  }
+  return std::nullopt;
 }
 
 }  // namespace zumie::testing

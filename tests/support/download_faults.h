@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -58,7 +59,13 @@ struct DownloadFault {
   // The piece of the cause under zumie-rank's own low-speed bar with --timeout 2, where it
   // differs from `cause`.
   const char* causeWithTimeoutOnly = nullptr;
+  // Why this platform cannot see the fault, where it cannot: Wine's WinHTTP takes a chunked body
+  // for whole whatever its chunks, where Windows's checks them below the API.
+  bool unseenUnderWine = false;
 };
+
+// Why the fault is not tried here, or nothing when it is.
+std::optional<std::string> WhyNotTriedHere(const DownloadFault& fault);
 
 inline void PrintTo(const DownloadFault& fault, std::ostream* os) { *os << fault.name; }
 
