@@ -23,7 +23,7 @@ namespace zumie::loopback::control {
 
 // The verbs, with their arguments.
 inline constexpr char kServe[] = "serve";           // transport, folder; answers the port
-inline constexpr char kStatus[] = "status";         // path, status
+inline constexpr char kStatus[] = "status";         // path, status, headers
 inline constexpr char kRedirect[] = "redirect";     // path, location
 inline constexpr char kBody[] = "body";             // path, body
 inline constexpr char kRaw[] = "raw";               // path, headers, body

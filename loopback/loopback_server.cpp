@@ -53,6 +53,7 @@ void SendPage(httplib::Response& response, std::string bytes) {
 
 struct Status {
   int code;
+  std::string headers;
 };
 struct Redirect {
   std::string location;
@@ -222,6 +223,13 @@ void LoopbackServer::Impl::Answer(const httplib::Request& request, httplib::Resp
         using T = std::decay_t<decltype(answer)>;
         if constexpr (std::is_same_v<T, Status>) {
           response.status = answer.code;
+          std::istringstream lines(answer.headers);
+          for (std::string line; std::getline(lines, line);) {
+            const std::size_t colon = line.find(':');
+            if (colon == std::string::npos) continue;
+            response.set_header(line.substr(0, colon),
+                                line.substr(line.find_first_not_of(' ', colon + 1)));
+          }
           response.set_content(
               "<html><body>status " + std::to_string(answer.code) + "</body></html>", kHtml);
         } else if constexpr (std::is_same_v<T, Redirect>) {
@@ -310,8 +318,8 @@ LoopbackServer::LoopbackServer(std::filesystem::path directory, Transport transp
 
 LoopbackServer::~LoopbackServer() = default;
 
-void LoopbackServer::RespondStatus(const std::string& path, int status) {
-  impl_->SetRoute(path, {Status{status}});
+void LoopbackServer::RespondStatus(const std::string& path, int status, std::string headers) {
+  impl_->SetRoute(path, {Status{status, std::move(headers)}});
 }
 
 void LoopbackServer::RespondRedirect(const std::string& path, const std::string& location) {

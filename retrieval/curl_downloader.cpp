@@ -39,6 +39,7 @@ struct Transfer {
   // The last response's headers that the body's reading needs.
   std::string contentType;
   std::string contentEncoding;
+  std::string retryAfter;
   std::optional<BodyDecoder> decoder;
   // Why the body's handling gave up, when it did.
   std::optional<DownloadResult> failure;
@@ -70,6 +71,9 @@ std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* co
   if (line.starts_with("HTTP/")) {
     transfer.contentType.clear();
     transfer.contentEncoding.clear();
+    transfer.retryAfter.clear();
+  } else if (const auto wait = HeaderValue(line, "retry-after")) {
+    transfer.retryAfter = *wait;
   } else if (const auto type = HeaderValue(line, "content-type")) {
     transfer.contentType = *type;
   } else if (const auto encoding = HeaderValue(line, "content-encoding")) {
@@ -167,7 +171,7 @@ DownloadResult Failure(CURL* easy, CURLcode code, const Transfer& transfer, cons
   if (code == CURLE_HTTP_RETURNED_ERROR) {
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    return HttpStatusFailure(status);
+    return HttpStatusFailure(status, transfer.retryAfter);
   }
   const std::string cause = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
   return {false, cause, IsFinal(code)};
@@ -183,7 +187,7 @@ HttpDownloader::HttpDownloader(DownloadLimits limits, std::function<bool()> stop
 DownloadResult HttpDownloader::Download(const std::string& address, BodySink& sink) {
   Easy easy(curl_easy_init());
   if (!easy) return {false, "libcurl cannot start a transfer", false};
-  Transfer transfer{sink, limits_.maxPageBytes, stopRequested_, {}, {}, {}, {}, {}};
+  Transfer transfer{sink, limits_.maxPageBytes, stopRequested_, {}, {}, {}, {}, {}, {}};
   char errorText[CURL_ERROR_SIZE] = {};
   CURLcode code = curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, errorText);
   if (code == CURLE_OK) code = Configure(easy.get(), address, transfer, limits_);

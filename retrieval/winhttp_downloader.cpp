@@ -163,7 +163,9 @@ DownloadResult HttpDownloader::Download(const std::string& address, BodySink& si
         }
       }
       if (status >= 400) {
-        throw DownloadFailure{HttpStatusFailure(static_cast<long>(status))};
+        throw DownloadFailure{HttpStatusFailure(
+            static_cast<long>(status),
+            NarrowToUtf8(request.Header(WINHTTP_QUERY_RETRY_AFTER).value_or(L"")))};
       }
       ReceiveBody(request, sink, limits_.maxPageBytes);
       return {true, "", false};

@@ -67,8 +67,9 @@ Text RankUsage() {
          Tr("\nIn the text and tsv formats a control character in a name shows as U+FFFD; csv and "
             "json\nkeep every name exactly (csv quoted where needed, json escaped).\n\n") +
          Tr("A month whose page does not come is asked for again up to three times, after 1 s, "
-            "2 s\nand 4 s, unless the answer cannot change (a 4xx status other than 408 and 429, "
-            "for one).\n\n") +
+            "2 s\nand 4 s, or the longer wait a busy server asks for (Retry-After) up to 60 s, "
+            "unless\nthe answer cannot change (a 4xx status other than 408 and 429, for "
+            "one).\n\n") +
          Tr("Exit status: 0 every month fetched; 1 some month failed (each is named with its cause "
             "on\nstandard error, standard output still gets the ranking of the months that came, "
             "and FILE is\nleft as it was unless --partial) or the output cannot be written; 2 bad "

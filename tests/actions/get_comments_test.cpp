@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -216,6 +217,37 @@ TEST(GetCommentsTest, TriesAgainAfterOneTwoAndFourSecondsWhileTheWindowStaysLive
   EXPECT_EQ(kRetryWaitsMs[2], 4000);
   // Events are processed each millisecond of the waits.
   EXPECT_GT(rig.window.pendingEventRounds - roundsBefore, 7000);
+}
+
+// The server's Retry-After lengthens a wait up to a minute; a longer one ends the month, named.
+TEST(GetCommentsTest, HonoursTheServersRetryAfterUpToAMinute) {
+  Rig rig;
+  rig.server.RespondStatus(kDecemberPath, 503, "Retry-After: 3");
+  std::vector<std::uint32_t> times;
+  rig.window.onPendingEvents = [&] {
+    while (static_cast<int>(times.size()) < rig.server.RequestCount(kDecemberPath)) {
+      times.push_back(rig.clock.Ticks());
+    }
+  };
+
+  GetComments(rig.context);
+
+  ASSERT_EQ(times.size(), 1u + kMaxRestarts);
+  for (int wait = 0; wait < kMaxRestarts; ++wait) {
+    SCOPED_TRACE(wait);
+    const std::uint32_t expected = std::max(kRetryWaitsMs[wait], 3000);
+    EXPECT_GE(times[wait + 1] - times[wait], expected);
+    EXPECT_LT(times[wait + 1] - times[wait], expected + 50);
+  }
+
+  Rig longer;
+  longer.server.RespondStatus(kDecemberPath, 503, "Retry-After: 61");
+  const MonthOutcome outcome = GetComments(longer.context);
+  EXPECT_EQ(outcome.kind, MonthOutcome::Kind::NoPage);
+  EXPECT_EQ(outcome.cause,
+            "HTTP 503; the server asks to wait 61 s before another try, longer than 60 s");
+  EXPECT_EQ(longer.server.RequestCount(kDecemberPath), 1);
+  EXPECT_LT(longer.clock.Ticks(), 100u);
 }
 
 TEST(GetCommentsTest, AWindowClosedDuringTheWaitEndsItAtOnce) {

@@ -14,15 +14,12 @@ TEST(TextEncoderTest, SaysWhatEachEncodingHoldsAndCountsWhatItReplaced) {
     char32_t c;
     bool holds;
   };
-  for (const Case& c : {Case{OutputEncoding::Utf8, U'한', true},
-                        Case{OutputEncoding::Utf8, U'\U000E0001', true},
-                        Case{OutputEncoding::Cp932, U'あ', true},
-                        Case{OutputEncoding::Cp932, U'①', true},
-                        Case{OutputEncoding::Cp932, U'한', false},
-                        Case{OutputEncoding::Cp932, U'?', true},
-                        Case{OutputEncoding::EucJp, U'ﾐ', true},
-                        Case{OutputEncoding::EucJp, U'😀', false},
-                        Case{OutputEncoding::EucJp, U'\U000E0001', false}}) {
+  for (const Case& c :
+       {Case{OutputEncoding::Utf8, U'한', true}, Case{OutputEncoding::Utf8, U'\U000E0001', true},
+        Case{OutputEncoding::Cp932, U'あ', true}, Case{OutputEncoding::Cp932, U'①', true},
+        Case{OutputEncoding::Cp932, U'한', false}, Case{OutputEncoding::Cp932, U'?', true},
+        Case{OutputEncoding::EucJp, U'ﾐ', true}, Case{OutputEncoding::EucJp, U'😀', false},
+        Case{OutputEncoding::EucJp, U'\U000E0001', false}}) {
     SCOPED_TRACE(ToUtf8(std::u32string(1, c.c)) + " in " + std::string(EncodingName(c.encoding)));
     EXPECT_EQ(TextEncoder(c.encoding).CanEncode(c.c), c.holds);
   }

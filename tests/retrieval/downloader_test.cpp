@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,6 +68,26 @@ TEST_F(DownloaderTest, FollowsRelativeRedirects) {
   ASSERT_TRUE(downloader_.Download(server_.BaseUrl() + "/moved/first", sink_).succeeded);
   EXPECT_EQ(sink_.body, "arrived");
   EXPECT_EQ(server_.RequestCount("/moved/third"), 1);
+}
+
+// A busy server's Retry-After, in seconds or as a date, comes back with the failure; a redirect's
+// own does not count for the page that fails after it.
+TEST_F(DownloaderTest, ReportsTheWaitABusyServerAsksFor) {
+  const std::string path = LoopbackServer::PagePath(kPage);
+  server_.RespondStatus(path, 503, "Retry-After: 7");
+  const DownloadResult seconds = downloader_.Download(server_.PageAddress(kPage), sink_);
+  EXPECT_EQ(seconds.cause, "HTTP 503");
+  EXPECT_FALSE(seconds.final);
+  EXPECT_EQ(seconds.retryAfter, std::chrono::seconds(7));
+
+  server_.RespondStatus(path, 429, "Retry-After: Fri, 31 Dec 2100 23:59:59 GMT");
+  const DownloadResult date = downloader_.Download(server_.PageAddress(kPage), sink_);
+  EXPECT_EQ(date.cause, "HTTP 429");
+  ASSERT_TRUE(date.retryAfter.has_value());
+  EXPECT_GT(*date.retryAfter, std::chrono::hours(24 * 365 * 50));
+
+  server_.RespondStatus(path, 503);
+  EXPECT_EQ(downloader_.Download(server_.PageAddress(kPage), sink_).retryAfter, std::nullopt);
 }
 
 TEST_F(DownloaderTest, AnAskedForStopEndsTheTransferAtOnce) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows zumie-rank.exe under Wine and the Linux zumie-rank rank the sample diary the same,
 # in every format and both modes: each output is decoded from its own code page (CP932 for the
-# Windows one, under a Japanese locale; UTF-8 for the Linux one) and the texts compared.
+# Windows one, under a Japanese locale; UTF-8 for the Linux one; json is UTF-8 on both) and the
+# texts compared.
 # usage: same_ranking.sh LINUX_RANK WINDOWS_RANK_EXE WINE_RUNNER SAMPLE_SERVER
 set -euo pipefail
 linux_rank=$1 windows_rank=$2 runner=$3
@@ -19,7 +20,11 @@ for months in "--from 2004/09 --to 2004/12" "--month 2005/12"; do
       arguments=(--url "$sample_cgi" $months --format "$format" $mode)
       LC_ALL=C.UTF-8 "$linux_rank" "${arguments[@]}" >"$work/linux"
       LANG=ja_JP.UTF-8 "$runner" "$windows_rank" "${arguments[@]}" >"$work/windows.cp932"
-      iconv -f CP932 -t UTF-8 "$work/windows.cp932" >"$work/windows"
+      if [ "$format" = json ]; then
+        cp "$work/windows.cp932" "$work/windows"
+      else
+        iconv -f CP932 -t UTF-8 "$work/windows.cp932" >"$work/windows"
+      fi
       [ -s "$work/linux" ] || { echo "the Linux ranking is empty: ${arguments[*]}" >&2; exit 1; }
       if ! cmp -s "$work/linux" "$work/windows"; then
         echo "the rankings differ: ${arguments[*]}" >&2
