@@ -21,6 +21,7 @@
 #include "common/charset.h"
 #include "common/text.h"
 #include "fuzz/charset_reference.h"
+#include "fuzz/dump_lines.h"
 
 namespace {
 
@@ -38,26 +39,6 @@ std::string Hex(std::string_view bytes) {
   return hex;
 }
 
-// UTF-8 on one line: control characters as \xNN, the backslash doubled.
-std::string Escaped(const zumie::Text& text) {
-  std::string line;
-  for (const char byte : zumie::ToUtf8(text)) {
-    const auto value = static_cast<unsigned char>(byte);
-    if (value < 0x20 || value == 0x7F) {
-      line += std::string("\\x") + kDigits[value >> 4] + kDigits[value & 0xF];
-    } else {
-      line += byte == '\\' ? std::string("\\\\") : std::string(1, byte);
-    }
-  }
-  return line;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path.filename().string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +52,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: this build has no iconv\n", argv[0]);
     return 2;
   }
-  try {
+  return zumie::RunDump(argv[0], [&] {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(argv[1])) {
       if (entry.is_regular_file()) files.push_back(entry.path());
@@ -79,20 +60,14 @@ int main(int argc, char** argv) {
     if (files.empty()) throw std::runtime_error(std::string("no files in ") + argv[1]);
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-      const std::string bytes = ReadFile(file);
+      const std::string bytes = zumie::ReadCorpusFile(file);
       const std::string converted =
           iconv ? iconv->convert(bytes, Charset::EucJpMs, Charset::Cp932)
                 : zumie::ConvertBytes(bytes, Charset::EucJpMs, Charset::Cp932);
       const zumie::Text decoded = iconv ? iconv->decode(converted, Charset::Cp932)
                                         : zumie::DecodeBytes(converted, Charset::Cp932);
-      std::cout << file.filename().string() << ' ' << Hex(converted) << ' ' << Escaped(decoded)
-                << '\n';
+      std::cout << file.filename().string() << ' ' << Hex(converted) << ' '
+                << zumie::EscapedLine(decoded) << '\n';
     }
-    std::cout.flush();
-    if (!std::cout) throw std::runtime_error("cannot write the standard output");
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
-    return 1;
-  }
-  return 0;
+  });
 }

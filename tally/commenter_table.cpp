@@ -122,9 +122,16 @@ void CommenterTable::CountComment(std::u16string_view name, std::u32string_view 
   Count(name, HashName(name), monthText, nullptr);
 }
 
+void CommenterTable::AddComments(std::u32string_view name, std::int32_t comments,
+                                 std::u32string_view monthText) {
+  if (comments < 1) throw std::invalid_argument("no comments to add");
+  Count(name, HashName(name), monthText, nullptr, comments);
+}
+
 template <typename Char>
 void CommenterTable::Count(std::basic_string_view<Char> name, std::uint32_t hash,
-                           std::u32string_view monthText, const std::int32_t* expectedSlot) {
+                           std::u32string_view monthText, const std::int32_t* expectedSlot,
+                           std::int32_t comments) {
   if (name.empty()) throw std::invalid_argument("an empty name marks a free slot");
   std::size_t at = Probe(name, hash);
   const std::int32_t index = index_[at].slot == kEmpty ? entryCount_ : index_[at].slot;
@@ -133,7 +140,7 @@ void CommenterTable::Count(std::basic_string_view<Char> name, std::uint32_t hash
   }
   EnsureCapacity(index);
   StoredSlot& slot = slots_[index];
-  if (slot.count == std::numeric_limits<std::int32_t>::max()) {
+  if (slot.count > std::numeric_limits<std::int32_t>::max() - comments) {
     throw std::overflow_error("comment count overflow");
   }
   if (index == entryCount_) {
@@ -145,7 +152,7 @@ void CommenterTable::Count(std::basic_string_view<Char> name, std::uint32_t hash
     index_[at] = IndexEntry{hash, index, slot.name};
     ++entryCount_;
   }
-  ++slot.count;
+  slot.count += comments;
   slot.month = MonthIndex(monthText);
 }
 

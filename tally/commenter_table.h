@@ -44,10 +44,18 @@ class CommenterTable {
   // character), with one lookup of the name.
   void CountComment(std::u16string_view name, std::u32string_view monthText);
 
+  // Counts `comments` comments of name at once, in its own slot or a new one, monthText becoming
+  // its last month: how the counts of several spellings are merged into one row. Throws as
+  // RecordComment does, and std::invalid_argument for a number of comments below 1.
+  void AddComments(std::u32string_view name, std::int32_t comments, std::u32string_view monthText);
+
   std::int32_t HighestIndex() const { return static_cast<std::int32_t>(slots_.size()) - 1; }
   std::int32_t EntryCount() const { return entryCount_; }
   // REQUIRES: 0 <= index <= HighestIndex().
   CommenterRecord Slot(std::int32_t index) const;
+  // When a used slot was last counted: a slot counted later has a larger number.
+  // REQUIRES: 0 <= index < EntryCount().
+  std::int32_t LastCountOrder(std::int32_t index) const { return slots_.at(index).month; }
 
  private:
   // A name in the character store: its length, then its characters.
@@ -92,10 +100,10 @@ class CommenterTable {
   std::size_t Probe(std::basic_string_view<Char> name, std::uint32_t hash) const;
   // Doubles the index and enters every used slot again.
   void GrowIndex();
-  // Counts one comment of name, whose hash is given, after the checks of RecordComment.
+  // Counts comments of name, whose hash is given, after the checks of RecordComment.
   template <typename Char>
   void Count(std::basic_string_view<Char> name, std::uint32_t hash, std::u32string_view monthText,
-             const std::int32_t* expectedSlot);
+             const std::int32_t* expectedSlot, std::int32_t comments = 1);
   // The index in months_ of monthText, added when it is not the last one there.
   std::int32_t MonthIndex(std::u32string_view monthText);
 

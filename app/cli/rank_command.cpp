@@ -9,6 +9,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "aliases/merge_aliases.h"
+#include "aliases/suggest_aliases.h"
 #include "app/actions/get_comments.h"
 #include "app/cli/console_window.h"
 #include "app/cli/ranking_report.h"
@@ -92,6 +94,40 @@ Text Joined(const std::vector<Text>& months) {
   return list;
 }
 
+// The alias file asked for, or no groups. Throws AliasFileError and std::runtime_error.
+AliasSet ReadAliases(const RankOptions& options) {
+  return options.aliases ? AliasSet::ReadFile(*options.aliases) : AliasSet();
+}
+
+// The comment before a suggested group that takes in groups of the file.
+Text ReplacesText(const std::vector<int>& lines) {
+  Text numbers;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    numbers += (i > 0 ? U", " : U"") + DecimalText(lines[i]);
+  }
+  return lines.size() == 1 ? Tr("replaces line %s", {numbers}) : Tr("replaces lines %s", {numbers});
+}
+
+// Writes the ranking, its names merged by the alias file, or the suggested groups.
+void WriteRun(const CommenterTable& table,
+              const std::vector<std::vector<std::int32_t>>& countsByMonth, const AliasSet& aliases,
+              const RankOptions& options, const ReportWriter& write) {
+  if (options.suggestAliases) {
+    write(AliasSuggestionLines(
+        SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding()), ReplacesText));
+    return;
+  }
+  if (aliases.empty()) {
+    WriteReport(table, countsByMonth, options, write);
+    return;
+  }
+  const MergedTally merged = MergeAliases(table, aliases);
+  // A name left out takes its whole group with it.
+  RankOptions report = options;
+  for (Text& name : report.excluded) name = aliases.ShownNameOf(name);
+  WriteReport(merged.table, MergeMonthCounts(countsByMonth, merged), report, write);
+}
+
 }  // namespace
 
 int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding, TextOutput& out,
@@ -116,6 +152,13 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   }
 
   ConsoleWindow window(errors);
+  AliasSet aliases;
+  try {
+    aliases = ReadAliases(options);
+  } catch (const std::exception& error) {
+    window.WriteErrorLine(FromUtf8(Utf8Path(*options.aliases)) + U": " + FromUtf8(error.what()));
+    return 2;
+  }
   const auto fileName = [&] { return FromUtf8(Utf8Path(*options.output)); };
 
   // The output is opened first, so that a file that cannot be written is found before any fetch.
@@ -172,7 +215,7 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
                                                              : options.encoding);
     try {
       // Each piece is encoded as it goes; the file takes the place of the old one only once whole.
-      WriteReport(table, countsByMonth, options, [&](const Text& piece) {
+      WriteRun(table, countsByMonth, aliases, options, [&](const Text& piece) {
         stopWhenAsked();
         if (file) {
           file->Write(encoder.Encode(piece));

@@ -31,7 +31,13 @@ std::vector<OptionHelp> OptionHelps() {
       {"--encoding ENCODING", Tr("utf-8, cp932, euc-jp or locale (default): the character set\n"
                                  "of text, csv and tsv; json is always UTF-8")},
       {"--by-month", Tr("add a count for each month of the range")},
-      {"--exclude NAME", Tr("leave out a name; may be repeated")},
+      {"--exclude NAME", Tr("leave out a name, and the whole group of its aliases; may be\n"
+                            "repeated")},
+      {"--aliases FILE", Tr("merge the names of each line of FILE into one, the first shown\n"
+                            "(UTF-8, one person a line: ken = Ken, KEN; # starts a comment)")},
+      {"--suggest-aliases", Tr("list the names that are likely one person (equal in NFKC, in\n"
+                               "lower case and without the spaces at their ends), as lines for\n"
+                               "the alias file, instead of the ranking")},
       {"--output FILE",
        Tr("write to FILE instead of standard output; FILE is replaced whole,\n"
           "and only when every month was fetched; a device, a FIFO or one of\n"
@@ -73,9 +79,8 @@ Text RankUsage() {
          Tr("Exit status: 0 every month fetched; 1 some month failed (each is named with its cause "
             "on\nstandard error, standard output still gets the ranking of the months that came, "
             "and FILE is\nleft as it was unless --partial) or the output cannot be written; 2 bad "
-            "arguments;\n128 + N when stopped by signal N (SIGINT, SIGTERM, SIGHUP), FILE then "
-            "left "
-            "as it was.\n");
+            "arguments\nor an alias file that cannot be read; 128 + N when stopped by signal N "
+            "(SIGINT,\nSIGTERM, SIGHUP), FILE then left as it was.\n");
 }
 
 namespace {
@@ -168,6 +173,7 @@ Text DecodeArgument(std::string_view bytes, ArgumentEncoding encoding) {
 RankOptions ParseRankOptions(const std::vector<std::string>& arguments, ArgumentEncoding encoding) {
   RankOptions options;
   std::optional<std::string> month, from, to;
+  bool formatGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
     std::optional<std::string> inlineValue;
@@ -196,6 +202,7 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
       options.mode = RankingMode::FirstCommentRanking;
     } else if (name == "--format") {
       options.format = ReadFormat(value());
+      formatGiven = true;
     } else if (name == "--encoding") {
       options.encoding = ReadEncoding(value());
     } else if (name == "--by-month") {
@@ -203,6 +210,12 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
       options.byMonth = true;
     } else if (name == "--exclude") {
       options.excluded.push_back(DecodeArgument(value(), encoding));
+    } else if (name == "--aliases") {
+      options.aliases = PathOf(value(), encoding);
+      if (options.aliases->empty()) throw UsageError(Tr("--aliases needs a file name"));
+    } else if (name == "--suggest-aliases") {
+      flag();
+      options.suggestAliases = true;
     } else if (name == "--output") {
       options.output = PathOf(value(), encoding);
       if (options.output->empty()) throw UsageError(Tr("--output needs a file name"));
@@ -229,6 +242,11 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
 
   if (options.cgiAddress.empty()) throw UsageError(Tr("--url is required"));
   CheckCgiAddress(options.cgiAddress);
+  if (options.suggestAliases && (formatGiven || options.byMonth)) {
+    throw UsageError(
+        Tr("--suggest-aliases writes lines of the alias file: it takes no --format "
+           "or --by-month"));
+  }
   if (month && (from || to)) {
     throw UsageError(Tr("--month cannot be combined with --from or --to"));
   }

@@ -26,6 +26,11 @@ struct RankOptions {
   OutputEncoding encoding = OutputEncoding::Locale;
   bool byMonth = false;
   std::vector<Text> excluded;
+  // The alias file whose groups are merged into one row each.
+  std::optional<std::filesystem::path> aliases;
+  // List the groups of names that are likely one person, as alias-file lines, instead of the
+  // ranking.
+  bool suggestAliases = false;
   std::optional<std::filesystem::path> output;
   // Write the output file even when some month failed.
   bool partial = false;

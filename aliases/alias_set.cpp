@@ -1,0 +1,175 @@
+#include "aliases/alias_set.h"
+
+#include "common/translation.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace zumie {
+namespace {
+
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
+
+std::u32string_view Trimmed(std::u32string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+Text Reason(AliasFileError::Kind kind, const Text& name, int otherLine) {
+  switch (kind) {
+    case AliasFileError::Kind::NoEquals:
+      return Tr("no \"=\" after the name shown");
+    case AliasFileError::Kind::EmptyName:
+      return Tr("an empty name");
+    case AliasFileError::Kind::NameInTwoGroups:
+      return Tr("\"%s\" is already in the group of line %s", {name, DecimalText(otherLine)});
+    case AliasFileError::Kind::BadQuotes:
+      return Tr("a quotation mark that is not closed, or text after one");
+    case AliasFileError::Kind::NotUtf8:
+      break;
+  }
+  return Tr("not UTF-8 text");
+}
+
+// Reads the names of one line, each ended by one of the delimiters or the line's end.
+class LineReader {
+ public:
+  LineReader(std::u32string_view line, int number) : line_(line), number_(number) {}
+
+  // The next name up to `delimiter`, and whether the delimiter ended it (not the line's end).
+  std::pair<Text, bool> Name(char32_t delimiter) {
+    while (at_ < line_.size() && IsSpace(line_[at_])) ++at_;
+    Text name;
+    if (at_ < line_.size() && line_[at_] == U'"') {
+      for (++at_;; ++at_) {
+        if (at_ == line_.size()) Fail(AliasFileError::Kind::BadQuotes);
+        if (line_[at_] == U'"') {
+          if (at_ + 1 < line_.size() && line_[at_ + 1] == U'"') {
+            name += U'"';
+            ++at_;
+            continue;
+          }
+          ++at_;
+          break;
+        }
+        name += line_[at_];
+      }
+      while (at_ < line_.size() && IsSpace(line_[at_])) ++at_;
+      if (at_ < line_.size() && line_[at_] != delimiter) Fail(AliasFileError::Kind::BadQuotes);
+    } else {
+      const std::size_t end = std::min(line_.find(delimiter, at_), line_.size());
+      const std::u32string_view unquoted = Trimmed(line_.substr(at_, end - at_));
+      name.assign(unquoted.begin(), unquoted.end());
+      at_ = end;
+    }
+    if (name.empty()) Fail(AliasFileError::Kind::EmptyName);
+    const bool delimited = at_ < line_.size();
+    if (delimited) ++at_;
+    return {name, delimited};
+  }
+
+  [[noreturn]] void Fail(AliasFileError::Kind kind) const {
+    throw AliasFileError(kind, number_, Text(line_));
+  }
+
+ private:
+  std::u32string_view line_;
+  int number_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+AliasFileError::AliasFileError(Kind kind, int line, Text lineText, Text name, int otherLine)
+    : std::runtime_error(ToUtf8(
+          Tr("line %s: %s: %s", {DecimalText(line), Reason(kind, name, otherLine), lineText}))),
+      kind_(kind),
+      line_(line),
+      lineText_(std::move(lineText)),
+      name_(std::move(name)),
+      otherLine_(otherLine) {}
+
+AliasSet AliasSet::Read(std::string_view fileText) {
+  if (fileText.starts_with("\xEF\xBB\xBF")) fileText.remove_prefix(3);
+  AliasSet set;
+  int number = 0;
+  while (!fileText.empty()) {
+    ++number;
+    const std::size_t end = std::min(fileText.find('\n'), fileText.size());
+    std::string_view bytes = fileText.substr(0, end);
+    fileText.remove_prefix(std::min(end + 1, fileText.size()));
+    if (bytes.ends_with('\r')) bytes.remove_suffix(1);
+
+    const Text line = FromUtf8(bytes);
+    if (ToUtf8(line) != bytes) throw AliasFileError(AliasFileError::Kind::NotUtf8, number, line);
+    const std::u32string_view content = Trimmed(line);
+    if (content.empty() || content.front() == U'#') continue;
+
+    LineReader reader(line, number);
+    AliasGroup group{{}, number};
+    auto [shown, delimited] = reader.Name(U'=');
+    if (!delimited) reader.Fail(AliasFileError::Kind::NoEquals);
+    group.names.push_back(std::move(shown));
+    for (bool more = true; more;) {
+      auto [name, comma] = reader.Name(U',');
+      more = comma;
+      // A name given twice on its own line is harmless.
+      if (std::find(group.names.begin(), group.names.end(), name) == group.names.end()) {
+        group.names.push_back(std::move(name));
+      }
+    }
+    for (const Text& name : group.names) {
+      if (const AliasGroup* other = set.GroupOf(name)) {
+        throw AliasFileError(AliasFileError::Kind::NameInTwoGroups, number, line, name,
+                             other->line);
+      }
+    }
+    for (const Text& name : group.names) set.groupOf_.emplace(name, set.groups_.size());
+    set.groups_.push_back(std::move(group));
+  }
+  return set;
+}
+
+AliasSet AliasSet::ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error(ToUtf8(Tr("cannot open the file")));
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  if (file.bad()) throw std::runtime_error(ToUtf8(Tr("cannot read the file")));
+  return Read(bytes.str());
+}
+
+const AliasGroup* AliasSet::GroupOf(std::u32string_view name) const {
+  const auto found = groupOf_.find(name);
+  return found == groupOf_.end() ? nullptr : &groups_[found->second];
+}
+
+std::u32string_view AliasSet::ShownNameOf(std::u32string_view name) const {
+  const AliasGroup* group = GroupOf(name);
+  return group ? std::u32string_view(group->names.front()) : name;
+}
+
+Text AliasFileName(std::u32string_view name) {
+  const bool quoted = name.empty() || IsSpace(name.front()) || IsSpace(name.back()) ||
+                      name.front() == U'#' || name.find_first_of(U"=,\"") != name.npos;
+  if (!quoted) return Text(name);
+  Text written = U"\"";
+  for (char32_t c : name) {
+    if (c == U'"') written += U'"';
+    written += c;
+  }
+  return written + U"\"";
+}
+
+Text AliasFileLine(const std::vector<Text>& names) {
+  Text line;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    line += i == 0 ? U"" : (i == 1 ? U" = " : U", ");
+    line += AliasFileName(names[i]);
+  }
+  return line;
+}
+
+}  // namespace zumie
