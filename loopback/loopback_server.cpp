@@ -58,6 +58,10 @@ struct Status {
 struct Redirect {
   std::string location;
 };
+struct Authorized {
+  std::string authorization;
+  std::string body;
+};
 struct Body {
   std::string bytes;
 };
@@ -131,7 +135,7 @@ bool IsPlainFileName(const std::string& name) {
 }
 
 struct Route {
-  std::variant<Status, Redirect, Body, Raw, CutOff, Stalled, GzipBomb, Trickle> answer;
+  std::variant<Status, Redirect, Authorized, Body, Raw, CutOff, Stalled, GzipBomb, Trickle> answer;
 };
 
 }  // namespace
@@ -234,6 +238,14 @@ void LoopbackServer::Impl::Answer(const httplib::Request& request, httplib::Resp
               "<html><body>status " + std::to_string(answer.code) + "</body></html>", kHtml);
         } else if constexpr (std::is_same_v<T, Redirect>) {
           response.set_redirect(answer.location);
+        } else if constexpr (std::is_same_v<T, Authorized>) {
+          if (request.get_header_value("Authorization") == answer.authorization) {
+            SendPage(response, answer.body);
+          } else {
+            response.status = 401;
+            response.set_header("WWW-Authenticate", "Basic realm=\"diary\"");
+            response.set_content("<html><body>status 401</body></html>", kHtml);
+          }
         } else if constexpr (std::is_same_v<T, Body>) {
           SendPage(response, answer.bytes);
         } else if constexpr (std::is_same_v<T, Raw>) {
@@ -324,6 +336,11 @@ void LoopbackServer::RespondStatus(const std::string& path, int status, std::str
 
 void LoopbackServer::RespondRedirect(const std::string& path, const std::string& location) {
   impl_->SetRoute(path, {Redirect{location}});
+}
+
+void LoopbackServer::RespondAuthorized(const std::string& path, std::string authorization,
+                                       std::string body) {
+  impl_->SetRoute(path, {Authorized{std::move(authorization), std::move(body)}});
 }
 
 void LoopbackServer::RespondBody(const std::string& path, std::string body) {

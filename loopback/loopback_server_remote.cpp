@@ -81,6 +81,11 @@ void LoopbackServer::RespondStatus(const std::string& path, int status, std::str
   impl_->Call(control::kStatus, {path, std::to_string(status), std::move(headers)});
 }
 
+void LoopbackServer::RespondAuthorized(const std::string& path, std::string authorization,
+                                       std::string body) {
+  impl_->Call(control::kAuthorized, {path, std::move(authorization), std::move(body)});
+}
+
 void LoopbackServer::RespondRedirect(const std::string& path, const std::string& location) {
   impl_->Call(control::kRedirect, {path, location});
 }

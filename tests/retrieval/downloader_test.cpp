@@ -90,6 +90,33 @@ TEST_F(DownloaderTest, ReportsTheWaitABusyServerAsksFor) {
   EXPECT_EQ(downloader_.Download(server_.PageAddress(kPage), sink_).retryAfter, std::nullopt);
 }
 
+// The user and password of the address go as Basic authentication to its own host, decoded from
+// the address's percent escapes, and never to another host that a redirect leads to.
+TEST_F(DownloaderTest, SendsTheAddressesPasswordToItsOwnHostOnly) {
+  const std::string path = LoopbackServer::PagePath(kPage);
+  // "bob:s3cr3t" in Base64.
+  server_.RespondAuthorized(path, "Basic Ym9iOnMzY3IzdA==", "page");
+  const auto withUser = [](const std::string& address, const std::string& userInformation) {
+    return "http://" + userInformation + "@" + address.substr(std::string("http://").size());
+  };
+  const std::string own = server_.PageAddress(kPage);
+
+  EXPECT_TRUE(downloader_.Download(withUser(own, "bob:s3cr3t"), sink_).succeeded);
+  EXPECT_EQ(sink_.body, "page");
+  RecordingSink escaped;
+  EXPECT_TRUE(downloader_.Download(withUser(own, "bob:s%33cr3t"), escaped).succeeded);
+  EXPECT_EQ(downloader_.Download(withUser(own, "bob:wrong"), sink_).cause, "HTTP 401");
+  EXPECT_EQ(downloader_.Download(own, sink_).cause, "HTTP 401");
+
+  LoopbackServer other;
+  other.RespondAuthorized(path, "Basic Ym9iOnMzY3IzdA==", "page");
+  server_.RespondRedirect(LoopbackServer::PagePath("moved.html"), other.PageAddress(kPage));
+  const DownloadResult redirected =
+      downloader_.Download(withUser(server_.PageAddress("moved.html"), "bob:s3cr3t"), sink_);
+  EXPECT_EQ(redirected.cause, "HTTP 401");
+  EXPECT_EQ(other.RequestCount(path), 1);
+}
+
 TEST_F(DownloaderTest, AnAskedForStopEndsTheTransferAtOnce) {
   server_.RespondTrickle(LoopbackServer::PagePath(kPage), testing::kTrickleBytesPerSecond);
   int asked = 0;
