@@ -47,6 +47,11 @@ std::vector<OptionHelp> OptionHelps() {
       {"--timeout SECONDS", Tr("give up a request after SECONDS (default 300)")},
       {"--pause MS", Tr("wait MS milliseconds between two months (default 100, 0 to 60000);\n"
                         "a range holds at most 1200 months")},
+      {"--ambiguous-wide", Tr("in the text table, count characters of ambiguous width (%s)\n"
+                              "as two columns, as a Japanese terminal shows them; the default\n"
+                              "under a Japanese locale",
+                              {U"①, ○, ※"})},
+      {"--ambiguous-narrow", Tr("count them as one column; the default under other locales")},
       {"--help", Tr("show this text")},
       {"--version", Tr("show the program's version")},
   };
@@ -228,6 +233,10 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
       options.timeoutSeconds = ReadCount(name, value(), 86400);
     } else if (name == "--pause") {
       options.pauseMs = ReadCount(name, value(), 60000, 0);
+    } else if (name == "--ambiguous-wide" || name == "--ambiguous-narrow") {
+      flag();
+      options.ambiguousWidth =
+          name == "--ambiguous-wide" ? AmbiguousWidth::Wide : AmbiguousWidth::Narrow;
     } else if (name == "--help" || name == "-h") {
       flag();
       options.help = true;

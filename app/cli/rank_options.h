@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/display_width.h"
 #include "common/ranking_mode.h"
 #include "common/text.h"
 #include "common/text_encoder.h"
@@ -39,6 +40,8 @@ struct RankOptions {
   int timeoutSeconds = 300;
   // The wait between two months of a range, in milliseconds.
   int pauseMs = 100;
+  // How the text table counts characters of ambiguous width; unset: as the locale shows them.
+  std::optional<AmbiguousWidth> ambiguousWidth;
   bool help = false;
   bool version = false;
 };
