@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -13,7 +14,7 @@
 #include "aliases/suggest_aliases.h"
 #include "app/actions/get_comments.h"
 #include "app/cli/console_window.h"
-#include "app/cli/ranking_report.h"
+#include "app/cli/locale_width.h"
 #include "common/address_text.h"
 #include "common/interrupt_signals.h"
 #include "common/path_text.h"
@@ -21,6 +22,10 @@
 #include "common/text_encoder.h"
 #include "common/translation.h"
 #include "export/output_file.h"
+#include "report/chart_layout.h"
+#include "report/chart_svg.h"
+#include "report/ranking_report.h"
+#include "report/report_writer.h"
 #include "retrieval/http_downloader.h"
 
 namespace zumie {
@@ -85,6 +90,52 @@ int StoppedBy(int signal, ConsoleWindow& window) {
   return kSignalStatusBase + signal;
 }
 
+// The chart shows the first 20 ranks unless --top says otherwise.
+constexpr int kChartRanks = 20;
+
+// Whether the encoding holds a character, asked once for each character.
+class EncodingHolds {
+ public:
+  explicit EncodingHolds(OutputEncoding encoding) : encoder_(encoding) {}
+  bool operator()(char32_t c) {
+    const auto known = held_.find(c);
+    if (known != held_.end()) return known->second;
+    const bool held = encoder_.CanEncode(c);
+    held_.emplace(c, held);
+    return held;
+  }
+
+ private:
+  TextEncoder encoder_;
+  std::map<char32_t, bool> held_;
+};
+
+// The encoding of the report's bytes: JSON is UTF-8, as RFC 8259 requires, and so is a standalone
+// page in a file, which says so in its head; every other goes as --encoding says.
+OutputEncoding EncodingFor(const RankOptions& options) {
+  const bool utf8File =
+      options.format == ReportFormat::Html && options.standalone && options.output;
+  return options.format == ReportFormat::Json || utf8File ? OutputEncoding::Utf8 : options.encoding;
+}
+
+// How the report's texts become bytes: an html fragment holds what its encoding can, every other
+// character a numeric reference; a standalone page on a stream, whose head says UTF-8, holds only
+// ASCII, which is UTF-8 too.
+WriterSettings WriterSettingsFor(const RankOptions& options) {
+  WriterSettings settings;
+  settings.standalone = options.standalone;
+  settings.ambiguousWidth = options.ambiguousWidth.value_or(AmbiguousWidth::Narrow);
+  if (options.format != ReportFormat::Html) return settings;
+  if (!options.standalone) {
+    settings.holds = [held = std::make_shared<EncodingHolds>(EncodingFor(options))](char32_t c) {
+      return (*held)(c);
+    };
+  } else if (!options.output) {
+    settings.holds = [](char32_t c) { return c < 0x80; };
+  }
+  return settings;
+}
+
 // How many of the ranking's names the encoder cannot write whole.
 std::int32_t NamesNotWritable(const CommenterTable& table, const std::vector<Text>& excluded,
                               const TextEncoder& encoder) {
@@ -119,24 +170,37 @@ Text ReplacesText(const std::vector<int>& lines) {
   return lines.size() == 1 ? Tr("replaces line %s", {numbers}) : Tr("replaces lines %s", {numbers});
 }
 
-// Writes the ranking, its names merged by the alias file, or the suggested groups.
-void WriteRun(const CommenterTable& table, const MonthCounts& countsByMonth,
-              const AliasSet& aliases, const RankOptions& options, const ReportWriter& write) {
-  if (options.suggestAliases) {
-    write(AliasSuggestionLines(
-        SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding()), ReplacesText));
-    return;
+// The ranking that every format and the chart show, made from the tallies: with an alias file,
+// each group is one row, in the months asked for and in the earlier period alike. The report
+// reads its names from the tables it is made of, so it keeps them. Throws std::overflow_error.
+class ShownRanking {
+ public:
+  ShownRanking(const CommenterTable& table, const MonthCounts& countsByMonth,
+               const CommenterTable& earlier, const AliasSet& aliases, const RankOptions& options) {
+    ReportSettings settings;
+    settings.months = options.months;
+    settings.mode = options.mode;
+    settings.byMonth = options.byMonth;
+    settings.excluded = options.excluded;
+    settings.top = options.top;
+    const bool compare = !options.earlierMonths.empty();
+    if (aliases.empty()) {
+      report_ = BuildRankingReport(table, countsByMonth, settings, compare ? &earlier : nullptr);
+      return;
+    }
+    // A name left out takes its whole group with it.
+    for (Text& name : settings.excluded) name = aliases.ShownNameOf(name);
+    merged_ = MergeAliases(table, aliases);
+    mergedEarlier_ = MergeAliases(earlier, aliases);
+    report_ = BuildRankingReport(merged_->table, MergeMonthCounts(countsByMonth, *merged_),
+                                 settings, compare ? &mergedEarlier_->table : nullptr);
   }
-  if (aliases.empty()) {
-    WriteReport(table, countsByMonth, options, write);
-    return;
-  }
-  const MergedTally merged = MergeAliases(table, aliases);
-  // A name left out takes its whole group with it.
-  RankOptions report = options;
-  for (Text& name : report.excluded) name = aliases.ShownNameOf(name);
-  WriteReport(merged.table, MergeMonthCounts(countsByMonth, merged), report, write);
-}
+  const RankingReport& Report() const { return report_; }
+
+ private:
+  std::optional<MergedTally> merged_, mergedEarlier_;
+  RankingReport report_;
+};
 
 }  // namespace
 
@@ -170,36 +234,39 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
     window.WriteErrorLine(FromUtf8(Utf8Path(*options.aliases)) + U": " + FromUtf8(error.what()));
     return 2;
   }
-  const auto fileName = [&] { return FromUtf8(Utf8Path(*options.output)); };
+  const auto nameOf = [](const std::filesystem::path& path) { return FromUtf8(Utf8Path(path)); };
 
-  // The output is opened first, so that a file that cannot be written is found before any fetch.
+  // The output files are opened first, so that one that cannot be written is found before any
+  // fetch.
   ReplacingFileOpener opener;
-  std::unique_ptr<OutputFile> file;
-  if (options.output) {
+  const auto open = [&](const std::optional<std::filesystem::path>& path,
+                        std::unique_ptr<OutputFile>& file) {
+    if (!path) return true;
     try {
-      file = opener.Open(*options.output);
+      file = opener.Open(*path);
+      return true;
     } catch (const std::exception& error) {
-      window.WriteErrorLine(Tr("cannot write %s: %s", {fileName(), FromUtf8(error.what())}));
-      return 1;
+      window.WriteErrorLine(Tr("cannot write %s: %s", {nameOf(*path), FromUtf8(error.what())}));
+      return false;
     }
-  }
+  };
+  std::unique_ptr<OutputFile> file, chartFile;
+  if (!open(options.output, file) || !open(options.chart, chartFile)) return 1;
 
-  CommenterTable table;
   HttpDownloader downloader(LimitsOf(options), [] { return CaughtInterruptSignal() != 0; });
   FetchServices retrieval{downloader};
-  ActionContext context{window, clock, table, retrieval};
   window.SetTextBox(TextBox::Text1, FromUtf8(options.cgiAddress));
   window.SetRankingMode(options.mode);
 
-  // Kept only for --by-month: a long range of many names would cost months × names otherwise.
-  MonthCounts countsByMonth;
+  // Fetches and tallies months into a table; gives what each month added to each slot, kept
+  // only for --by-month: a long range of many names would cost months × names otherwise.
   std::vector<Text> failedMonths;
-  try {
-    for (const Text& month : options.months) {
+  const auto tally = [&](const std::vector<Text>& months, CommenterTable& table) {
+    ActionContext context{window, clock, table, retrieval};
+    MonthCounts countsByMonth;
+    for (const Text& month : months) {
       // A pause between months, as the window makes, so that a range does not flood the server.
-      if (&month != &options.months.front() && options.pauseMs > 0) {
-        Pause(options.pauseMs, clock, window);
-      }
+      if (&month != &months.front() && options.pauseMs > 0) Pause(options.pauseMs, clock, window);
       const std::vector<std::int32_t> before =
           options.byMonth ? MonthCounts::CountsOf(table) : std::vector<std::int32_t>();
       window.WriteMonthText(month);
@@ -215,55 +282,85 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
       if (options.byMonth) countsByMonth.AddMonth(before, MonthCounts::CountsOf(table));
       window.ProcessPendingEvents();
     }
+    return countsByMonth;
+  };
+  CommenterTable table, earlierTable;
+  MonthCounts countsByMonth;
+  try {
+    // The earlier period first, so that the months go oldest first.
+    tally(options.earlierMonths, earlierTable);
+    countsByMonth = tally(options.months, table);
   } catch (const ShutdownRequested&) {
     // The fetch under way was abandoned.
     return StoppedBy(CaughtInterruptSignal(), window);
   }
 
-  // A file is written only when every month came, or when asked to all the same.
-  const bool writeFile = file && (failedMonths.empty() || options.partial);
-  if (writeFile || !file) {
+  // Files are written only when every month came, or when asked to all the same.
+  const bool writeFiles = failedMonths.empty() || options.partial;
+  std::optional<ShownRanking> shown;
+  if (writeFiles || !file) {
     // A signal while the report is written stops it there: the temporary file goes and the old
     // output stays.
     const auto stopWhenAsked = [] {
       if (CaughtInterruptSignal() != 0) throw ShutdownRequested{};
     };
-    // JSON is UTF-8 whatever is asked, as RFC 8259 requires.
-    TextEncoder encoder(options.format == ReportFormat::Json ? OutputEncoding::Utf8
-                                                             : options.encoding);
+    TextEncoder encoder(EncodingFor(options));
+    // Each piece is encoded as it goes; the file takes the place of the old one only once whole.
+    const ReportWriter write = [&](const Text& piece) {
+      stopWhenAsked();
+      if (file) {
+        file->Write(encoder.Encode(piece));
+      } else if (!out.Write(piece, encoder)) {
+        throw std::runtime_error(ToUtf8(Tr("the stream refused the bytes")));
+      }
+    };
     try {
-      // Each piece is encoded as it goes; the file takes the place of the old one only once whole.
-      WriteRun(table, countsByMonth, aliases, options, [&](const Text& piece) {
-        stopWhenAsked();
-        if (file) {
-          file->Write(encoder.Encode(piece));
-        } else if (!out.Write(piece, encoder)) {
-          throw std::runtime_error(ToUtf8(Tr("the stream refused the bytes")));
-        }
-      });
+      if (options.suggestAliases) {
+        write(AliasSuggestionLines(
+            SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding()),
+            ReplacesText));
+      } else {
+        shown.emplace(table, countsByMonth, earlierTable, aliases, options);
+        WriteReport(shown->Report(), options.format, WriterSettingsFor(options), write);
+      }
       stopWhenAsked();
       if (file) file->Commit();
     } catch (const ShutdownRequested&) {
       file.reset();
+      chartFile.reset();
       return StoppedBy(CaughtInterruptSignal(), window);
     } catch (const std::exception& error) {
-      const Text target = file ? fileName() : Tr("standard output");
+      const Text target = file ? nameOf(*options.output) : Tr("standard output");
       window.WriteErrorLine(Tr("cannot write %s: %s", {target, FromUtf8(error.what())}));
       return 1;
     }
-    if (encoder.Replaced() > 0) {
+    const std::int32_t unwritable =
+        encoder.Replaced() > 0 ? NamesNotWritable(table, options.excluded, encoder) : 0;
+    if (unwritable > 0) {
       window.WriteErrorLine(
           Tr("%s names hold characters that --encoding %s cannot write; each shows as \"?\". "
              "--encoding utf-8 writes every name",
-             {DecimalText(NamesNotWritable(table, options.excluded, encoder)),
-              FromUtf8(EncodingName(encoder.Encoding()))}));
+             {DecimalText(unwritable), FromUtf8(EncodingName(encoder.Encoding()))}));
+    }
+  }
+  if (chartFile && writeFiles && shown) {
+    try {
+      const ChartLayout chart = LayOutChart(shown->Report(), options.top.value_or(kChartRanks));
+      chartFile->Write(ToUtf8(ChartSvg(chart)));
+      chartFile->Commit();
+    } catch (const std::exception& error) {
+      window.WriteErrorLine(
+          Tr("cannot write %s: %s", {nameOf(*options.chart), FromUtf8(error.what())}));
+      return 1;
     }
   }
   if (!failedMonths.empty()) {
     window.WriteErrorLine(Tr("could not fetch %s", {Joined(failedMonths)}));
-    if (file && !writeFile) {
-      window.WriteErrorLine(
-          Tr("%s is left as it was (--partial writes it all the same)", {fileName()}));
+    for (const auto& path : {options.output, options.chart}) {
+      if (path && !writeFiles) {
+        window.WriteErrorLine(
+            Tr("%s is left as it was (--partial writes it all the same)", {nameOf(*path)}));
+      }
     }
     return 1;
   }
