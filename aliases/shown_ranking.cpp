@@ -1,0 +1,19 @@
+#include "aliases/shown_ranking.h"
+
+namespace zumie {
+
+void ShownRanking::UseAliases(AliasSet aliases) {
+  aliases_ = std::move(aliases);
+  Update();
+}
+
+const CommenterTable& ShownRanking::Update() {
+  if (aliases_.empty()) {
+    merged_.reset();
+  } else {
+    merged_.emplace(MergeAliases(counted_, aliases_));
+  }
+  return Table();
+}
+
+}  // namespace zumie
