@@ -26,7 +26,8 @@ class BytesDownloader final : public Downloader {
  public:
   explicit BytesDownloader(std::string_view bytes) : bytes_(bytes) {}
   DownloadResult Download(const std::string&, BodySink& sink) override {
-    sink.Start("text/html");
+    // Declared, so that the bytes are read as EUC-JP whatever else they might pass for.
+    sink.Start("text/html; charset=EUC-JP");
     const std::size_t piece = bytes_.empty() ? 1 : 1 + static_cast<unsigned char>(bytes_[0]) % 7;
     for (std::size_t at = 0; at < bytes_.size(); at += piece)
       sink.Receive(bytes_.substr(at, piece));

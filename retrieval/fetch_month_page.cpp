@@ -31,6 +31,7 @@ FetchedPage FetchMonthPage(const Text& address, FetchServices& services, StatePa
   fetched.arrived = true;
   fetched.text = std::move(page.text);
   fetched.serverNotFound = page.serverNotFound;
+  fetched.reading = page.reading;
   return fetched;
 }
 

@@ -26,6 +26,8 @@ struct FetchedPage {
   DownloadResult download;
   // Whether the page holds the error text of a server that could not be reached.
   bool serverNotFound = false;
+  // How the page's bytes were read, when it arrived.
+  PageReading reading;
 };
 
 // Downloads a month page straight into its page text (DownloadPage), writes the download's outcome

@@ -7,59 +7,173 @@
 namespace zumie {
 namespace {
 
-// The longest code of EUC-JP: the last bytes received may begin a code that the next ones end.
-constexpr std::size_t kLongestCode = 3;
+// How many first bytes a meta tag is looked for in.
+constexpr std::size_t kMetaPrescanBytes = 1024;
+// How many bytes past the first 1024 an undeclared page is judged on: enough to hold many
+// Japanese characters, little beside the page.
+constexpr std::size_t kSniffBytes = std::size_t{64} << 10;
+constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The next character of a UTF-8 text at p[at], of `left` bytes, by the Encoding Standard's decoder:
+// a maximal part of a sequence that cannot end well is one U+FFFD. Writes one or two UTF-16 units.
+struct Utf8Step {
+  std::size_t operator()(const unsigned char* p, std::size_t left, char16_t* units,
+                         std::size_t& unitCount, bool& invalid) const {
+    const unsigned char b = p[0];
+    invalid = false;
+    unitCount = 1;
+    if (b < 0x80) {
+      units[0] = b;
+      return 1;
+    }
+    std::size_t length = 0;
+    char32_t c = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      length = 2;
+      c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      length = 3;
+      c = b & 0x0F;
+      if (b == 0xE0) low = 0xA0;
+      if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      length = 4;
+      c = b & 0x07;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;
+    }
+    std::size_t used = 1;
+    for (; length != 0 && used < length; ++used) {
+      if (used >= left) break;
+      const unsigned char next = p[used];
+      if (next < (used == 1 ? low : 0x80) || next > (used == 1 ? high : 0xBF)) break;
+      c = c << 6 | (next & 0x3F);
+    }
+    if (length == 0 || used < length) {
+      invalid = true;
+      units[0] = u'\uFFFD';
+      return used;
+    }
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      units[0] = static_cast<char16_t>(0xD800 + (c >> 10));
+      units[1] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+      unitCount = 2;
+    } else {
+      units[0] = static_cast<char16_t>(c);
+    }
+    return length;
+  }
+};
+
+// The next character of a set laid out in code cells, "?" for a byte that starts no code.
+template <char16_t kNoCode>
+struct CellStep {
+  const charset_tables::CodeCells<char16_t>& cells;
+  std::size_t operator()(const unsigned char* p, std::size_t left, char16_t* units,
+                         std::size_t& unitCount, bool& invalid) const {
+    std::size_t length = 1;
+    char16_t c = cells.single[p[0]];
+    if (c == kNoCode) c = charset_tables::CodeAt<char16_t, kNoCode>(cells, p, left, length);
+    invalid = c == kNoCode;
+    units[0] = invalid ? u'?' : c;
+    unitCount = 1;
+    return length;
+  }
+};
 
 }  // namespace
 
-void PageDecoder::Start(std::string_view) {}
+void PageDecoder::Start(std::string_view contentType) {
+  declared_ = CharsetOfContentType(contentType);
+}
 
 void PageDecoder::Receive(std::string_view bytes) {
   bytes_.append(bytes);
-  // A code that may run on past the bytes received waits for the next ones.
-  Decode(bytes_.size() - std::min(bytes_.size(), kLongestCode - 1));
+  if (chosen_ || Choose(false)) Decode(false);
 }
 
 PageText PageDecoder::Finish() {
-  Decode(bytes_.size());
+  if (!chosen_) Choose(true);
+  Decode(true);
   if (lineOpen_) ++page_.lines;
   lineOpen_ = false;
   return std::move(page_);
 }
 
-void PageDecoder::Decode(std::size_t end) {
-  const charset_tables::CodeCells<char16_t>& cells = eucjp_through_cp932::Cells();
+bool PageDecoder::Choose(bool ended) {
+  PageReading& reading = page_.reading;
+  if (bytes_.size() < 3 && !ended) return false;
+  if (std::string_view(bytes_).starts_with(kUtf8ByteOrderMark)) {
+    bytes_.erase(0, 3);
+    reading = {PageCharset::Utf8, CharsetSource::ByteOrderMark, 0};
+  } else if (declared_) {
+    reading = {*declared_, CharsetSource::Header, 0};
+  } else if (bytes_.size() < kMetaPrescanBytes && !ended) {
+    return false;
+  } else if (const auto meta =
+                 CharsetOfMeta(std::string_view(bytes_).substr(0, kMetaPrescanBytes))) {
+    reading = {*meta, CharsetSource::Meta, 0};
+  } else if (bytes_.size() < kMetaPrescanBytes + kSniffBytes && !ended) {
+    return false;
+  } else if (!IsValidEucJp(bytes_, ended) && IsValidUtf8(bytes_, ended)) {
+    reading = {PageCharset::Utf8, CharsetSource::Sniffed, 0};
+  } else {
+    reading = {PageCharset::EucJp, CharsetSource::Default, 0};
+  }
+  chosen_ = true;
+  return true;
+}
+
+void PageDecoder::Decode(bool ended) {
+  switch (page_.reading.charset) {
+    case PageCharset::EucJp:
+      DecodeWith(ended, 3, CellStep<eucjp_through_cp932::kNoCode>{eucjp_through_cp932::Cells()});
+      break;
+    case PageCharset::ShiftJis:
+      DecodeWith(ended, 2, CellStep<u'\uFFFD'>{charset_tables::kCp932.characters});
+      break;
+    case PageCharset::Utf8:
+      DecodeWith(ended, 4, Utf8Step{});
+      break;
+  }
+  FindMarker();
+}
+
+template <typename Step>
+void PageDecoder::DecodeWith(bool ended, std::size_t longestCode, Step step) {
+  // Until the body ends, a code that may run on past the bytes received waits for the next ones.
+  const std::size_t end =
+      ended ? bytes_.size() : bytes_.size() - std::min(bytes_.size(), longestCode - 1);
   const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
   std::u16string& text = page_.text;
   const std::size_t start = text.size();
-  // No more characters than bytes: room for all, cut to what was written.
+  // No more units than bytes: room for all, cut to what was written.
   text.resize(start + end);
   char16_t* out = text.data() + start;
   std::size_t at = 0;
+  char16_t units[2] = {};
+  std::size_t unitCount = 0;
+  bool invalid = false;
   while (at < end) {
-    std::size_t length = 1;
-    char16_t c = cells.single[p[at]];
-    if (c == eucjp_through_cp932::kNoCode) {
-      c = charset_tables::CodeAt<char16_t, eucjp_through_cp932::kNoCode>(
-          cells, p + at, bytes_.size() - at, length);
-      if (c == eucjp_through_cp932::kNoCode) c = u'?';
-    }
-    at += length;
-    if (c == u'\r') {
+    at += step(p + at, bytes_.size() - at, units, unitCount, invalid);
+    if (invalid) ++page_.reading.invalidSequences;
+    if (units[0] == u'\r') {
       ++page_.lines;
       lineOpen_ = false;
       afterCr_ = true;
       continue;
     }
-    const bool endsCrLf = afterCr_ && c == u'\n';
+    const bool endsCrLf = afterCr_ && units[0] == u'\n';
     afterCr_ = false;
     if (endsCrLf) continue;
-    *out++ = c;
+    for (std::size_t i = 0; i < unitCount; ++i) *out++ = units[i];
     lineOpen_ = true;
   }
   text.resize(static_cast<std::size_t>(out - text.data()));
   bytes_.erase(0, at);
-  FindMarker();
 }
 
 void PageDecoder::FindMarker() {

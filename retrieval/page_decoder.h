@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "retrieval/downloader.h"
+#include "retrieval/page_charset.h"
 
 namespace zumie {
 
@@ -12,22 +14,36 @@ namespace zumie {
 inline constexpr std::u16string_view kServerNotFoundMarker =
     u"サーバーが見つからないか、DNS エラーです。<BR>Internet Explor";
 
+// How the page's bytes were read.
+struct PageReading {
+  PageCharset charset = PageCharset::EucJp;
+  CharsetSource source = CharsetSource::Default;
+  // Byte sequences that were no character of the set: each became "?" (U+FFFD in UTF-8).
+  std::size_t invalidSequences = 0;
+};
+
 // The page as the fetch read it.
 struct PageText {
   // The page's characters by the line rule: lines end at CR LF and at a CR that no LF follows;
   // the line ends are dropped and the lines joined with nothing between them (a lone LF stays).
-  // One char16_t for each character of the page's character set.
+  // In UTF-16: a character beyond the Basic Multilingual Plane, which only a UTF-8 page can hold,
+  // takes two units.
   std::u16string text;
   // How many lines the page has: the last one counts only when it holds anything.
   std::size_t lines = 0;
   // Whether the text holds kServerNotFoundMarker.
   bool serverNotFound = false;
+  PageReading reading;
 };
 
-// The sink a fetch downloads into: decodes the body as it comes, straight to the page text, read
-// as EUC-JP-MS re-encoded as CP932 and read back, in one lookup a character (an invalid byte and
-// a character that CP932 cannot hold each become "?"). It splits the lines and looks for the
-// server-not-found marker on the way, so that the page's bytes are never held whole.
+// The sink a fetch downloads into: decodes the body as it comes, straight to the page text, in
+// the page's own character set, found as a browser finds it: a byte order mark, else the charset
+// of the Content-Type header, else a meta tag in the first 1024 bytes, else EUC-JP, unless the
+// page is not valid EUC-JP but is valid UTF-8. EUC-JP is read as EUC-JP-MS re-encoded as CP932
+// and read back, in one lookup a character, and Shift_JIS as CP932, so that both give the same
+// text of the same characters (a character that CP932 cannot hold becomes "?"). The lines are
+// split and the server-not-found marker looked for on the way, so that the page's bytes are never
+// held whole.
 class PageDecoder final : public BodySink {
  public:
   void Start(std::string_view contentType) override;
@@ -36,12 +52,20 @@ class PageDecoder final : public BodySink {
   PageText Finish();
 
  private:
-  // Decodes bytes_ up to `end`, appending to the text; drops what it decoded.
-  void Decode(std::size_t end);
+  // Chooses the character set once the bytes so far tell it, or the body has ended.
+  bool Choose(bool ended);
+  // Decodes bytes_ up to `end` (the whole of it once the body has ended), appending to the text;
+  // drops what it decoded.
+  void Decode(bool ended);
+  template <typename Step>
+  void DecodeWith(bool ended, std::size_t longestCode, Step step);
   void FindMarker();
 
   PageText page_;
-  // Bytes received and not yet decoded: the start of a code that the last bytes cut off.
+  std::optional<PageCharset> declared_;
+  bool chosen_ = false;
+  // Bytes received and not yet decoded: the start of a code that the last bytes cut off, or the
+  // first bytes while the character set is not yet known.
   std::string bytes_;
   bool afterCr_ = false;
   bool lineOpen_ = false;

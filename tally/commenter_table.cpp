@@ -119,7 +119,25 @@ void CommenterTable::RecordComment(std::u32string_view name, std::int32_t index,
 }
 
 void CommenterTable::CountComment(std::u16string_view name, std::u32string_view monthText) {
-  Count(name, HashName(name), monthText, nullptr);
+  // A character beyond the Basic Multilingual Plane (a UTF-8 page's emoji) comes as two units,
+  // and is kept as the one character it is.
+  const auto isSurrogate = [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; };
+  if (std::none_of(name.begin(), name.end(), isSurrogate)) {
+    Count(name, HashName(name), monthText, nullptr);
+    return;
+  }
+  std::u32string whole;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char16_t unit = name[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 &&
+        name[i + 1] <= 0xDFFF) {
+      whole += static_cast<char32_t>(0x10000 + ((unit - 0xD800) << 10) + (name[++i] - 0xDC00));
+    } else {
+      whole += unit;
+    }
+  }
+  const std::u32string_view wholeView(whole);
+  Count(wholeView, HashName(wholeView), monthText, nullptr);
 }
 
 void CommenterTable::AddComments(std::u32string_view name, std::int32_t comments,

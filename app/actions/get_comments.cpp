@@ -61,6 +61,7 @@ void FetchAndTally(ActionContext& context, MonthOutcome& outcome) {
   } else {
     outcome.kind =
         page->serverNotFound ? MonthOutcome::Kind::ServerNotFound : MonthOutcome::Kind::PageHad;
+    outcome.reading = page->reading;
   }
 }
 

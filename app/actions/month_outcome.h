@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "retrieval/page_decoder.h"
 
 namespace zumie {
 
@@ -26,6 +27,8 @@ struct MonthOutcome {
   std::string cause;
   // The page address of the last try, once one was made.
   Text address;
+  // How the page's bytes were read, when a page came.
+  PageReading reading;
 };
 
 }  // namespace zumie

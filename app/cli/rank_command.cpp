@@ -66,6 +66,33 @@ std::optional<Text> FailureOf(const MonthOutcome& outcome) {
   return Tr("not a month of the form YYYY/MM");
 }
 
+// Where the page's character set came from, in words.
+Text SourceWords(CharsetSource source) {
+  switch (source) {
+    case CharsetSource::ByteOrderMark:
+      return Tr("from its byte order mark");
+    case CharsetSource::Header:
+      return Tr("from the Content-Type header");
+    case CharsetSource::Meta:
+      return Tr("from its meta tag");
+    case CharsetSource::Sniffed:
+      return Tr("sniffed from its bytes");
+    case CharsetSource::Default:
+      break;
+  }
+  return Tr("by default");
+}
+
+// What the page's invalid bytes became, or nothing when it had none. A few bad bytes do not fail
+// the month: the user hears of them with the charset the page was read in.
+std::optional<Text> InvalidBytesNote(const MonthOutcome& outcome) {
+  const PageReading& reading = outcome.reading;
+  if (reading.invalidSequences == 0) return std::nullopt;
+  return Tr("%1$s invalid byte sequences in the page, read as %2$s (%3$s)",
+            {DecimalText(static_cast<long long>(reading.invalidSequences)),
+             FromUtf8(CharsetName(reading.charset)), SourceWords(reading.source)});
+}
+
 // Ends a run stopped by a signal; the output file is left as it was.
 int StoppedBy(int signal, ConsoleWindow& window) {
   window.WriteErrorLine(Tr("stopped by signal %s", {DecimalText(signal)}));
@@ -176,6 +203,9 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
       if (const std::optional<Text> failure = FailureOf(outcome)) {
         window.WriteErrorLine(month + U": " + *failure);
         failedMonths.push_back(month);
+      }
+      if (const std::optional<Text> note = InvalidBytesNote(outcome)) {
+        window.WriteErrorLine(month + U": " + *note);
       }
       countsByMonth.push_back(Added(before, Counts(table)));
       window.ProcessPendingEvents();

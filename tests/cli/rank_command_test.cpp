@@ -221,6 +221,23 @@ TEST_F(RankCommandTest, AlignsEveryLineToTheWidestNameOfTheWholeRanking) {
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), kShortNames + 2);
 }
 
+// A UTF-8 page keeps the names that Shift_JIS could not hold apart; a few bad bytes are told on
+// standard error with the set and its source, and fail nothing.
+TEST_F(RankCommandTest, AUtf8PageKeepsEveryNameAndItsBadBytesAreTold) {
+  const std::string bytes = ToUtf8(U"<h2>2005/12/01</h2>" + Text(kListMarker) +
+                                   U"あ😀 2005/12/01 21:15<BR>やあ<LI>あ😃 2005/12/01 22:00<BR>どうも"
+                                   U"<LI>あ😀 2005/12/02 08:00<BR>") +
+                            "\xFF" + ToUtf8(U"</Font></ul>");
+  server.RespondRaw(LoopbackServer::PagePath("zumie200512.html"),
+                    "Content-Type: text/html; charset=utf-8", bytes);
+  const RankRun run = Rank({"--month", "2005/12", "--format", "csv"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "あ😀,2,2005/12\r\nあ😃,1,2005/12\r\n");
+  EXPECT_THAT(run.errors,
+              HasSubstr("2005/12: 1 invalid byte sequences in the page, read as UTF-8 (from the "
+                        "Content-Type header)"));
+}
+
 TEST_F(RankCommandTest, TheServerNotFoundPageFailsTheMonth) {
   server.RespondBody(
       LoopbackServer::PagePath("zumie200512.html"),
