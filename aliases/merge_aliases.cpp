@@ -1,5 +1,6 @@
 #include "aliases/merge_aliases.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -36,14 +37,24 @@ MergedTally MergeAliases(const CommenterTable& counted, const AliasSet& aliases)
   return merged;
 }
 
-std::vector<std::vector<std::int32_t>> MergeMonthCounts(
-    const std::vector<std::vector<std::int32_t>>& countsByMonth, const MergedTally& merged) {
-  std::vector<std::vector<std::int32_t>> mergedCounts;
-  for (const std::vector<std::int32_t>& counts : countsByMonth) {
-    std::vector<std::int32_t>& month = mergedCounts.emplace_back(merged.table.EntryCount(), 0);
-    for (std::size_t slot = 0; slot < counts.size(); ++slot) {
-      month[merged.mergedSlot[slot]] += counts[slot];
+MonthCounts MergeMonthCounts(const MonthCounts& countsByMonth, const MergedTally& merged) {
+  MonthCounts mergedCounts;
+  for (std::size_t month = 0; month < countsByMonth.MonthCount(); ++month) {
+    std::vector<MonthCounts::Added> added;
+    for (const auto& [slot, count] : countsByMonth.Month(month)) {
+      added.emplace_back(merged.mergedSlot[slot], count);
     }
+    // Spellings of one group fall on one merged slot: sorted, their counts add up.
+    std::sort(added.begin(), added.end());
+    std::vector<MonthCounts::Added> summed;
+    for (const MonthCounts::Added& pair : added) {
+      if (!summed.empty() && summed.back().first == pair.first) {
+        summed.back().second += pair.second;
+      } else {
+        summed.push_back(pair);
+      }
+    }
+    mergedCounts.AddMonth(std::move(summed));
   }
   return mergedCounts;
 }

@@ -5,6 +5,7 @@
 
 #include "aliases/alias_set.h"
 #include "tally/commenter_table.h"
+#include "tally/month_counts.h"
 
 namespace zumie {
 
@@ -21,9 +22,7 @@ struct MergedTally {
 // when a merged count would pass the 32-bit range.
 MergedTally MergeAliases(const CommenterTable& counted, const AliasSet& aliases);
 
-// What each month added to each slot (countsByMonth[month][slot], as the counted table's slots),
-// as the merged table's slots.
-std::vector<std::vector<std::int32_t>> MergeMonthCounts(
-    const std::vector<std::vector<std::int32_t>>& countsByMonth, const MergedTally& merged);
+// What each month added to each slot of the counted table, as the merged table's slots.
+MonthCounts MergeMonthCounts(const MonthCounts& countsByMonth, const MergedTally& merged);
 
 }  // namespace zumie

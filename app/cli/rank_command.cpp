@@ -26,22 +26,6 @@ namespace {
 
 constexpr int kSignalStatusBase = 128;
 
-std::vector<std::int32_t> Counts(const CommenterTable& table) {
-  std::vector<std::int32_t> counts;
-  for (std::int32_t slot = 0; slot < table.EntryCount(); ++slot) {
-    counts.push_back(table.Slot(slot).Count);
-  }
-  return counts;
-}
-
-// What each month added to each slot, from the counts before and after it.
-std::vector<std::int32_t> Added(const std::vector<std::int32_t>& before,
-                                const std::vector<std::int32_t>& after) {
-  std::vector<std::int32_t> added = after;
-  for (std::size_t slot = 0; slot < before.size(); ++slot) added[slot] -= before[slot];
-  return added;
-}
-
 DownloadLimits LimitsOf(const RankOptions& options) {
   DownloadLimits limits;
   limits.maxPageBytes = static_cast<std::uint64_t>(options.maxPageMb) << 20;
@@ -120,9 +104,8 @@ Text ReplacesText(const std::vector<int>& lines) {
 }
 
 // Writes the ranking, its names merged by the alias file, or the suggested groups.
-void WriteRun(const CommenterTable& table,
-              const std::vector<std::vector<std::int32_t>>& countsByMonth, const AliasSet& aliases,
-              const RankOptions& options, const ReportWriter& write) {
+void WriteRun(const CommenterTable& table, const MonthCounts& countsByMonth,
+              const AliasSet& aliases, const RankOptions& options, const ReportWriter& write) {
   if (options.suggestAliases) {
     write(AliasSuggestionLines(
         SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding()), ReplacesText));
@@ -192,11 +175,13 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   window.SetTextBox(TextBox::Text1, FromUtf8(options.cgiAddress));
   window.SetRankingMode(options.mode);
 
-  std::vector<std::vector<std::int32_t>> countsByMonth;
+  // Kept only for --by-month: a long range of many names would cost months × names otherwise.
+  MonthCounts countsByMonth;
   std::vector<Text> failedMonths;
   try {
     for (const Text& month : options.months) {
-      const std::vector<std::int32_t> before = Counts(table);
+      const std::vector<std::int32_t> before =
+          options.byMonth ? MonthCounts::CountsOf(table) : std::vector<std::int32_t>();
       window.WriteMonthText(month);
       const MonthOutcome outcome = GetComments(context);
       window.EndProgressLine();
@@ -207,7 +192,7 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
       if (const std::optional<Text> note = InvalidBytesNote(outcome)) {
         window.WriteErrorLine(month + U": " + *note);
       }
-      countsByMonth.push_back(Added(before, Counts(table)));
+      if (options.byMonth) countsByMonth.AddMonth(before, MonthCounts::CountsOf(table));
       window.ProcessPendingEvents();
     }
   } catch (const ShutdownRequested&) {

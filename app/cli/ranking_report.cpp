@@ -25,11 +25,10 @@ struct RankedSlot {
 // The month counts of the slots, and the table they belong to.
 struct Tally {
   const CommenterTable& table;
-  const std::vector<std::vector<std::int32_t>>& countsByMonth;
+  const MonthCounts& countsByMonth;
 
   std::int32_t AddedIn(std::size_t month, std::int32_t slot) const {
-    const std::vector<std::int32_t>& counts = countsByMonth[month];
-    return static_cast<std::size_t>(slot) < counts.size() ? counts[slot] : 0;
+    return countsByMonth.AddedIn(month, slot);
   }
 };
 
@@ -83,7 +82,7 @@ std::vector<Text> Cells(const RankedSlot& row, const Tally& tally, bool byMonth)
                              DecimalText(row.count),
                              WithoutControlCharacters(Text(record.LastMonth))};
   if (byMonth) {
-    for (std::size_t m = 0; m < tally.countsByMonth.size(); ++m) {
+    for (std::size_t m = 0; m < tally.countsByMonth.MonthCount(); ++m) {
       cells.push_back(DecimalText(tally.AddedIn(m, row.slot)));
     }
   }
@@ -197,7 +196,7 @@ void WriteCsv(const Tally& tally, const RankOptions& options, Pieces& out) {
     Text& piece = out.Piece();
     piece += FormatCsvLine(tally.table, slot);
     if (options.byMonth) {
-      for (std::size_t m = 0; m < tally.countsByMonth.size(); ++m) {
+      for (std::size_t m = 0; m < tally.countsByMonth.MonthCount(); ++m) {
         piece += U',';
         piece += DecimalText(tally.AddedIn(m, slot));
       }
@@ -209,8 +208,7 @@ void WriteCsv(const Tally& tally, const RankOptions& options, Pieces& out) {
 
 }  // namespace
 
-void WriteReport(const CommenterTable& table,
-                 const std::vector<std::vector<std::int32_t>>& countsByMonth,
+void WriteReport(const CommenterTable& table, const MonthCounts& countsByMonth,
                  const RankOptions& options, const ReportWriter& write) {
   const Tally tally{table, countsByMonth};
   Pieces out(write);

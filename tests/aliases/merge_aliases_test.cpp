@@ -48,9 +48,13 @@ TEST(MergeAliasesTest, SumsEachGroupInFirstSeenOrderWithTheLastScansMonth) {
   EXPECT_EQ(merged.mergedSlot, (std::vector<std::int32_t>{0, 1, 2, 1, 0}));
 
   // What each month added, by the counted table's slots, as the merged rows.
-  const std::vector<std::vector<std::int32_t>> byMonth = {{2, 2, 1, 1}, {0, 0, 0, 1, 1}};
-  EXPECT_EQ(MergeMonthCounts(byMonth, merged),
-            (std::vector<std::vector<std::int32_t>>{{2, 3, 1}, {1, 1, 0}}));
+  MonthCounts byMonth;
+  byMonth.AddMonth({{0, 2}, {1, 2}, {2, 1}, {3, 1}});
+  byMonth.AddMonth({{3, 1}, {4, 1}});
+  MonthCounts expected;
+  expected.AddMonth({{0, 2}, {1, 3}, {2, 1}});
+  expected.AddMonth({{0, 1}, {1, 1}});
+  EXPECT_EQ(MergeMonthCounts(byMonth, merged), expected);
 }
 
 TEST(MergeAliasesTest, WithoutGroupsTheRowsAreTheCountedOnes) {
