@@ -33,6 +33,9 @@ Text WriteFailedMessage(const std::filesystem::path& path) {
 // Beside the program the file needs no path; elsewhere "the same folder" would not be true.
 Text SavedMessage(const ExportFolder& folder, const std::filesystem::path& csv) {
   if (folder.besideProgram) return kSavedMessage;
+  if (folder.programInstalled) {
+    return U"インストールされたプログラムのため、\r\n" + FullPath(csv) + U"に保存しました。";
+  }
   return U"プログラムのフォルダには書き込めないため、\r\n" + FullPath(csv) + U"に保存しました。";
 }
 

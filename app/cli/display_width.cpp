@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <span>
 #include <utility>
 
+#include "app/cli/ambiguous_width_table.h"
 #include "app/cli/control_characters.h"
 
 namespace zumie {
@@ -27,19 +30,28 @@ constexpr std::array<std::pair<char32_t, char32_t>, 14> kWide = {{
     {0x20000, 0x3FFFD},
 }};
 
-std::size_t CharacterWidth(char32_t c) {
+bool IsAmbiguous(char32_t c) {
+  const std::span<const CodePointRange> ranges = AmbiguousWidthRanges();
+  const auto after = std::upper_bound(
+      ranges.begin(), ranges.end(), c,
+      [](char32_t code, const CodePointRange& range) { return code < range.first; });
+  return after != ranges.begin() && c <= std::prev(after)->last;
+}
+
+std::size_t CharacterWidth(char32_t c, AmbiguousWidth ambiguous) {
   if (IsControlCharacter(c)) return 0;
   const auto wide = std::find_if(kWide.begin(), kWide.end(), [c](const auto& range) {
     return c >= range.first && c <= range.second;
   });
-  return wide == kWide.end() ? 1 : 2;
+  if (wide != kWide.end()) return 2;
+  return ambiguous == AmbiguousWidth::Wide && IsAmbiguous(c) ? 2 : 1;
 }
 
 }  // namespace
 
-std::size_t DisplayWidth(std::u32string_view text) {
+std::size_t DisplayWidth(std::u32string_view text, AmbiguousWidth ambiguous) {
   std::size_t width = 0;
-  for (char32_t c : text) width += CharacterWidth(c);
+  for (char32_t c : text) width += CharacterWidth(c, ambiguous);
   return width;
 }
 

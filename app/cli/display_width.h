@@ -5,8 +5,17 @@
 
 namespace zumie {
 
+// How a terminal shows the characters of ambiguous East Asian width (①, ○, ※, Greek, Cyrillic,
+// box drawing): two columns in a Japanese one, one elsewhere.
+enum class AmbiguousWidth { Narrow, Wide };
+
 // How many terminal columns a text takes: two for each wide or full-width character (kanji, kana,
-// full-width letters), none for control characters, one for the rest (half-width katakana too).
-std::size_t DisplayWidth(std::u32string_view text);
+// full-width letters), and for each ambiguous one when they are wide; none for control
+// characters; one for the rest (half-width katakana too).
+std::size_t DisplayWidth(std::u32string_view text, AmbiguousWidth ambiguous);
+
+// How the user's terminal is taken to show them: wide under a Japanese locale (on Windows, a
+// Japanese system code page, 932), narrow otherwise. One file for each platform.
+AmbiguousWidth LocaleAmbiguousWidth();
 
 }  // namespace zumie

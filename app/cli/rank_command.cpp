@@ -144,6 +144,7 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
     static_cast<void>(out.Write(U"zumie-rank " ZUMIE_VERSION "\n"));
     return 0;
   }
+  if (!options.ambiguousWidth) options.ambiguousWidth = LocaleAmbiguousWidth();
 
   ConsoleWindow window(errors);
   AliasSet aliases;

@@ -41,6 +41,11 @@ std::vector<OptionHelp> OptionHelps() {
       {"--partial", Tr("write FILE also when some month failed")},
       {"--max-page-mb N", Tr("give up a page larger than N MiB (default 64)")},
       {"--timeout SECONDS", Tr("give up a request after SECONDS (default 300)")},
+      {"--ambiguous-wide", Tr("in the text table, count characters of ambiguous width (%s)\n"
+                              "as two columns, as a Japanese terminal shows them; the default\n"
+                              "under a Japanese locale",
+                              {U"①, ○, ※"})},
+      {"--ambiguous-narrow", Tr("count them as one column; the default under other locales")},
       {"--help", Tr("show this text")},
       {"--version", Tr("show the program's version")},
   };
@@ -207,6 +212,10 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
       options.maxPageMb = ReadCount(name, value(), 65536);
     } else if (name == "--timeout") {
       options.timeoutSeconds = ReadCount(name, value(), 86400);
+    } else if (name == "--ambiguous-wide" || name == "--ambiguous-narrow") {
+      flag();
+      options.ambiguousWidth =
+          name == "--ambiguous-wide" ? AmbiguousWidth::Wide : AmbiguousWidth::Narrow;
     } else if (name == "--help" || name == "-h") {
       flag();
       options.help = true;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/display_width.h"
 #include "common/ranking_mode.h"
 #include "common/text.h"
 
@@ -34,6 +35,8 @@ struct RankOptions {
   // The largest page accepted, in MiB, and how long one request may take.
   int maxPageMb = 64;
   int timeoutSeconds = 300;
+  // How the text table counts characters of ambiguous width; unset: as the locale shows them.
+  std::optional<AmbiguousWidth> ambiguousWidth;
   bool help = false;
   bool version = false;
 };

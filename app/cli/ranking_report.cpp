@@ -101,10 +101,11 @@ std::vector<Text> HeaderCells(const RankOptions& options) {
 void WriteAligned(const std::vector<RankedSlot>& ranking, const Tally& tally,
                   const RankOptions& options, Pieces& out) {
   const std::vector<Text> header = HeaderCells(options);
+  const AmbiguousWidth ambiguous = options.ambiguousWidth.value_or(AmbiguousWidth::Narrow);
   std::vector<std::size_t> widths(header.size(), 0);
   const auto widen = [&](const std::vector<Text>& cells) {
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      widths[c] = std::max(widths[c], DisplayWidth(cells[c]));
+      widths[c] = std::max(widths[c], DisplayWidth(cells[c], ambiguous));
     }
   };
   widen(header);
@@ -114,7 +115,7 @@ void WriteAligned(const std::vector<RankedSlot>& ranking, const Tally& tally,
     Text& piece = out.Piece();
     const std::size_t start = piece.size();
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      const std::size_t padding = widths[c] - DisplayWidth(cells[c]);
+      const std::size_t padding = widths[c] - DisplayWidth(cells[c], ambiguous);
       // Name and month read from the left, the numbers from the right.
       const bool leftAligned = c == 1 || c == 3;
       if (c > 0) piece += U"  ";

@@ -133,12 +133,20 @@ TEST(RankOptionsTest, RefusesBadArguments) {
   EXPECT_EQ(version.errors, "");
 }
 
-TEST(DisplayWidthTest, CountsWideCharactersTwice) {
-  EXPECT_EQ(DisplayWidth(U"abc"), 3u);
-  EXPECT_EQ(DisplayWidth(U"たろう"), 6u);
-  EXPECT_EQ(DisplayWidth(U"山田花子"), 8u);
-  EXPECT_EQ(DisplayWidth(U"ＡＢＣ"), 6u);
-  EXPECT_EQ(DisplayWidth(U"ﾐｹ"), 2u);
+TEST(DisplayWidthTest, CountsWideCharactersTwiceAndAmbiguousOnesAsAsked) {
+  const struct {
+    const char32_t* text;
+    std::size_t narrow;
+    std::size_t wide;
+  } cases[] = {
+      {U"abc", 3, 3},          {U"たろう", 6, 6}, {U"山田花子", 8, 8}, {U"ＡＢＣ", 6, 6},
+      {U"ﾐｹ", 2, 2},           {U"ゆき①", 5, 6},  {U"○※", 2, 4},       {U"αβ", 2, 4},
+      {U"\u00A1\u00A4", 2, 4}, {U"\u00A2", 1, 1}, {U"\uFFFD", 1, 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DisplayWidth(c.text, AmbiguousWidth::Narrow), c.narrow) << ToUtf8(c.text);
+    EXPECT_EQ(DisplayWidth(c.text, AmbiguousWidth::Wide), c.wide) << ToUtf8(c.text);
+  }
 }
 
 // zumie-rank against the sample diary on a loopback server.
@@ -152,7 +160,7 @@ class RankCommandTest : public ::testing::Test {
 };
 
 TEST_F(RankCommandTest, PrintsAnAlignedTableMostCommentsFirst) {
-  const RankRun run = Rank({"--month", "2004/12"});
+  const RankRun run = Rank({"--month", "2004/12", "--ambiguous-narrow"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.out,
@@ -163,6 +171,21 @@ TEST_F(RankCommandTest, PrintsAnAlignedTableMostCommentsFirst) {
             "   3  ポチ       1  2004/12\n"
             "   3  ＡＢＣ     1  2004/12\n"
             "   3  こはる     1  2004/12\n");
+}
+
+// A Japanese terminal shows ① two columns wide: the names' column makes room for it.
+TEST_F(RankCommandTest, AmbiguousWideCountsTwoColumnsForThem) {
+  const RankRun run = Rank({"--month", "2004/12", "--ambiguous-wide"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.substr(0, run.out.find("   3  ポチ")),
+            "順位  名前    回数  日付\n"
+            "   1  たろう     2  2004/12\n"
+            "   1  ﾐｹ         2  2004/12\n"
+            "   3  ゆき①     1  2004/12\n");
+  // Without either option, the table counts them as the locale shows them.
+  const char* localeWidth =
+      LocaleAmbiguousWidth() == AmbiguousWidth::Wide ? "--ambiguous-wide" : "--ambiguous-narrow";
+  EXPECT_EQ(Rank({"--month", "2004/12", localeWidth}).out, Rank({"--month", "2004/12"}).out);
 }
 
 TEST_F(RankCommandTest, WritesEveryFormat) {
@@ -211,7 +234,9 @@ TEST_F(RankCommandTest, AlignsEveryLineToTheWidestNameOfTheWholeRanking) {
 
   const RankRun run = Rank({"--month", "2005/12"});
   EXPECT_EQ(run.status, 0);
-  const std::string padding(DisplayWidth(longName) - DisplayWidth(U"n1"), ' ');
+  const std::string padding(
+      DisplayWidth(longName, AmbiguousWidth::Narrow) - DisplayWidth(U"n1", AmbiguousWidth::Narrow),
+      ' ');
   EXPECT_EQ(run.out.substr(0, run.out.find('\n', run.out.find('\n') + 1) + 1),
             "順位  名前" + padding +
                 "回数  日付\n"

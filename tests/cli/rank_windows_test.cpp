@@ -181,10 +181,11 @@ TEST_F(RankWindowsTest, RedirectedStreamsGetBytesInTheSystemCodePage) {
   EXPECT_EQ(table.status, 0u) << table.errors;
   // No progress line on a pipe.
   EXPECT_EQ(table.errors, "");
+  // A Japanese Windows counts ① two columns wide, as its console shows it.
   EXPECT_EQ(table.out, AnsiBytes(L"順位  名前    回数  日付\n"
                                  L"   1  たろう     2  2004/12\n"
                                  L"   1  ﾐｹ         2  2004/12\n"
-                                 L"   3  ゆき①      1  2004/12\n"
+                                 L"   3  ゆき①     1  2004/12\n"
                                  L"   3  ポチ       1  2004/12\n"
                                  L"   3  ＡＢＣ     1  2004/12\n"
                                  L"   3  こはる     1  2004/12\n"));

@@ -13,6 +13,7 @@
 #include "tests/support/fake_window.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/files.h"
+#include "tests/support/install_layout.h"
 #include "tests/support/tally_slots.h"
 
 namespace zumie {
@@ -210,6 +211,23 @@ TEST(FileExportTest, TheFolderIsChosenAtEachExport) {
 
   rig.ExpectOnly({"setting.csv"});
   EXPECT_EQ(testing::ReadBytes(rig.Documents() / "setting.csv"), kAllLinesInFile);
+}
+
+// An installed program exports to the documents folder even when its folder takes files, as it
+// does for root, so that nothing of the user's is left among the install's files.
+TEST(FileExportTest, AnInstalledProgramWritesInTheDocumentsFolderWhoeverRunsIt) {
+  Rig rig;
+  const testing::InstalledProgramFolder installed(rig.folder.Path());
+  rig.services.programDirectory = installed.Path();
+
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+
+  EXPECT_EQ(testing::ReadBytes(rig.Documents() / "setting.csv"), kAllLinesInFile);
+  EXPECT_TRUE(testing::Entries(installed.Path()).empty());
+  ASSERT_EQ(rig.window.messages.size(), 1u);
+  EXPECT_EQ(rig.window.messages[0].text, U"インストールされたプログラムのため、\r\n" +
+                                             FromUtf8(Utf8Path(rig.Documents() / "setting.csv")) +
+                                             U"に保存しました。");
 }
 
 // The program's folder read-only for the user, as once the program is installed.

@@ -58,6 +58,15 @@ head -1 "$license" | grep -q "^MIT License" || fail "LICENSE.txt is not the MIT 
 readme=$work/zip/README.txt
 [ "$(head -c 3 "$readme" | od -An -tx1 | xargs)" = "ef bb bf" ] || fail "README.txt has no UTF-8 BOM"
 ! grep -qv $'\r$' "$readme" || fail "README.txt has a line that does not end in CR LF"
+# A newcomer finds every button of the window, and each ranking's option, named in README.txt.
+if [[ " ${programs[*]} " == *" zumie-comment.exe "* ]]; then
+  controls=$(dirname "$0")/../../app/form/controls.h
+  captions=$(sed -n 's/.*{k[A-Za-z]*\(Button\|Option\), "[A-Za-z0-9_]*", u"\([^"]*\)".*/\2/p' "$controls")
+  [ "$(echo "$captions" | wc -l)" -ge 9 ] || fail "found only these captions in $controls: $captions"
+  while read -r caption; do
+    grep -qF "$caption" "$readme" || fail "README.txt does not name the window's $caption"
+  done <<<"$captions"
+fi
 for program in zumie-comment.exe zumie-rank.exe; do
   if [[ " ${programs[*]} " == *" $program "* ]]; then
     grep -q "$program" "$readme" || fail "README.txt does not tell of $program"

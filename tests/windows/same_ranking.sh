@@ -2,7 +2,8 @@
 # The Windows zumie-rank.exe under Wine and the Linux zumie-rank rank the sample diary the same,
 # in every format and both modes, with the sample's alias file too, and suggest the same groups:
 # each output is decoded from its own code page (CP932 for the Windows one, under a Japanese
-# locale; UTF-8 for the Linux one) and the texts compared.
+# locale; UTF-8 for the Linux one, under ja_JP.UTF-8 too, so that both count ambiguous-width
+# characters wide) and the texts compared.
 # usage: same_ranking.sh LINUX_RANK WINDOWS_RANK_EXE WINE_RUNNER SAMPLE_SERVER
 set -euo pipefail
 linux_rank=$1 windows_rank=$2 runner=$3
@@ -24,7 +25,7 @@ for months in "--from 2004/09 --to 2004/12" "--month 2005/12"; do
         # shellcheck disable=SC2086
         arguments=(--url "$sample_cgi" $months --suggest-aliases)
       fi
-      LC_ALL=C.UTF-8 "$linux_rank" "${arguments[@]}" >"$work/linux"
+      LC_ALL=ja_JP.UTF-8 "$linux_rank" "${arguments[@]}" >"$work/linux"
       LANG=ja_JP.UTF-8 "$runner" "$windows_rank" "${arguments[@]}" >"$work/windows.cp932"
       iconv -f CP932 -t UTF-8 "$work/windows.cp932" >"$work/windows"
       [ -s "$work/linux" ] || { echo "the Linux ranking is empty: ${arguments[*]}" >&2; exit 1; }
