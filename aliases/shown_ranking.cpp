@@ -2,11 +2,6 @@
 
 namespace zumie {
 
-void ShownRanking::UseAliases(AliasSet aliases) {
-  aliases_ = std::move(aliases);
-  Update();
-}
-
 const CommenterTable& ShownRanking::Update() {
   if (aliases_.empty()) {
     merged_.reset();

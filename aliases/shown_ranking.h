@@ -14,8 +14,8 @@ class ShownRanking {
  public:
   explicit ShownRanking(const CommenterTable& counted) : counted_(counted) {}
 
-  // The groups to merge by from now on; an empty set shows the counted table itself.
-  void UseAliases(AliasSet aliases);
+  // The groups to merge by from the next Update on; an empty set shows the counted table itself.
+  void UseAliases(AliasSet aliases) { aliases_ = std::move(aliases); }
   const AliasSet& Aliases() const { return aliases_; }
 
   // Merges the counted table anew (after a scan or a reset) and gives the table to show.

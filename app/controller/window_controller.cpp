@@ -2,15 +2,20 @@
 
 #include <exception>
 
+#include "aliases/alias_file_example.h"
 #include "app/actions/clear_ranking.h"
 #include "app/actions/get_comments.h"
 #include "app/actions/get_month_range.h"
 #include "app/form/web_addresses.h"
 #include "common/address_text.h"
+#include "export/export_folder.h"
 #include "view/ranking_list.h"
 
 namespace zumie {
 namespace {
+
+constexpr char32_t kAliasFileErrorMessage[] =
+    U"別名ファイル aliases.txt を読めないため、別名をまとめずに数えます。\r\n";
 
 Text FromUtf16(std::u16string_view text) { return Text(text.begin(), text.end()); }
 
@@ -34,7 +39,8 @@ WindowController::WindowController(WindowView& view, CommenterTable& table,
                                    const WindowServices& services)
     : view_(view),
       table_(table),
-      context_{*this, services.clock, table, services.retrieval},
+      shown_(table),
+      context_{*this, services.clock, table, services.retrieval, &shown_},
       exports_{*this,
                *this,
                *this,
@@ -55,13 +61,16 @@ void WindowController::Press(ButtonSlot button) {
       RunFetch([this] { return GetMonthRange(context_); });
       return;
     case kClearButton:
-      RunAction([this] { ClearRanking(*this, table_); });
+      RunAction([this] {
+        ClearRanking(*this, table_);
+        shown_.Update();
+      });
       return;
     case kCopyButton:
-      RunAction([this] { ExportToClipboard(table_, RowCount(), exports_); });
+      RunAction([this] { ExportToClipboard(shown_.Table(), RowCount(), exports_); });
       return;
     case kCsvButton:
-      RunAction([this] { ExportToCsvFile(table_, RowCount(), exports_); });
+      RunAction([this] { ExportToCsvFile(shown_.Table(), RowCount(), exports_); });
       return;
     case kLatestVersionButton:
       RunAction([this] { view_.OpenWebPage(kLatestVersionPage); });
@@ -109,9 +118,29 @@ template <typename Fetch>
 void WindowController::RunFetch(Fetch&& fetch) {
   RunAction([this, &fetch] {
     view_.SetStateTip({});
+    ReadAliasFile();
     const std::optional<MonthOutcome> last = fetch();
     if (last) view_.SetStateTip(FailureTip(*last));
   });
+}
+
+void WindowController::ReadAliasFile() {
+  const std::filesystem::path file =
+      ChooseExportFolder(exports_.programDirectory, exports_.documentsDirectory).path /
+      kAliasFileName;
+  AliasSet aliases;
+  std::error_code ignored;
+  if (std::filesystem::exists(file, ignored)) {
+    try {
+      aliases = AliasSet::ReadFile(file);
+    } catch (const std::exception& error) {
+      ShowMessage(kAliasFileErrorMessage + FromUtf8(error.what()), MessageIcon::Critical,
+                  std::nullopt);
+    }
+  }
+  // Taken up by the scan's rebuild of the list, so that the list and the exports go by the same
+  // rows also when the fetch ends before its scan.
+  shown_.UseAliases(std::move(aliases));
 }
 
 bool WindowController::PumpAndCheckClosing() {

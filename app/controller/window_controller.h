@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "aliases/shown_ranking.h"
 #include "app/actions/action_context.h"
 #include "app/actions/month_outcome.h"
 #include "app/actions/window_interface.h"
@@ -91,6 +92,10 @@ class WindowController final : public WindowInterface {
   // box, never crossing into the toolkit's frames.
   template <typename Action>
   void RunAction(Action&& action);
+  // Reads the alias file beside setting.csv, when there is one, for the fetch about to run, and
+  // merges by it from the fetch's scan on. A file that cannot be read is shown in a box, and
+  // none is used.
+  void ReadAliasFile();
   // Fetches a month or a range, then shows why its last month failed in the state panel's tip.
   template <typename Fetch>
   void RunFetch(Fetch&& fetch);
@@ -101,6 +106,8 @@ class WindowController final : public WindowInterface {
 
   WindowView& view_;
   CommenterTable& table_;
+  // The list's ranking: the table, or its merge by the alias file read at the last fetch.
+  ShownRanking shown_;
   ActionContext context_;
   ExportServices exports_;
 

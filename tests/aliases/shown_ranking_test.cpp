@@ -16,14 +16,15 @@ TEST(ShownRankingTest, ShowsTheCountedTableOrItsMergeMadeAnewAfterEachChange) {
   EXPECT_EQ(&shown.Update(), &counted);
 
   shown.UseAliases(AliasSet::Read("ken = Ｋｅｎ"));
-  ASSERT_EQ(shown.Table().EntryCount(), 1);
+  EXPECT_EQ(&shown.Table(), &counted);
+  ASSERT_EQ(shown.Update().EntryCount(), 1);
   EXPECT_EQ(shown.Table().Slot(0).Count, 3);
   counted.AddComments(U"Ｋｅｎ", 4, U"2006/01");
   EXPECT_EQ(shown.Update().Slot(0).Count, 7);
   EXPECT_EQ(shown.Table().Slot(0).LastMonth, U"2006/01");
 
   shown.UseAliases(AliasSet());
-  EXPECT_EQ(&shown.Table(), &counted);
+  EXPECT_EQ(&shown.Update(), &counted);
 }
 
 // The example merges nothing until a line of it is taken out of its comment.

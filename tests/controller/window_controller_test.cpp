@@ -311,5 +311,56 @@ TEST_F(WindowControllerTest, ClosingWhileABoxIsOpenEndsTheActionWhenTheBoxCloses
   EXPECT_FALSE(view.buttonsEnabled);
 }
 
+// aliases.txt beside setting.csv is read at each fetch: the list and both exports show its
+// groups merged (the sample's ＡＢＣ and ABC of 2004/09 to 2004/12, and ﾐｹ shown as ミケ).
+TEST_F(WindowControllerTest, EachFetchReadsTheAliasFileBesideSettingCsvForTheListAndExports) {
+  downloader.during = [&] {
+    downloader.page = testing::SampleBytes(
+        "zumie" + downloader.addresses.back().substr(downloader.addresses.back().size() - 11));
+  };
+  testing::WriteBytes(programFolder.Path() / "aliases.txt", "ＡＢＣ = ABC\r\nミケ = ﾐｹ\r\n");
+
+  view.Click(kGetMonthRangeButton);
+
+  EXPECT_THAT(view.ShownRows(), ElementsAre(RankingRow{U"たろう", U"  6", U"2004/12"},
+                                            RankingRow{U"ミケ", U"  5", U"2004/12"},
+                                            RankingRow{U"こはる", U"  4", U"2004/12"},
+                                            RankingRow{U"ＡＢＣ", U"  4", U"2004/12"},
+                                            RankingRow{U"山田花子", U"  3", U"2004/11"},
+                                            RankingRow{U"ポチ", U"  3", U"2004/12"},
+                                            RankingRow{U"ゆき①", U"  3", U"2004/12"}));
+  EXPECT_EQ(view.countPanel, CountPanelText(7));
+  view.Click(kCopyButton);
+  EXPECT_EQ(view.clipboard,
+            U"たろう,6,2004/12\r\n山田花子,3,2004/11\r\nこはる,4,2004/12\r\n"
+            U"ミケ,5,2004/12\r\nポチ,3,2004/12\r\nＡＢＣ,4,2004/12\r\n"
+            U"ゆき①,3,2004/12\r\n");
+  EXPECT_THAT(view.messages, IsEmpty());
+
+  // Without the file, the next fetch counts every spelling as its own name again.
+  std::filesystem::remove(programFolder.Path() / "aliases.txt");
+  view.Click(kClearButton);
+  view.Click(kGetMonthRangeButton);
+  EXPECT_THAT(view.ShownRows(), ElementsAreArray(kRanking200409To200412));
+}
+
+// A broken file is told once for a whole range, with its line; the range is counted without it.
+TEST_F(WindowControllerTest, ABrokenAliasFileIsShownOnceAFetchAndNothingIsMerged) {
+  downloader.during = [&] {
+    downloader.page = testing::SampleBytes(
+        "zumie" + downloader.addresses.back().substr(downloader.addresses.back().size() - 11));
+  };
+  testing::WriteBytes(programFolder.Path() / "aliases.txt", "ＡＢＣ = ABC\nABC = ＡＢＣ\n");
+
+  view.Click(kGetMonthRangeButton);
+
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text,
+            U"別名ファイル aliases.txt を読めないため、別名をまとめずに数えます。\r\n"
+            U"line 2: \"ABC\" is already in the group of line 1: ABC = ＡＢＣ");
+  EXPECT_EQ(view.messages[0].icon, MessageIcon::Critical);
+  EXPECT_THAT(view.ShownRows(), ElementsAreArray(kRanking200409To200412));
+}
+
 }  // namespace
 }  // namespace zumie
