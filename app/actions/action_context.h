@@ -1,6 +1,6 @@
 #pragma once
 
-#include "aliases/shown_ranking.h"
+#include "aliases/aliased_ranking.h"
 #include "app/actions/window_interface.h"
 #include "common/tick_clock.h"
 #include "retrieval/fetch_month_page.h"
@@ -15,7 +15,7 @@ struct ActionContext {
   CommenterTable& table;
   FetchServices& retrieval;
   // The ranking the list shows when it is not the table itself (an alias file in use).
-  ShownRanking* shown = nullptr;
+  AliasedRanking* shown = nullptr;
 };
 
 }  // namespace zumie

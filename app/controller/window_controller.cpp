@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "aliases/alias_file_example.h"
+#include "aliases/suggest_aliases.h"
 #include "app/actions/clear_ranking.h"
 #include "app/actions/get_comments.h"
 #include "app/actions/get_month_range.h"
@@ -14,6 +15,13 @@
 namespace zumie {
 namespace {
 
+constexpr char32_t kNoAliasSuggestionsMessage[] =
+    U"同じ人らしい別の書き方の名前は見つかりませんでした。";
+constexpr char32_t kAliasSuggestionsTitle[] = U"別名の候補";
+constexpr char32_t kAliasSuggestionsHead[] =
+    U"同じ人らしい名前です。別名ファイル aliases.txt にそのまま貼り付けて使えます"
+    U"(別の人が同じ名前のこともあるので、確かめてから使ってください)。\r\n\r\n";
+constexpr char32_t kAliasSuggestionsQuestion[] = U"\r\nクリップボードにコピーしますか?";
 constexpr char32_t kAliasFileErrorMessage[] =
     U"別名ファイル aliases.txt を読めないため、別名をまとめずに数えます。\r\n";
 
@@ -118,16 +126,21 @@ template <typename Fetch>
 void WindowController::RunFetch(Fetch&& fetch) {
   RunAction([this, &fetch] {
     view_.SetStateTip({});
-    ReadAliasFile();
+    // Taken up by the scan's rebuild of the list, so that the list and the exports go by the
+    // same rows also when the fetch ends before its scan.
+    shown_.UseAliases(LoadAliasFile());
     const std::optional<MonthOutcome> last = fetch();
     if (last) view_.SetStateTip(FailureTip(*last));
   });
 }
 
-void WindowController::ReadAliasFile() {
-  const std::filesystem::path file =
-      ChooseExportFolder(exports_.programDirectory, exports_.documentsDirectory).path /
-      kAliasFileName;
+std::filesystem::path WindowController::AliasFilePath() const {
+  return ChooseExportFolder(exports_.programDirectory, exports_.documentsDirectory).path /
+         kAliasFileName;
+}
+
+AliasSet WindowController::LoadAliasFile() {
+  const std::filesystem::path file = AliasFilePath();
   AliasSet aliases;
   std::error_code ignored;
   if (std::filesystem::exists(file, ignored)) {
@@ -138,9 +151,50 @@ void WindowController::ReadAliasFile() {
                   std::nullopt);
     }
   }
-  // Taken up by the scan's rebuild of the list, so that the list and the exports go by the same
-  // rows also when the fetch ends before its scan.
-  shown_.UseAliases(std::move(aliases));
+  return aliases;
+}
+
+void WindowController::ChooseListMenuItem(ListMenuItem item) {
+  switch (item) {
+    case ListMenuItem::OpenAliasFile:
+      RunAction([this] {
+        const std::filesystem::path file = AliasFilePath();
+        CreateAliasFileIfMissing(file);
+        view_.OpenFile(file);
+      });
+      return;
+    case ListMenuItem::ShowAliasSuggestions:
+      RunAction([this] { ShowAliasSuggestions(); });
+      return;
+  }
+}
+
+void WindowController::ShowAliasSuggestions() {
+  const Text lines =
+      AliasSuggestionLines(SuggestAliases(table_, LoadAliasFile(), {}, PlatformUnicodeFolding()),
+                           [](const std::vector<int>& fileLines) {
+                             Text numbers;
+                             for (int line : fileLines)
+                               numbers += (numbers.empty() ? U"" : U"、") + DecimalText(line);
+                             return numbers + U" 行目を置き換えます";
+                           });
+  if (lines.empty()) {
+    ShowMessage(kNoAliasSuggestionsMessage, MessageIcon::None, std::nullopt);
+    return;
+  }
+  // The clipboard gets Windows' line ends, which every editor reads.
+  Text copied;
+  for (char32_t c : lines) {
+    if (c == U'\n') copied += U'\r';
+    copied += c;
+  }
+  if (closing_) throw ShutdownRequested{};
+  const bool copy = view_.AskYesNo(kAliasSuggestionsHead + copied + kAliasSuggestionsQuestion,
+                                   kAliasSuggestionsTitle);
+  if (closing_) throw ShutdownRequested{};
+  if (!copy) return;
+  view_.ClearClipboard();
+  view_.SetClipboardText(copied);
 }
 
 bool WindowController::PumpAndCheckClosing() {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "aliases/shown_ranking.h"
+#include "aliases/aliased_ranking.h"
 #include "app/actions/action_context.h"
 #include "app/actions/month_outcome.h"
 #include "app/actions/window_interface.h"
@@ -50,6 +50,10 @@ class WindowController final : public WindowInterface {
   void ClickHeader(int column);
   // A double-click in the list: copies the selected row.
   void DoubleClickList();
+  // An item of the list's right-click menu: opens aliases.txt beside setting.csv in the system's
+  // editor, made first with a commented example when there is none; or shows the groups of names
+  // that are likely one person, as lines for that file, and copies them when asked.
+  void ChooseListMenuItem(ListMenuItem item);
   // The window's close button (or the program told to stop).
   void Close();
 
@@ -92,10 +96,13 @@ class WindowController final : public WindowInterface {
   // box, never crossing into the toolkit's frames.
   template <typename Action>
   void RunAction(Action&& action);
-  // Reads the alias file beside setting.csv, when there is one, for the fetch about to run, and
-  // merges by it from the fetch's scan on. A file that cannot be read is shown in a box, and
-  // none is used.
-  void ReadAliasFile();
+  // aliases.txt in the folder of setting.csv.
+  std::filesystem::path AliasFilePath() const;
+  // The groups of aliases.txt, or none when there is no such file. A file that cannot be read is
+  // shown in a box, and gives none.
+  AliasSet LoadAliasFile();
+  // The suggested groups in a box that offers to copy them.
+  void ShowAliasSuggestions();
   // Fetches a month or a range, then shows why its last month failed in the state panel's tip.
   template <typename Fetch>
   void RunFetch(Fetch&& fetch);
@@ -107,7 +114,7 @@ class WindowController final : public WindowInterface {
   WindowView& view_;
   CommenterTable& table_;
   // The list's ranking: the table, or its merge by the alias file read at the last fetch.
-  ShownRanking shown_;
+  AliasedRanking shown_;
   ActionContext context_;
   ExportServices exports_;
 

@@ -1,6 +1,7 @@
 #include "app/win32/win32_form.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <cstdint>
 #include <cstring>
@@ -234,7 +235,16 @@ LRESULT CALLBACK Win32Form::WindowProcedure(HWND window, UINT message, WPARAM wP
 LRESULT Win32Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED) OnCommand(LOWORD(wParam));
+      if (HIWORD(wParam) == 0 && LOWORD(wParam) >= kFirstListMenuId &&
+          LOWORD(wParam) < kFirstListMenuId + std::size(kListMenuCaptions)) {
+        controller_.ChooseListMenuItem(
+            static_cast<ListMenuItem>(LOWORD(wParam) - kFirstListMenuId));
+      } else if (HIWORD(wParam) == BN_CLICKED) {
+        OnCommand(LOWORD(wParam));
+      }
+      return 0;
+    case WM_CONTEXTMENU:
+      if (reinterpret_cast<HWND>(wParam) == list_) ShowListMenu(lParam);
       return 0;
     case WM_NOTIFY: {
       const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
@@ -357,6 +367,31 @@ void Win32Form::ShowMessage(const Text& text, MessageIcon icon, const Text& titl
 }
 
 void Win32Form::OpenWebPage(const char* address) { browser_.OpenPage(WidenUtf8(address)); }
+
+void Win32Form::OpenFile(const std::filesystem::path& file) { browser_.OpenPage(file.wstring()); }
+
+bool Win32Form::AskYesNo(const Text& text, const Text& title) {
+  return MessageBoxW(window_, Wide(text).c_str(), Wide(title).c_str(),
+                     MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void Win32Form::ShowListMenu(LPARAM at) {
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return;
+  for (std::size_t item = 0; item < std::size(kListMenuCaptions); ++item) {
+    const std::wstring caption(kListMenuCaptions[item].begin(), kListMenuCaptions[item].end());
+    AppendMenuW(menu, MF_STRING, kFirstListMenuId + item, caption.c_str());
+  }
+  POINT place{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  // From the keyboard (the menu key, Shift+F10) the menu opens at the list's corner.
+  if (at == -1) {
+    place = {0, 0};
+    ClientToScreen(list_, &place);
+  }
+  // The chosen item comes back as a WM_COMMAND, as a test can send it.
+  TrackPopupMenu(menu, TPM_RIGHTBUTTON, place.x, place.y, 0, window_, nullptr);
+  DestroyMenu(menu);
+}
 
 void Win32Form::ShowRows(std::int32_t count) {
   // The selection is by position, which a new order or a rebuild gives to another row. The list

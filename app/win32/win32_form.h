@@ -30,6 +30,9 @@ class Win32Form final : private WindowView {
 
   WindowController& Controller() { return controller_; }
   HWND Handle() const { return window_; }
+  // The command id of the list menu's first item (kListMenuCaptions), after every control's; the
+  // others follow it.
+  static constexpr unsigned kFirstListMenuId = 900;
   // The control of that object name (for instance "Command1", "ListView1"), or null.
   HWND Control(std::string_view name) const;
   // The font family every control is set in; empty when none of the chosen ones is there.
@@ -57,6 +60,8 @@ class Win32Form final : private WindowView {
   void LayOut(UINT dpi);
   void OnCommand(int id);
   void OnListNotify(const NMHDR& header);
+  // The list's right-click menu, at the screen point of a WM_CONTEXTMENU.
+  void ShowListMenu(LPARAM at);
   void OpenClipboardOrThrow();
 
   void ProcessPendingEvents() override;
@@ -72,6 +77,8 @@ class Win32Form final : private WindowView {
   void ClearClipboard() override;
   void SetClipboardText(const Text& text) override;
   void OpenWebPage(const char* address) override;
+  void OpenFile(const std::filesystem::path& file) override;
+  bool AskYesNo(const Text& text, const Text& title) override;
   void ShowRows(std::int32_t count) override;
   void ShowSortArrow(std::optional<int> column, bool descending) override;
   void SetListInput(bool enabled) override;

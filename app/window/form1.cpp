@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -120,6 +121,7 @@ void Form1::CreateControls(const QString& cgiAddress) {
   list_->header()->setSectionsMovable(false);
   list_->header()->setSectionsClickable(true);
   list_->viewport()->installEventFilter(this);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
 
   statusBar_ = new QStatusBar(this);
   statusBar_->setObjectName(QString::fromLatin1(kStatusBarName));
@@ -141,6 +143,13 @@ void Form1::ConnectEvents() {
   }
   connect(list_->header(), &QHeaderView::sectionClicked, this,
           [this](int section) { controller_.ClickHeader(section); });
+  connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(list_);
+    for (std::u16string_view caption : kListMenuCaptions) menu.addAction(ToQString(caption));
+    const QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(at));
+    const auto item = menu.actions().indexOf(chosen);
+    if (item >= 0) controller_.ChooseListMenuItem(static_cast<ListMenuItem>(item));
+  });
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -195,6 +204,18 @@ void Form1::ClearClipboard() { QGuiApplication::clipboard()->clear(); }
 
 void Form1::SetClipboardText(const Text& text) {
   QGuiApplication::clipboard()->setText(ToQString(text));
+}
+
+void Form1::OpenFile(const std::filesystem::path& file) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdU16String(file.u16string())));
+}
+
+bool Form1::AskYesNo(const Text& text, const Text& title) {
+  QString body = ToQString(text);
+  body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(QMessageBox::Question, ToQString(title), body, QMessageBox::Yes | QMessageBox::No,
+                  this);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void Form1::OpenWebPage(const char* address) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "aliases/alias_file_example.h"
 #include "app/form/web_addresses.h"
 #include "common/state_texts.h"
 #include "common/system_charset.h"
@@ -360,6 +361,47 @@ TEST_F(WindowControllerTest, ABrokenAliasFileIsShownOnceAFetchAndNothingIsMerged
             U"line 2: \"ABC\" is already in the group of line 1: ABC = ＡＢＣ");
   EXPECT_EQ(view.messages[0].icon, MessageIcon::Critical);
   EXPECT_THAT(view.ShownRows(), ElementsAreArray(kRanking200409To200412));
+}
+
+TEST_F(WindowControllerTest, TheListMenuOpensTheAliasFileMadeWithAnExampleWhenMissing) {
+  const std::filesystem::path file = programFolder.Path() / "aliases.txt";
+
+  controller.ChooseListMenuItem(ListMenuItem::OpenAliasFile);
+  EXPECT_THAT(view.files, ElementsAre(file));
+  EXPECT_EQ(testing::ReadBytes(file), AliasFileExample());
+
+  testing::WriteBytes(file, "ken = KEN\n");
+  controller.ChooseListMenuItem(ListMenuItem::OpenAliasFile);
+  EXPECT_EQ(view.files.size(), 2u);
+  EXPECT_EQ(testing::ReadBytes(file), "ken = KEN\n");
+  EXPECT_THAT(view.messages, IsEmpty());
+}
+
+TEST_F(WindowControllerTest, TheListMenuShowsTheSuggestedGroupsAndCopiesThemWhenAsked) {
+  downloader.during = [&] {
+    downloader.page = testing::SampleBytes(
+        "zumie" + downloader.addresses.back().substr(downloader.addresses.back().size() - 11));
+  };
+  view.Click(kGetMonthRangeButton);
+
+  controller.ChooseListMenuItem(ListMenuItem::ShowAliasSuggestions);
+  ASSERT_EQ(view.questions.size(), 1u);
+  EXPECT_EQ(view.questions[0].title, U"別名の候補");
+  EXPECT_NE(
+      view.questions[0].text.find(U"\r\n\r\nＡＢＣ = ABC\r\n\r\nクリップボードにコピーしますか?"),
+      Text::npos);
+  EXPECT_FALSE(view.clipboard);
+
+  view.answerYes = true;
+  controller.ChooseListMenuItem(ListMenuItem::ShowAliasSuggestions);
+  EXPECT_EQ(view.clipboard, U"ＡＢＣ = ABC\r\n");
+
+  // A group the file has already is no candidate any more.
+  testing::WriteBytes(programFolder.Path() / "aliases.txt", "ＡＢＣ = ABC\n");
+  controller.ChooseListMenuItem(ListMenuItem::ShowAliasSuggestions);
+  EXPECT_EQ(view.questions.size(), 2u);
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text, U"同じ人らしい別の書き方の名前は見つかりませんでした。");
 }
 
 }  // namespace

@@ -447,5 +447,21 @@ TEST_F(Win32FormTest, ClosingDuringADownloadEndsTheActionAndLeavesNoFile) {
   EXPECT_THAT(testing::Entries(programFolder.Path()), IsEmpty());
 }
 
+// The list menu's items, as the menu sends them: the alias file is made beside setting.csv and
+// opened through the shell; the suggestions over the month, which has no two spellings of a name,
+// say that there are none.
+TEST_F(Win32FormTest, TheListMenusItemsOpenTheAliasFileAndShowTheSuggestions) {
+  const std::filesystem::path file = programFolder.Path() / "aliases.txt";
+  SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(Win32Form::kFirstListMenuId, 0), 0);
+  EXPECT_THAT(browser.pages, ElementsAre(NarrowToUtf8(file.wstring())));
+  EXPECT_TRUE(std::filesystem::exists(file));
+
+  Click("Command1");
+  MessageBoxCloser closer;
+  SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(Win32Form::kFirstListMenuId + 1, 0), 0);
+  ASSERT_EQ(closer.Seen().size(), 1u);
+  EXPECT_EQ(closer.Seen()[0].text, L"同じ人らしい別の書き方の名前は見つかりませんでした。");
+}
+
 }  // namespace
 }  // namespace zumie

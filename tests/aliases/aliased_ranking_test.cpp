@@ -1,4 +1,4 @@
-#include "aliases/shown_ranking.h"
+#include "aliases/aliased_ranking.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 namespace zumie {
 namespace {
 
-TEST(ShownRankingTest, ShowsTheCountedTableOrItsMergeMadeAnewAfterEachChange) {
+TEST(AliasedRankingTest, ShowsTheCountedTableOrItsMergeMadeAnewAfterEachChange) {
   CommenterTable counted;
   counted.AddComments(U"ken", 2, U"2005/12");
   counted.AddComments(U"Ｋｅｎ", 1, U"2005/12");
-  ShownRanking shown(counted);
+  AliasedRanking shown(counted);
   EXPECT_EQ(&shown.Update(), &counted);
 
   shown.UseAliases(AliasSet::Read("ken = Ｋｅｎ"));

@@ -10,9 +10,9 @@ namespace zumie {
 
 // The ranking as the window shows and exports it: the counted table itself, or, while an alias
 // file is in use, its merge by the file's groups, made anew after each change of the counts.
-class ShownRanking {
+class AliasedRanking {
  public:
-  explicit ShownRanking(const CommenterTable& counted) : counted_(counted) {}
+  explicit AliasedRanking(const CommenterTable& counted) : counted_(counted) {}
 
   // The groups to merge by from the next Update on; an empty set shows the counted table itself.
   void UseAliases(AliasSet aliases) { aliases_ = std::move(aliases); }

@@ -1,8 +1,8 @@
-#include "aliases/shown_ranking.h"
+#include "aliases/aliased_ranking.h"
 
 namespace zumie {
 
-const CommenterTable& ShownRanking::Update() {
+const CommenterTable& AliasedRanking::Update() {
   if (aliases_.empty()) {
     merged_.reset();
   } else {
