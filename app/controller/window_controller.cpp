@@ -22,6 +22,17 @@ constexpr char32_t kAliasSuggestionsHead[] =
     U"同じ人らしい名前です。別名ファイル aliases.txt にそのまま貼り付けて使えます"
     U"(別の人が同じ名前のこともあるので、確かめてから使ってください)。\r\n\r\n";
 constexpr char32_t kAliasSuggestionsQuestion[] = U"\r\nクリップボードにコピーしますか?";
+// The comment before a suggested group that takes in groups of the file.
+Text ReplacesLinesText(const std::vector<int>& fileLines) {
+  Text text;
+  for (int line : fileLines) {
+    if (!text.empty()) text += U'、';
+    text += DecimalText(line);
+  }
+  text += U" 行目を置き換えます";
+  return text;
+}
+
 constexpr char32_t kAliasFileErrorMessage[] =
     U"別名ファイル aliases.txt を読めないため、別名をまとめずに数えます。\r\n";
 
@@ -170,14 +181,8 @@ void WindowController::ChooseListMenuItem(ListMenuItem item) {
 }
 
 void WindowController::ShowAliasSuggestions() {
-  const Text lines =
-      AliasSuggestionLines(SuggestAliases(table_, LoadAliasFile(), {}, PlatformUnicodeFolding()),
-                           [](const std::vector<int>& fileLines) {
-                             Text numbers;
-                             for (int line : fileLines)
-                               numbers += (numbers.empty() ? U"" : U"、") + DecimalText(line);
-                             return numbers + U" 行目を置き換えます";
-                           });
+  const Text lines = AliasSuggestionLines(
+      SuggestAliases(table_, LoadAliasFile(), {}, PlatformUnicodeFolding()), ReplacesLinesText);
   if (lines.empty()) {
     ShowMessage(kNoAliasSuggestionsMessage, MessageIcon::None, std::nullopt);
     return;

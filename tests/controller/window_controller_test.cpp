@@ -41,6 +41,13 @@ class WindowControllerTest : public ::testing::Test {
     for (const RankingRow& row : view.ShownRows()) names.push_back(row[0]);
     return names;
   }
+  // Each month page asked for is the sample diary's.
+  void ServeTheSampleMonths() {
+    downloader.during = [&] {
+      downloader.page = testing::SampleBytes(
+          "zumie" + downloader.addresses.back().substr(downloader.addresses.back().size() - 11));
+    };
+  }
   // The sort settings as a fetch leaves them.
   void SortByCountDescending() {
     controller.SetSortOrder(1);
@@ -104,10 +111,7 @@ TEST_F(WindowControllerTest, ARebuildShowsTheListOnceAndNotRowByRow) {
 }
 
 TEST_F(WindowControllerTest, Command5AddsUpTheMonthsOfTheRange) {
-  downloader.during = [&] {
-    downloader.page = testing::SampleBytes(
-        "zumie" + downloader.addresses.back().substr(downloader.addresses.back().size() - 11));
-  };
+  ServeTheSampleMonths();
 
   view.Click(kGetMonthRangeButton);
 
@@ -315,10 +319,7 @@ TEST_F(WindowControllerTest, ClosingWhileABoxIsOpenEndsTheActionWhenTheBoxCloses
 // aliases.txt beside setting.csv is read at each fetch: the list and both exports show its
 // groups merged (the sample's ＡＢＣ and ABC of 2004/09 to 2004/12, and ﾐｹ shown as ミケ).
 TEST_F(WindowControllerTest, EachFetchReadsTheAliasFileBesideSettingCsvForTheListAndExports) {
-  downloader.during = [&] {
-    downloader.page = testing::SampleBytes(
-        "zumie" + downloader.addresses.back().substr(downloader.addresses.back().size() - 11));
-  };
+  ServeTheSampleMonths();
   testing::WriteBytes(programFolder.Path() / "aliases.txt", "ＡＢＣ = ABC\r\nミケ = ﾐｹ\r\n");
 
   view.Click(kGetMonthRangeButton);
@@ -347,10 +348,7 @@ TEST_F(WindowControllerTest, EachFetchReadsTheAliasFileBesideSettingCsvForTheLis
 
 // A broken file is told once for a whole range, with its line; the range is counted without it.
 TEST_F(WindowControllerTest, ABrokenAliasFileIsShownOnceAFetchAndNothingIsMerged) {
-  downloader.during = [&] {
-    downloader.page = testing::SampleBytes(
-        "zumie" + downloader.addresses.back().substr(downloader.addresses.back().size() - 11));
-  };
+  ServeTheSampleMonths();
   testing::WriteBytes(programFolder.Path() / "aliases.txt", "ＡＢＣ = ABC\nABC = ＡＢＣ\n");
 
   view.Click(kGetMonthRangeButton);
@@ -378,10 +376,7 @@ TEST_F(WindowControllerTest, TheListMenuOpensTheAliasFileMadeWithAnExampleWhenMi
 }
 
 TEST_F(WindowControllerTest, TheListMenuShowsTheSuggestedGroupsAndCopiesThemWhenAsked) {
-  downloader.during = [&] {
-    downloader.page = testing::SampleBytes(
-        "zumie" + downloader.addresses.back().substr(downloader.addresses.back().size() - 11));
-  };
+  ServeTheSampleMonths();
   view.Click(kGetMonthRangeButton);
 
   controller.ChooseListMenuItem(ListMenuItem::ShowAliasSuggestions);
