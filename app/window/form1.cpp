@@ -60,8 +60,12 @@ Form1::Form1(CommenterTable& table, const WindowServices& services, const QStrin
   ConnectEvents();
 }
 
-// The list reads the controller's rows, and the controller goes before the widgets do.
-Form1::~Form1() { delete list_; }
+// The list reads the controller's rows, and the controller goes before the widgets do: the list
+// goes first, and without this window watching its events while it is taken apart.
+Form1::~Form1() {
+  list_->viewport()->removeEventFilter(this);
+  delete list_;
+}
 
 void Form1::CreateControls(const QString& cgiAddress) {
   for (const LabelControl& label : kLabels) {
@@ -158,7 +162,8 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+  // The type first: while the list is being destroyed its viewport is asked for no more.
+  if (event->type() == QEvent::MouseButtonDblClick && watched == list_->viewport()) {
     controller_.DoubleClickList();
   }
   return QWidget::eventFilter(watched, event);
