@@ -161,7 +161,8 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+  // The type first: while the list is being destroyed its viewport is asked for no more.
+  if (event->type() == QEvent::MouseButtonDblClick && watched == list_->viewport()) {
     controller_.DoubleClickList();
   }
   return QWidget::eventFilter(watched, event);
