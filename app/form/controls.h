@@ -121,11 +121,6 @@ inline constexpr ButtonSlot kWorkingButtons[] = {
     kGetCommentsButton, kClearButton, kCopyButton, kCsvButton, kGetMonthRangeButton,
 };
 
-// The items of the list's right-click menu, in their order.
-enum class ListMenuItem { OpenAliasFile, ShowAliasSuggestions };
-inline constexpr std::u16string_view kListMenuCaptions[] = {u"別名ファイルを開く",
-                                                            u"別名の候補を表示"};
-
 // In the order of their places, from the top left down the right-hand side.
 inline constexpr MemberControl<ButtonSlot> kButtons[] = {
     {kGetCommentsButton, "Command1", u"コメント取得", {3000, 480, 1335, 255}},

@@ -3,14 +3,17 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/controller/window_controller.h"
 #include "app/controller/window_view.h"
 #include "app/form/controls.h"
+#include "app/win32/chart_painter_gdiplus.h"
 #include "app/win32/web_browser.h"
 
 namespace zumie {
@@ -30,9 +33,6 @@ class Win32Form final : private WindowView {
 
   WindowController& Controller() { return controller_; }
   HWND Handle() const { return window_; }
-  // The command id of the list menu's first item (kListMenuCaptions), after every control's; the
-  // others follow it.
-  static constexpr unsigned kFirstListMenuId = 900;
   // The control of that object name (for instance "Command1", "ListView1"), or null.
   HWND Control(std::string_view name) const;
   // The font family every control is set in; empty when none of the chosen ones is there.
@@ -60,8 +60,10 @@ class Win32Form final : private WindowView {
   void LayOut(UINT dpi);
   void OnCommand(int id);
   void OnListNotify(const NMHDR& header);
-  // The list's right-click menu, at the screen point of a WM_CONTEXTMENU.
-  void ShowListMenu(LPARAM at);
+  // The list's right-click menu, at the screen place of a WM_CONTEXTMENU.
+  void ShowListMenu(LPARAM place);
+  // Empties the clipboard and puts each format's memory on it; memory it did not take is freed.
+  void PutOnClipboard(const std::vector<std::pair<UINT, HGLOBAL>>& formats);
   void OpenClipboardOrThrow();
 
   void ProcessPendingEvents() override;
@@ -76,6 +78,10 @@ class Win32Form final : private WindowView {
   void ShowMessage(const Text& text, MessageIcon icon, const Text& title) override;
   void ClearClipboard() override;
   void SetClipboardText(const Text& text) override;
+  void SetClipboardHtml(const Text& html, const Text& text) override;
+  std::optional<std::filesystem::path> AskChartFile(
+      const std::filesystem::path& suggested) override;
+  std::string PaintChartPng(const ChartLayout& chart, double scale) override;
   void OpenWebPage(const char* address) override;
   void OpenFile(const std::filesystem::path& file) override;
   bool AskYesNo(const Text& text, const Text& title) override;
@@ -102,6 +108,8 @@ class Win32Form final : private WindowView {
   std::wstring stateTipText_;
   // The text of the cell the list view last asked for, which it reads after the notification.
   std::wstring cellText_;
+  // Started the first time a chart is drawn.
+  std::optional<GdiplusSession> gdiplus_;
 };
 
 }  // namespace zumie

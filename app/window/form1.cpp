@@ -5,19 +5,24 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QUrl>
 
+#include "app/form/list_menu.h"
+#include "app/window/chart_painter.h"
 #include "app/window/ranking_table_model.h"
 #include "app/window/wrapping_button.h"
+#include "common/path_text.h"
 #include "common/state_texts.h"
 #include "view/ranking_list.h"
 
@@ -147,13 +152,7 @@ void Form1::ConnectEvents() {
   }
   connect(list_->header(), &QHeaderView::sectionClicked, this,
           [this](int section) { controller_.ClickHeader(section); });
-  connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    QMenu menu(list_);
-    for (std::u16string_view caption : kListMenuCaptions) menu.addAction(ToQString(caption));
-    const QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(at));
-    const auto item = menu.actions().indexOf(chosen);
-    if (item >= 0) controller_.ChooseListMenuItem(static_cast<ListMenuItem>(item));
-  });
+  connect(list_, &QWidget::customContextMenuRequested, this, &Form1::ShowListMenu);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -221,6 +220,37 @@ bool Form1::AskYesNo(const Text& text, const Text& title) {
   QMessageBox box(QMessageBox::Question, ToQString(title), body, QMessageBox::Yes | QMessageBox::No,
                   this);
   return box.exec() == QMessageBox::Yes;
+}
+
+void Form1::SetClipboardHtml(const Text& html, const Text& text) {
+  auto* data = new QMimeData;
+  data->setHtml(ToQString(html));
+  data->setText(ToQString(text));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+std::optional<std::filesystem::path> Form1::AskChartFile(const std::filesystem::path& suggested) {
+  const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("グラフを画像で保存"),
+                                                      QString::fromStdString(Utf8Path(suggested)),
+                                                      QStringLiteral("PNG (*.png)"));
+  if (chosen.isEmpty()) return std::nullopt;
+  const std::string utf8 = chosen.toStdString();
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Form1::PaintChartPng(const ChartLayout& chart, double scale) {
+  return PngBytes(PaintChart(chart, scale));
+}
+
+void Form1::ShowListMenu(const QPoint& at) {
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("ListMenu"));
+  for (const ListMenuEntry& entry : kListMenu) {
+    menu.addAction(ToQString(entry.caption))->setData(static_cast<int>(entry.item));
+  }
+  const QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(at));
+  if (chosen != nullptr)
+    controller_.ChooseListMenu(static_cast<ListMenuItem>(chosen->data().toInt()));
 }
 
 void Form1::OpenWebPage(const char* address) {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -436,6 +438,39 @@ TEST_F(WindowTest, DoubleClickCopiesTheRowWithItsCountPadding) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("abc   5 2005/12"));
 }
 
+// A right-click on the list opens its menu; "HTMLとしてコピー" puts the fragment on the clipboard
+// as HTML, with the aligned table beside it as text.
+TEST_F(WindowTest, TheListsRightClickMenuCopiesTheRankingAsHtmlWithItsText) {
+  Record(table, U"たろう", 3, U"2005/12");
+  Record(table, U"<b>ﾐｹ</b>", 1, U"2005/12");
+  RefreshRankingList(table, form->Controller());
+  QStringList captions;
+  QTimer::singleShot(0, [&] {
+    QWidget* menu = QApplication::activePopupWidget();
+    if (menu == nullptr) return;
+    for (const QAction* action : menu->actions()) captions << action->text();
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+
+  // The right-click as Qt hands it to the list: its context menu event, which the mouse's right
+  // button makes on the platform's side.
+  const QPoint at(20, 10);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, List().viewport()->mapToGlobal(at));
+  QApplication::sendEvent(List().viewport(), &click);
+
+  EXPECT_EQ(
+      captions,
+      (QStringList{QStringLiteral("HTMLとしてコピー"), QStringLiteral("Markdownとしてコピー"),
+                   QStringLiteral("グラフを画像で保存…"), QStringLiteral("別名ファイルを開く"),
+                   QStringLiteral("別名の候補を表示")}));
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->html().contains(QStringLiteral(">&lt;b&gt;ﾐｹ&lt;/b&gt;</td>")))
+      << data->html().toStdString();
+  EXPECT_TRUE(data->text().startsWith(QStringLiteral("順位"))) << data->text().toStdString();
+}
+
 TEST_F(WindowTest, DoubleClickOnTheEmptyListLeavesTheClipboardEmpty) {
   QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
 
@@ -490,11 +525,14 @@ TEST_F(WindowTest, TheListsMenuOpensTheAliasFileBesideSettingCsvAndShowsTheSugge
   UrlRecorder opened;
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
   QStringList captions;
-  PickListMenuItem(List(), 1, captions);
+  PickListMenuItem(List(), 4, captions);
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 
-  EXPECT_EQ(captions, QStringList({QStringLiteral("別名ファイルを開く"),
-                                   QStringLiteral("別名の候補を表示")}));
+  EXPECT_EQ(
+      captions,
+      QStringList({QStringLiteral("HTMLとしてコピー"), QStringLiteral("Markdownとしてコピー"),
+                   QStringLiteral("グラフを画像で保存…"), QStringLiteral("別名ファイルを開く"),
+                   QStringLiteral("別名の候補を表示")}));
   const std::filesystem::path file = programFolder.Path() / "aliases.txt";
   EXPECT_THAT(
       opened.urls,
@@ -505,7 +543,7 @@ TEST_F(WindowTest, TheListsMenuOpensTheAliasFileBesideSettingCsvAndShowsTheSugge
   // An empty list has no names to suggest.
   MessageBoxCloser closer;
   captions.clear();
-  PickListMenuItem(List(), 2, captions);
+  PickListMenuItem(List(), 5, captions);
   ASSERT_EQ(closer.seen.size(), 1u);
   EXPECT_EQ(closer.seen[0].text,
             QStringLiteral("同じ人らしい別の書き方の名前は見つかりませんでした。"));
