@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/controller/window_controller.h"
@@ -58,7 +60,25 @@ class FakeView final : public WindowView {
   void ShowMessage(const Text& text, MessageIcon icon, const Text& title) override;
   void ClearClipboard() override { clipboard.reset(); }
   void SetClipboardText(const Text& text) override;
+  void SetClipboardHtml(const Text& html, const Text& text) override {
+    clipboardHtml = {html, text};
+  }
+  std::optional<std::filesystem::path> AskChartFile(
+      const std::filesystem::path& suggested) override {
+    suggestedChartFile = suggested;
+    return chartFile;
+  }
+  // Not an image: its scale and its number of bars, for the test to read back.
+  std::string PaintChartPng(const ChartLayout& chart, double scale) override {
+    return "png " + std::to_string(static_cast<int>(scale)) + "x " +
+           std::to_string(chart.boxes.size()) + " bars";
+  }
   void OpenWebPage(const char* address) override { pages.emplace_back(address); }
+  void OpenFile(const std::filesystem::path& file) override { files.push_back(file); }
+  bool AskYesNo(const Text& text, const Text& title) override {
+    questions.push_back({text, MessageIcon::None, title});
+    return answerYes;
+  }
   void ShowRows(std::int32_t count) override {
     shownCount = count;
     ++rowShows;
@@ -82,9 +102,19 @@ class FakeView final : public WindowView {
   bool commentRanking = true;
   std::vector<ViewMessage> messages;
   std::optional<Text> clipboard;
+  // The HTML and the plain text beside it.
+  std::optional<std::pair<Text, Text>> clipboardHtml;
+  // What the save dialog answers, and where it was asked to start.
+  std::optional<std::filesystem::path> chartFile;
+  std::filesystem::path suggestedChartFile;
   // When set, a clipboard write fails with this text.
   std::string clipboardFailure;
   std::vector<std::string> pages;
+  // The files opened in the system's editor.
+  std::vector<std::filesystem::path> files;
+  // The Yes/No boxes shown, and the answer each gets.
+  std::vector<ViewMessage> questions;
+  bool answerYes = false;
   std::int32_t shownCount = 0;
   int rowShows = 0;
   std::optional<int> arrowColumn;

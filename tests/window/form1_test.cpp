@@ -12,13 +12,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -435,6 +438,39 @@ TEST_F(WindowTest, DoubleClickCopiesTheRowWithItsCountPadding) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("abc   5 2005/12"));
 }
 
+// A right-click on the list opens its menu; "HTMLとしてコピー" puts the fragment on the clipboard
+// as HTML, with the aligned table beside it as text.
+TEST_F(WindowTest, TheListsRightClickMenuCopiesTheRankingAsHtmlWithItsText) {
+  Record(table, U"たろう", 3, U"2005/12");
+  Record(table, U"<b>ﾐｹ</b>", 1, U"2005/12");
+  RefreshRankingList(table, form->Controller());
+  QStringList captions;
+  QTimer::singleShot(0, [&] {
+    QWidget* menu = QApplication::activePopupWidget();
+    if (menu == nullptr) return;
+    for (const QAction* action : menu->actions()) captions << action->text();
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+
+  // The right-click as Qt hands it to the list: its context menu event, which the mouse's right
+  // button makes on the platform's side.
+  const QPoint at(20, 10);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, List().viewport()->mapToGlobal(at));
+  QApplication::sendEvent(List().viewport(), &click);
+
+  EXPECT_EQ(
+      captions,
+      (QStringList{QStringLiteral("HTMLとしてコピー"), QStringLiteral("Markdownとしてコピー"),
+                   QStringLiteral("グラフを画像で保存…"), QStringLiteral("別名ファイルを開く"),
+                   QStringLiteral("別名の候補を表示")}));
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->html().contains(QStringLiteral(">&lt;b&gt;ﾐｹ&lt;/b&gt;</td>")))
+      << data->html().toStdString();
+  EXPECT_TRUE(data->text().startsWith(QStringLiteral("順位"))) << data->text().toStdString();
+}
+
 TEST_F(WindowTest, DoubleClickOnTheEmptyListLeavesTheClipboardEmpty) {
   QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
 
@@ -468,6 +504,49 @@ TEST_F(WindowTest, AClickQueuedOnAGreyedButtonDuringAFetchIsDropped) {
 
   EXPECT_EQ(table.EntryCount(), 9);
   EXPECT_EQ(List().model()->rowCount(), 9);
+}
+
+// Picks an item of the right-click menu that the list opens, with the keyboard as a user may.
+void PickListMenuItem(QTreeView& list, int downs, QStringList& captions) {
+  QTimer picker;
+  QObject::connect(&picker, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr || !menu->isVisible()) return;
+    picker.stop();
+    for (const QAction* action : menu->actions()) captions.push_back(action->text());
+    for (int i = 0; i < downs; ++i) QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  picker.start(5);
+  emit list.customContextMenuRequested(QPoint(10, 10));
+}
+
+TEST_F(WindowTest, TheListsMenuOpensTheAliasFileBesideSettingCsvAndShowsTheSuggestions) {
+  UrlRecorder opened;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+  QStringList captions;
+  PickListMenuItem(List(), 4, captions);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+  EXPECT_EQ(
+      captions,
+      QStringList({QStringLiteral("HTMLとしてコピー"), QStringLiteral("Markdownとしてコピー"),
+                   QStringLiteral("グラフを画像で保存…"), QStringLiteral("別名ファイルを開く"),
+                   QStringLiteral("別名の候補を表示")}));
+  const std::filesystem::path file = programFolder.Path() / "aliases.txt";
+  EXPECT_THAT(
+      opened.urls,
+      ElementsAre(
+          QUrl::fromLocalFile(QString::fromStdString(file.string())).toString().toStdString()));
+  EXPECT_TRUE(std::filesystem::exists(file));
+
+  // An empty list has no names to suggest.
+  MessageBoxCloser closer;
+  captions.clear();
+  PickListMenuItem(List(), 5, captions);
+  ASSERT_EQ(closer.seen.size(), 1u);
+  EXPECT_EQ(closer.seen[0].text,
+            QStringLiteral("同じ人らしい別の書き方の名前は見つかりませんでした。"));
 }
 
 TEST_F(WindowTest, AFailedMonthShowsItsCauseInTheStatePanelsTip) {
