@@ -16,6 +16,9 @@ struct ActionContext {
   FetchServices& retrieval;
   // The ranking the list shows when it is not the table itself (an alias file in use).
   AliasedRanking* shown = nullptr;
+  // What paces the reading of a page, a line at a time, when it is not `clock`: the command line
+  // reads without pausing, and keeps `clock` for the waits between tries and between months.
+  TickClock* readingClock = nullptr;
 };
 
 }  // namespace zumie

@@ -34,7 +34,8 @@ std::optional<FetchedPage> TryFetch(ActionContext& context, Text& address) {
   window.SetStatePanel(kFetchingText);
   address =
       MonthPageAddress(window.ReadTextBox(TextBox::Text1), window.ReadTextBox(TextBox::Text2));
-  FetchedPage page = FetchMonthPage(address, context.retrieval, window, window, context.clock);
+  TickClock& reading = context.readingClock ? *context.readingClock : context.clock;
+  FetchedPage page = FetchMonthPage(address, context.retrieval, window, window, reading);
   if (page.serverNotFound) {
     window.SetStatePanel(kFetchFailedText);
     window.ShowMessage(kServerNotFoundMessage, MessageIcon::None, std::nullopt);
