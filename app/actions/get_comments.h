@@ -8,6 +8,11 @@ namespace zumie {
 // How many times one run asks again for a page that did not come, after the first try.
 inline constexpr int kMaxRestarts = 3;
 
+// The message box over a server-not-found page.
+inline constexpr char32_t kServerNotFoundMessage[] =
+    U"サーバーが見つからないか、DNS エラーです。\r\n"
+    U"ファイアーウォール等は通すように設定してください。";
+
 // Fetches the month in Text2 from the CGI in Text1 and tallies it. When no page came it tries
 // again, reading the boxes afresh, up to kMaxRestarts times, but not after an answer that would
 // only repeat. The five working buttons are disabled while it runs and enabled on every way out.
