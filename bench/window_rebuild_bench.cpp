@@ -1,10 +1,12 @@
 // The ranking list's rebuild in the real window (offscreen), with the list sorted by count, as
-// after a fetch: 1,000 and 10,000 rows. Also a header click (one re-sort) at those sizes.
+// after a fetch: 1,000, 10,000 and 100,000 rows. Also the rebuild with the events that follow it
+// (the freeze at the end of a month), and a header click (a re-sort), at those sizes. The goals at
+// 100,000 rows: a rebuild within 50 ms, the freeze within 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <filesystem>
 
 #include "app/window/form1.h"
@@ -37,16 +39,16 @@ class FilledWindow {
       }
     }
     form_.show();
-    form_.SetSortOrder(1);
-    form_.SetSortKey(1);
-    form_.SetSorted(true);
+    form_.Controller().SetSortOrder(1);
+    form_.Controller().SetSortKey(1);
+    form_.Controller().SetSorted(true);
     Rebuild();
     QCoreApplication::processEvents();
   }
 
   Form1& Form() { return form_; }
   // The list rebuilt from the table, as at the end of every fetch.
-  void Rebuild() { RefreshRankingList(table_, form_); }
+  void Rebuild() { RefreshRankingList(table_, form_.Controller()); }
 
  private:
   CommenterTable table_;
@@ -61,12 +63,12 @@ void RebuildRankingList(benchmark::State& state) {
   FilledWindow window(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     window.Rebuild();
-    benchmark::DoNotOptimize(window.Form().RowCount());
+    benchmark::DoNotOptimize(window.Form().Controller().RowCount());
   }
   state.counters["rows"] = static_cast<double>(state.range(0));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(RebuildRankingList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RebuildRankingList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The rebuild and then the events that follow it: the list's layout and paint.
 void RebuildAndPaint(benchmark::State& state) {
@@ -77,16 +79,16 @@ void RebuildAndPaint(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(RebuildAndPaint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RebuildAndPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A click on the count header: the direction flips and the rows are sorted once.
 void HeaderClickSort(benchmark::State& state) {
   FilledWindow window(static_cast<int>(state.range(0)));
-  auto* header = window.Form().findChild<QTreeWidget*>(QStringLiteral("ListView1"))->header();
+  auto* header = window.Form().findChild<QTreeView*>(QStringLiteral("ListView1"))->header();
   for (auto _ : state) emit header->sectionClicked(1);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(HeaderClickSort)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HeaderClickSort)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zumie::bench

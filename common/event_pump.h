@@ -8,7 +8,8 @@ namespace zumie {
 struct ShutdownRequested {};
 
 // Lets the window's queued events run in the middle of long work, so that the window stays
-// responsive. Every wait of the program pumps through it.
+// responsive: the pauses, the paced reading and the exports pump through it. A download runs the
+// same events through the downloader's stop question instead.
 class EventPump {
  public:
   virtual ~EventPump() = default;

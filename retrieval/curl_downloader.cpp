@@ -1,4 +1,4 @@
-// The HttpDownloader of Linux, over libcurl's easy interface.
+// The HttpDownloader of Linux, over libcurl's easy handle driven by a multi handle.
 #include <curl/curl.h>
 
 #include <cstddef>
@@ -20,6 +20,10 @@ constexpr char kUserAgent[] = "zumie-comment-ranking/1.0";
 // damaged stream is found on both platforms alike.
 constexpr char kAcceptEncoding[] = "gzip, deflate";
 constexpr long kReceiveBufferBytes = 512L * 1024;
+// The longest wait for the socket between two stop questions. libcurl's own loop asks the progress
+// callback only about once a second while the server says nothing; a window closed meanwhile
+// would wait that long.
+constexpr int kStopQuestionMilliseconds = 100;
 
 void InitialiseCurlOnce() {
   static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -112,6 +116,44 @@ int CheckStop(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return 0;
 }
 
+struct MultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using Multi = std::unique_ptr<CURLM, MultiDeleter>;
+
+// Runs the transfer as curl_easy_perform does, asking the stop question at least every
+// kStopQuestionMilliseconds.
+CURLcode Perform(CURL* easy, Transfer& transfer) {
+  Multi multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  CURLcode code = CURLE_OK;
+  for (int running = 1; running != 0;) {
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+      code = CURLE_RECV_ERROR;
+      break;
+    }
+    if (running == 0) break;
+    if (transfer.stopRequested && transfer.stopRequested()) {
+      transfer.failure = DownloadStopped();
+      code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    if (curl_multi_poll(multi.get(), nullptr, 0, kStopQuestionMilliseconds, nullptr) != CURLM_OK) {
+      code = CURLE_RECV_ERROR;
+      break;
+    }
+  }
+  if (code == CURLE_OK) {
+    int left = 0;
+    code = CURLE_RECV_ERROR;
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+      if (message->msg == CURLMSG_DONE && message->easy_handle == easy) code = message->data.result;
+    }
+  }
+  curl_multi_remove_handle(multi.get(), easy);
+  return code;
+}
+
 CURLcode Configure(CURL* easy, const std::string& address, Transfer& transfer,
                    const DownloadLimits& limits) {
   const auto set = [easy](CURLoption option, auto value) {
@@ -187,7 +229,7 @@ DownloadResult HttpDownloader::Download(const std::string& address, BodySink& si
   char errorText[CURL_ERROR_SIZE] = {};
   CURLcode code = curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, errorText);
   if (code == CURLE_OK) code = Configure(easy.get(), address, transfer, limits_);
-  if (code == CURLE_OK) code = curl_easy_perform(easy.get());
+  if (code == CURLE_OK) code = Perform(easy.get(), transfer);
   if (transfer.error) std::rethrow_exception(transfer.error);
   if (code != CURLE_OK) return Failure(easy.get(), code, transfer, errorText);
   try {

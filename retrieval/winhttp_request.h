@@ -35,7 +35,8 @@ DownloadFailure WinHttpFailure(DWORD error, DWORD certificateFlags = 0);
 // nothing cannot hold the download. Every failure throws DownloadFailure.
 class WinHttpRequest {
  public:
-  // Opens the request; its speed is measured from now.
+  // Opens the request; its time is counted from now, its speed once the response's headers have
+  // come (TransferWatch::StartBody).
   WinHttpRequest(HINTERNET session, const RequestTarget& target, TransferWatch& watch);
   // Closes the request. WinHTTP may still be finishing a step; it frees what the step uses itself,
   // so that a stop needs no wait for a socket that WinHTTP does not cancel at once.

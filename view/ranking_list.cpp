@@ -37,7 +37,8 @@ bool CountTextLess(std::u32string_view left, std::u32string_view right) {
   return left < right;
 }
 
-void AddRankingRow(RankingListView& list, const Text& name, const Text& count, const Text& month) {
+void AddRankingRow(RankingListView& list, std::u32string_view name, const Text& count,
+                   std::u32string_view month) {
   RowId row = 0;
   if (!TryStep([&] { row = list.AppendRow(); })) return;
   TryStep([&] { list.SetRowText(row, 0, name); });
@@ -52,7 +53,7 @@ void RefreshRankingList(const CommenterTable& table, RankingListView& list) {
   for (std::int32_t i = 0; i <= highest; ++i) {
     const CommenterRecord& record = table.Slot(i);
     if (record.Name.empty()) break;
-    AddRankingRow(list, Text(record.Name), DecimalText(record.Count), Text(record.LastMonth));
+    AddRankingRow(list, record.Name, DecimalText(record.Count), record.LastMonth);
   }
   list.SetCountPanel(CountPanelText(list.RowCount()));
   list.SetListInput(true);

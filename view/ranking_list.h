@@ -31,7 +31,8 @@ bool CountTextLess(std::u32string_view left, std::u32string_view right);
 // Appends one row: the name, the count (plain decimal digits; the padding is added here) and the
 // month. A step that fails is skipped: a row that could not be appended is missing, a text that
 // could not be set stays empty.
-void AddRankingRow(RankingListView& list, const Text& name, const Text& count, const Text& month);
+void AddRankingRow(RankingListView& list, std::u32string_view name, const Text& count,
+                   std::u32string_view month);
 
 // Rebuilds the list from the table's slots, from slot 0 up to the first free one, with the list's
 // input off, then writes the row count into the count panel and repaints the list.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "common/text.h"
 
@@ -32,7 +33,7 @@ class RankingListView {
   // set. Column 0 is the main text, 1 and 2 the sub-items.
   virtual void ClearRows() = 0;
   virtual RowId AppendRow() = 0;
-  virtual void SetRowText(RowId row, int column, const Text& text) = 0;
+  virtual void SetRowText(RowId row, int column, std::u32string_view text) = 0;
   virtual std::int32_t RowCount() = 0;
   // The selected row's texts, or nothing when no row is selected.
   virtual std::optional<RankingRow> SelectedRow() = 0;

@@ -29,35 +29,36 @@ std::optional<std::int16_t> ReadMonthNumber(const Text& text) {
 
 }  // namespace
 
-void GetMonthRange(ActionContext& context) {
+std::optional<MonthOutcome> GetMonthRange(ActionContext& context) {
   WindowInterface& window = context.window;
   if (window.ReadTextBox(TextBox::Text3).size() != 4) {
     ShowFormatMessage(window, kYearMessage);
-    return;
+    return std::nullopt;
   }
   if (window.ReadTextBox(TextBox::Text4).size() != 2 ||
       window.ReadTextBox(TextBox::Text5).size() != 2) {
     ShowFormatMessage(window, kMonthMessage);
-    return;
+    return std::nullopt;
   }
   const std::optional<std::int16_t> first = ReadMonthNumber(window.ReadTextBox(TextBox::Text4));
   if (!first || !ReadMonthNumber(window.ReadTextBox(TextBox::Text5))) {
     ShowFormatMessage(window, kMonthMessage);
-    return;
+    return std::nullopt;
   }
   std::int16_t counter = *first;
+  std::optional<MonthOutcome> last;
   while (true) {
-    const std::optional<std::int16_t> last = ReadMonthNumber(window.ReadTextBox(TextBox::Text5));
-    if (!last) {
+    const std::optional<std::int16_t> end = ReadMonthNumber(window.ReadTextBox(TextBox::Text5));
+    if (!end) {
       ShowFormatMessage(window, kMonthMessage);
-      return;
+      return std::nullopt;
     }
-    if (counter > *last) return;
+    if (counter > *end) return last;
     window.WriteMonthText(window.ReadTextBox(TextBox::Text3) + U"/" + ZeroPadded(counter, 2));
-    GetComments(context);
+    last = GetComments(context);
     Pause(100, context.clock, window);
     window.ProcessPendingEvents();
-    if (counter == std::numeric_limits<std::int16_t>::max()) return;
+    if (counter == std::numeric_limits<std::int16_t>::max()) return last;
     ++counter;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/form/controls.h"
 #include "common/clipboard.h"
 #include "common/event_pump.h"
 #include "common/message_display.h"
@@ -9,20 +10,6 @@
 #include "view/ranking_list_view.h"
 
 namespace zumie {
-
-// The text boxes the actions read, by the window's own names.
-enum class TextBox {
-  // The diary CGI's address.
-  Text1,
-  // The month text of one month, YYYY/MM; the month-range action writes each month into it.
-  Text2,
-  // The year of a month range.
-  Text3,
-  // The first month of the range, two digits.
-  Text4,
-  // The last month of the range, two digits.
-  Text5,
-};
 
 // The whole window as the actions see it: the small seams that the lower rooms take one by one
 // (events, state panel, message boxes, clipboard, ranking list), plus what only the actions use.

@@ -30,7 +30,7 @@ class ConsoleWindow final : public WindowInterface {
   std::int32_t SortOrder() override { return 0; }
   void ClearRows() override {}
   RowId AppendRow() override { return 0; }
-  void SetRowText(RowId, int, const Text&) override {}
+  void SetRowText(RowId, int, std::u32string_view) override {}
   std::int32_t RowCount() override { return 0; }
   std::optional<RankingRow> SelectedRow() override { return std::nullopt; }
   void SetListInput(bool) override {}

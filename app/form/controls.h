@@ -18,11 +18,11 @@ struct TwipsPlace {
   int height;
 };
 
-// The form: its caption, with the version's major, minor and patch numbers for %1, %2 and %3, and
-// the size of its client area in twips.
 // The application's title, which a message box without a title of its own shows.
 inline constexpr std::u16string_view kApplicationTitle = u"zumieCOMMENT";
 
+// The form: its caption, with the version's major, minor and patch numbers for %1, %2 and %3, and
+// the size of its client area in twips.
 inline constexpr std::u16string_view kFormCaption = u"zumieコメントランキング(%1.%2.%3)";
 inline constexpr int kFormWidth = 7665;
 inline constexpr int kFormHeight = 5400;
@@ -53,28 +53,37 @@ struct MemberControl {
   TwipsPlace place;
 };
 
-// The text boxes, by their index in the window's array of text boxes.
-enum TextBoxSlot {
-  // Text1: the diary CGI's address.
-  kCgiAddressBox,
-  // Text2: the month that Command1 fetches, YYYY/MM; Command5 writes each month into it.
-  kMonthBox,
-  // Text3: the year of the months that Command5 fetches.
-  kRangeYearBox,
-  // Text4: the first of those months, two digits.
-  kFirstMonthBox,
-  // Text5: the last of those months, two digits.
-  kLastMonthBox,
-  kTextBoxCount,
+// The text boxes, by the window's own names; each is also its index in a window's array of text
+// boxes.
+enum class TextBox {
+  // The diary CGI's address.
+  Text1,
+  // The month that Command1 fetches, YYYY/MM; Command5 writes each month into it.
+  Text2,
+  // The year of the months that Command5 fetches.
+  Text3,
+  // The first of those months, two digits.
+  Text4,
+  // The last of those months, two digits.
+  Text5,
+};
+inline constexpr int kTextBoxCount = 5;
+
+// A text box control: its box, object name, initial text and place.
+struct TextBoxControl {
+  TextBox box;
+  const char* name;
+  std::u16string_view text;
+  TwipsPlace place;
 };
 
 // Text1 has no initial text here: it starts with the CGI address that the window is given.
-inline constexpr MemberControl<TextBoxSlot> kTextBoxes[] = {
-    {kCgiAddressBox, "Text1", {}, {1200, 0, 6375, 270}},
-    {kMonthBox, "Text2", u"2005/12", {1200, 480, 855, 270}},
-    {kRangeYearBox, "Text3", u"2004", {480, 840, 735, 270}},
-    {kFirstMonthBox, "Text4", u"09", {1800, 840, 375, 270}},
-    {kLastMonthBox, "Text5", u"12", {2520, 840, 375, 270}},
+inline constexpr TextBoxControl kTextBoxes[kTextBoxCount] = {
+    {TextBox::Text1, "Text1", {}, {1200, 0, 6375, 270}},
+    {TextBox::Text2, "Text2", u"2005/12", {1200, 480, 855, 270}},
+    {TextBox::Text3, "Text3", u"2004", {480, 840, 735, 270}},
+    {TextBox::Text4, "Text4", u"09", {1800, 840, 375, 270}},
+    {TextBox::Text5, "Text5", u"12", {2520, 840, 375, 270}},
 };
 
 // Line1: the rule under Text1, one pixel thick, from x1 to x2 at y.

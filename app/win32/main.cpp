@@ -67,14 +67,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     // the window stays responsive while the server answers and a close stops the download.
     zumie::Win32Form* window = nullptr;
     zumie::HttpDownloader downloader(
-        {}, [&window] { return window != nullptr && window->PumpAndCheckClosing(); });
+        {}, [&window] { return window != nullptr && window->Controller().PumpAndCheckClosing(); });
     zumie::FetchServices retrieval{downloader};
     zumie::ReplacingFileOpener files;
     zumie::ShellWebBrowser browser;
-    const zumie::Win32FormServices services{
-        clock, retrieval, files, browser, zumie::ProgramDirectory(), DocumentsFolder()};
+    const zumie::WindowServices services{clock, retrieval, files, zumie::ProgramDirectory(),
+                                         DocumentsFolder()};
 
-    zumie::Win32Form form(table, services, cgiAddress);
+    zumie::Win32Form form(table, services, browser, cgiAddress);
     window = &form;
     ShowWindow(form.Handle(), show);
     form.RunMessageLoop();

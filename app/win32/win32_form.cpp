@@ -2,18 +2,11 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <stdexcept>
 #include <system_error>
 
-#include "app/actions/clear_ranking.h"
-#include "app/actions/get_comments.h"
-#include "app/actions/get_month_range.h"
-#include "app/form/text_box_slot.h"
-#include "app/form/web_addresses.h"
 #include "app/win32/font_family.h"
 #include "common/state_texts.h"
 #include "common/wide_text.h"
@@ -34,7 +27,7 @@ constexpr int kLineHeight = 30;
 constexpr int kFirstControlId = 100;
 
 std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
-std::wstring Wide(const Text& text) { return WidenUtf8(ToUtf8(text)); }
+std::wstring Wide(std::u32string_view text) { return WidenUtf8(ToUtf8(text)); }
 Text FromWide(std::wstring_view text) { return FromUtf8(NarrowToUtf8(text)); }
 
 std::wstring WindowText(HWND control) {
@@ -78,29 +71,11 @@ void RegisterWindowClass(WNDPROC procedure) {
   (void)registered;
 }
 
-// The ListView's sort callback: the items' lParams are row indexes, ordered by their rank.
-int CALLBACK CompareRanks(LPARAM left, LPARAM right, LPARAM ranks) {
-  const auto& rank = *reinterpret_cast<const std::vector<int>*>(ranks);
-  return rank[static_cast<std::size_t>(left)] - rank[static_cast<std::size_t>(right)];
-}
-
 }  // namespace
 
-Win32Form::Win32Form(CommenterTable& table, const Win32FormServices& services,
+Win32Form::Win32Form(CommenterTable& table, const WindowServices& services, WebBrowser& browser,
                      const std::wstring& cgiAddress)
-    : table_(table),
-      browser_(services.browser),
-      context_{*this, services.clock, table, services.retrieval},
-      exports_{*this,
-               *this,
-               *this,
-               *this,
-               services.clock,
-               services.files,
-               services.programDirectory,
-               services.documentsDirectory},
-      fontFamily_(ChooseFontFamily()) {
-  table_.ResetCommenterTable();
+    : browser_(browser), controller_(*this, table, services), fontFamily_(ChooseFontFamily()) {
   RegisterWindowClass(&WindowProcedure);
   if (CreateWindowExW(kWindowExtendedStyle, kWindowClass, FormCaption().c_str(), kWindowStyle,
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
@@ -137,11 +112,11 @@ void Win32Form::CreateControls(const std::wstring& cgiAddress) {
         AddControl(label.name, WC_STATICW, label.caption, SS_LEFT | SS_NOPREFIX, 0, label.place));
   }
 
-  for (const MemberControl<TextBoxSlot>& box : kTextBoxes) {
-    text_[box.slot] = AddControl(box.name, WC_EDITW, box.text, WS_TABSTOP | ES_AUTOHSCROLL,
-                                 WS_EX_CLIENTEDGE, box.place);
+  for (const TextBoxControl& box : kTextBoxes) {
+    text_[static_cast<int>(box.box)] = AddControl(
+        box.name, WC_EDITW, box.text, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, box.place);
   }
-  SetWindowTextW(text_[kCgiAddressBox], cgiAddress.c_str());
+  SetWindowTextW(text_[static_cast<int>(TextBox::Text1)], cgiAddress.c_str());
 
   AddControl(kLine.name, WC_STATICW, {}, SS_ETCHEDHORZ, 0,
              {kLine.x1, kLine.y, kLine.x2 - kLine.x1, kLineHeight});
@@ -159,9 +134,10 @@ void Win32Form::CreateControls(const std::wstring& cgiAddress) {
   }
   SendMessageW(option_[kCommentRankingOption], BM_SETCHECK, BST_CHECKED, 0);
 
-  list_ = AddControl(kListName, WC_LISTVIEWW, {},
-                     WS_GROUP | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                     WS_EX_CLIENTEDGE, kListPlace);
+  list_ = AddControl(
+      kListName, WC_LISTVIEWW, {},
+      WS_GROUP | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA,
+      WS_EX_CLIENTEDGE, kListPlace);
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   for (int column = 0; column < kColumnCount; ++column) {
     std::wstring header = Wide(kListColumns[column].header);
@@ -178,6 +154,18 @@ void Win32Form::CreateControls(const std::wstring& cgiAddress) {
 
   statusBar_ = AddControl(kStatusBarName, STATUSCLASSNAMEW, {},
                           CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0, kStatusBarPlace);
+  // The state panel's tip: a tool over the panel's part of the bar, placed by LayOut.
+  stateTip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (stateTip_ == nullptr) ThrowLastError("the state panel's tip");
+  TTTOOLINFOW tool = {};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_SUBCLASS;
+  tool.hwnd = statusBar_;
+  tool.lpszText = stateTipText_.data();
+  SendMessageW(stateTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(stateTip_, TTM_SETMAXTIPWIDTH, 0, 600);
 
   // A label reaches under the text box beside it, which stands on top; the status bar stands over
   // the list's bottom edge.
@@ -217,6 +205,11 @@ void Win32Form::LayOut(UINT dpi) {
   }
   const int parts[] = {px(kStatePanelWidth), -1};
   SendMessageW(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+  TTTOOLINFOW tool = {};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = statusBar_;
+  SendMessageW(statusBar_, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&tool.rect));
+  SendMessageW(stateTip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 HWND Win32Form::Control(std::string_view name) const {
@@ -249,9 +242,8 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE:
-      closing_ = true;
       ShowWindow(window_, SW_HIDE);
-      if (actionDepth_ == 0) DestroyWindow(window_);
+      controller_.Close();
       return 0;
     case WM_DPICHANGED: {
       const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
@@ -274,50 +266,38 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void Win32Form::OnCommand(int id) {
   const auto index = static_cast<std::size_t>(id - kFirstControlId);
   if (id < kFirstControlId || index >= controls_.size()) return;
-  const HWND control = controls_[index].handle;
-  if (control == command_[kGetCommentsButton]) {
-    RunAction([this] { GetComments(context_); });
-  } else if (control == command_[kClearButton]) {
-    RunAction([this] { ClearRanking(*this, table_); });
-  } else if (control == command_[kCopyButton]) {
-    RunAction([this] { ExportToClipboard(table_, RowCount(), exports_); });
-  } else if (control == command_[kCsvButton]) {
-    RunAction([this] { ExportToCsvFile(table_, RowCount(), exports_); });
-  } else if (control == command_[kGetMonthRangeButton]) {
-    RunAction([this] { GetMonthRange(context_); });
-  } else if (control == command_[kLatestVersionButton]) {
-    RunAction([this] { browser_.OpenPage(WidenUtf8(kLatestVersionPage)); });
-  } else if (control == command_[kOperationReportButton]) {
-    RunAction([this] { browser_.OpenPage(WidenUtf8(kOperationReportPage)); });
+  for (const MemberControl<ButtonSlot>& button : kButtons) {
+    if (controls_[index].handle == command_[button.slot]) controller_.Press(button.slot);
   }
 }
 
 void Win32Form::OnListNotify(const NMHDR& header) {
   if (header.code == LVN_COLUMNCLICK) {
-    const int column = reinterpret_cast<const NMLISTVIEW&>(header).iSubItem;
-    RunAction([this, column] { SortByHeaderClick(*this, column + 1); });
+    controller_.ClickHeader(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
   } else if (header.code == NM_DBLCLK) {
-    RunAction([this] { CopySelectedRow(*this, *this); });
+    controller_.DoubleClickList();
+  } else if (header.code == LVN_GETDISPINFOW) {
+    LVITEMW& item = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header)).item;
+    if ((item.mask & LVIF_TEXT) == 0 || item.iItem < 0 || item.iItem >= controller_.RowsToShow() ||
+        item.iSubItem < 0 || item.iSubItem >= kColumnCount) {
+      return;
+    }
+    cellText_ = Wide(controller_.ShownRow(item.iItem)[static_cast<std::size_t>(item.iSubItem)]);
+    item.pszText = cellText_.data();
   }
 }
 
-template <typename Action>
-void Win32Form::RunAction(Action&& action) {
-  if (closing_) return;
-  ++actionDepth_;
-  try {
-    action();
-  } catch (const ShutdownRequested&) {
-    // The window closed; the action has unwound and nothing of it runs any more.
-  } catch (const std::exception& error) {
-    MessageBoxW(window_, WidenUtf8(error.what()).c_str(), Wide(kApplicationTitle).c_str(),
-                MB_OK | MB_ICONERROR);
+void Win32Form::RunMessageLoop() {
+  MSG message;
+  while (window_ != nullptr && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (!IsDialogMessageW(window_, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
   }
-  --actionDepth_;
-  if (closing_ && actionDepth_ == 0 && window_ != nullptr) DestroyWindow(window_);
 }
 
-void Win32Form::DispatchPendingMessages() {
+void Win32Form::ProcessPendingEvents() {
   MSG message;
   while (window_ != nullptr && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
@@ -332,28 +312,22 @@ void Win32Form::DispatchPendingMessages() {
   }
 }
 
-void Win32Form::RunMessageLoop() {
-  MSG message;
-  while (window_ != nullptr && GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (!IsDialogMessageW(window_, &message)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
-}
-
-bool Win32Form::PumpAndCheckClosing() {
-  if (!closing_) DispatchPendingMessages();
-  return closing_;
-}
-
-void Win32Form::ProcessPendingEvents() {
-  if (PumpAndCheckClosing()) throw ShutdownRequested{};
+void Win32Form::EndWindow() {
+  if (window_ != nullptr) DestroyWindow(window_);
 }
 
 void Win32Form::SetStatePanel(const Text& text) {
   SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
   UpdateWindow(statusBar_);
+}
+
+void Win32Form::SetStateTip(const Text& text) {
+  stateTipText_ = Wide(text);
+  TTTOOLINFOW tool = {};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = statusBar_;
+  tool.lpszText = stateTipText_.data();
+  SendMessageW(stateTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void Win32Form::SetCountPanel(const Text& text) {
@@ -365,146 +339,61 @@ void Win32Form::SetWorkingButtons(bool enabled) {
   for (ButtonSlot button : kWorkingButtons) EnableWindow(command_[button], enabled);
 }
 
-Text Win32Form::ReadTextBox(TextBox box) { return FromWide(WindowText(text_[SlotOf(box)])); }
-
-void Win32Form::WriteMonthText(const Text& month) {
-  SetWindowTextW(text_[kMonthBox], Wide(month).c_str());
+Text Win32Form::ReadTextBox(TextBox box) {
+  return FromWide(WindowText(text_[static_cast<int>(box)]));
 }
 
-RankingMode Win32Form::ReadRankingMode() {
-  return SendMessageW(option_[kCommentRankingOption], BM_GETCHECK, 0, 0) == BST_CHECKED
-             ? RankingMode::CommentRanking
-             : RankingMode::FirstCommentRanking;
+void Win32Form::WriteTextBox(TextBox box, const Text& text) {
+  SetWindowTextW(text_[static_cast<int>(box)], Wide(text).c_str());
 }
 
-void Win32Form::SetSortOrder(std::int32_t order) {
-  sortOrder_ = order;
-  ApplySort();
+bool Win32Form::CommentRankingSelected() {
+  return SendMessageW(option_[kCommentRankingOption], BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void Win32Form::SetSortKey(std::int16_t key) {
-  sortKey_ = key;
-  ApplySort();
+void Win32Form::ShowMessage(const Text& text, MessageIcon icon, const Text& title) {
+  MessageBoxW(window_, Wide(text).c_str(), Wide(title).c_str(),
+              MB_OK | (icon == MessageIcon::Critical ? MB_ICONERROR : 0));
 }
 
-void Win32Form::SetSorted(bool sorted) {
-  sorted_ = sorted;
-  ApplySort();
+void Win32Form::OpenWebPage(const char* address) { browser_.OpenPage(WidenUtf8(address)); }
+
+void Win32Form::ShowRows(std::int32_t count) {
+  // The selection is by position, which a new order or a rebuild gives to another row. The list
+  // holds one selected row: only it is cleared, since clearing every row costs a step a row.
+  for (const UINT which : {LVNI_SELECTED, LVNI_FOCUSED}) {
+    const auto index = SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), which);
+    if (index < 0) continue;
+    LVITEMW none = {};
+    none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(&none));
+  }
+  SendMessageW(list_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOSCROLL);
+  InvalidateRect(list_, nullptr, FALSE);
 }
 
-void Win32Form::ApplySort() {
-  const bool valid = sortKey_ >= 0 && sortKey_ < kColumnCount;
-  // The header shows the sort settings by its arrow.
+void Win32Form::ShowSortArrow(std::optional<int> column, bool descending) {
+  // Windows shows a descending order by an arrow pointing down (HDF_SORTDOWN).
   HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
-  for (int column = 0; column < kColumnCount; ++column) {
+  for (int index = 0; index < kColumnCount; ++index) {
     HDITEMW item = {};
     item.mask = HDI_FORMAT;
-    SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column),
-                 reinterpret_cast<LPARAM>(&item));
+    SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
     item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
-    if (sorted_ && column == sortKey_) item.fmt |= sortOrder_ == 0 ? HDF_SORTUP : HDF_SORTDOWN;
-    SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(column),
-                 reinterpret_cast<LPARAM>(&item));
+    if (column == index) item.fmt |= descending ? HDF_SORTDOWN : HDF_SORTUP;
+    SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
   }
-  if (!sorted_ || !listInput_ || !valid) return;
-
-  // The rows as shown, put in the new order by a stable sort, so that rows that compare equal keep
-  // the order they had.
-  const int count = static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
-  std::vector<RowId> order;
-  for (int index = 0; index < count; ++index) {
-    LVITEMW item = {};
-    item.mask = LVIF_PARAM;
-    item.iItem = index;
-    SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    order.push_back(static_cast<RowId>(item.lParam));
-  }
-  const int key = sortKey_;
-  const auto less = [this, key](RowId left, RowId right) {
-    const Text& a = rows_[left][static_cast<std::size_t>(key)];
-    const Text& b = rows_[right][static_cast<std::size_t>(key)];
-    return key == kCountColumn ? CountTextLess(a, b) : a < b;
-  };
-  if (sortOrder_ == 0) {
-    std::stable_sort(order.begin(), order.end(), less);
-  } else {
-    std::stable_sort(order.begin(), order.end(),
-                     [&less](RowId left, RowId right) { return less(right, left); });
-  }
-  std::vector<int> ranks(rows_.size());
-  for (std::size_t position = 0; position < order.size(); ++position) {
-    ranks[order[position]] = static_cast<int>(position);
-  }
-  SendMessageW(list_, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&ranks),
-               reinterpret_cast<LPARAM>(&CompareRanks));
 }
 
-void Win32Form::ClearRows() {
-  rows_.clear();
-  SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
-}
-
-RowId Win32Form::AppendRow() {
-  const RowId row = rows_.size();
-  wchar_t empty[] = L"";
-  LVITEMW item = {};
-  item.mask = LVIF_TEXT | LVIF_PARAM;
-  item.iItem = static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
-  item.pszText = empty;
-  item.lParam = static_cast<LPARAM>(row);
-  if (SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)) < 0) {
-    throw std::runtime_error("the list took no further row");
-  }
-  rows_.emplace_back();
-  return row;
-}
-
-int Win32Form::ItemOfRow(RowId row) const {
-  LVFINDINFOW find = {};
-  find.flags = LVFI_PARAM;
-  find.lParam = static_cast<LPARAM>(row);
-  return static_cast<int>(
-      SendMessageW(list_, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
-}
-
-void Win32Form::SetRowText(RowId row, int column, const Text& text) {
-  if (column < 0 || column >= kColumnCount) throw std::out_of_range("no such column");
-  rows_.at(row)[static_cast<std::size_t>(column)] = text;
-  std::wstring wide = Wide(text);
-  LVITEMW item = {};
-  item.iSubItem = column;
-  item.pszText = wide.data();
-  if (SendMessageW(list_, LVM_SETITEMTEXTW, static_cast<WPARAM>(ItemOfRow(row)),
-                   reinterpret_cast<LPARAM>(&item)) == FALSE) {
-    throw std::runtime_error("the list took no text for the row");
-  }
-  ApplySort();
-}
-
-std::optional<RankingRow> Win32Form::SelectedRow() {
-  const auto index = SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
-  if (index < 0) return std::nullopt;
-  LVITEMW item = {};
-  item.mask = LVIF_PARAM;
-  item.iItem = static_cast<int>(index);
-  SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-  return rows_.at(static_cast<RowId>(item.lParam));
-}
-
-void Win32Form::SetListInput(bool enabled) {
-  listInput_ = enabled;
-  EnableWindow(list_, enabled);
-  ApplySort();
-}
+void Win32Form::SetListInput(bool enabled) { EnableWindow(list_, enabled); }
 
 void Win32Form::RepaintList() { InvalidateRect(list_, nullptr, TRUE); }
 
-void Win32Form::ShowMessage(const Text& text, MessageIcon icon, const std::optional<Text>& title) {
-  if (closing_) throw ShutdownRequested{};
-  MessageBoxW(window_, Wide(text).c_str(), (title ? Wide(*title) : Wide(kApplicationTitle)).c_str(),
-              MB_OK | (icon == MessageIcon::Critical ? MB_ICONERROR : 0));
-  // The window may have been closed while the box was open.
-  if (closing_) throw ShutdownRequested{};
+std::optional<std::int32_t> Win32Form::SelectedPosition() {
+  const auto index = SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+  if (index < 0) return std::nullopt;
+  return static_cast<std::int32_t>(index);
 }
 
 void Win32Form::OpenClipboardOrThrow() {

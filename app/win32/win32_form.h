@@ -2,83 +2,43 @@
 
 #include <windows.h>
 
-#include <filesystem>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/actions/action_context.h"
-#include "app/actions/window_interface.h"
+#include "app/controller/window_controller.h"
+#include "app/controller/window_view.h"
 #include "app/form/controls.h"
 #include "app/win32/web_browser.h"
-#include "export/output_file.h"
-#include "export/ranking_export.h"
 
 namespace zumie {
 
-// The platform services behind the window's actions, handed in by wWinMain (or a test).
-struct Win32FormServices {
-  TickClock& clock;
-  FetchServices& retrieval;
-  FileOpener& files;
-  WebBrowser& browser;
-  // The program's directory, where setting.csv is written, and the user's documents folder, where
-  // it goes when the program's cannot take it.
-  std::filesystem::path programDirectory;
-  std::filesystem::path documentsDirectory;
-};
-
 // The main window on the Win32 API and the common controls: the controls of app/form/controls.h at
-// their places (twips scaled by the window's DPI), the event wiring and the window interface.
-// Closing it while an action runs unwinds the action at its next round of pending messages
-// (ShutdownRequested); the window is destroyed once the outermost handler returns.
-class Win32Form final : public WindowInterface {
+// their places (twips scaled by the window's DPI), their events forwarded to the WindowController,
+// and the drawing it asks for. The list is an owner-data list view (LVS_OWNERDATA) over the
+// controller's rows.
+class Win32Form final : private WindowView {
  public:
   // Resets the table, chooses the font and makes the window, hidden. Text1 starts with cgiAddress.
-  Win32Form(CommenterTable& table, const Win32FormServices& services,
+  Win32Form(CommenterTable& table, const WindowServices& services, WebBrowser& browser,
             const std::wstring& cgiAddress);
   ~Win32Form() override;
   Win32Form(const Win32Form&) = delete;
   Win32Form& operator=(const Win32Form&) = delete;
 
+  WindowController& Controller() { return controller_; }
   HWND Handle() const { return window_; }
   // The control of that object name (for instance "Command1", "ListView1"), or null.
   HWND Control(std::string_view name) const;
   // The font family every control is set in; empty when none of the chosen ones is there.
   const std::wstring& FontFamily() const { return fontFamily_; }
 
-  // Whether the window has been closed; from then on every action unwinds and none starts.
-  bool Closing() const { return closing_; }
   // Whether the window is gone, after its close and the end of every action under way.
   bool Destroyed() const { return window_ == nullptr; }
   // Runs the window's messages until it is destroyed.
   void RunMessageLoop();
-  // Dispatches the pending messages, then tells whether the window has been closed: the stop
-  // question of a download, which keeps the window responsive while it waits for the server.
-  bool PumpAndCheckClosing();
-
-  void SetStatePanel(const Text& text) override;
-  void SetCountPanel(const Text& text) override;
-  void SetWorkingButtons(bool enabled) override;
-  Text ReadTextBox(TextBox box) override;
-  void WriteMonthText(const Text& month) override;
-  RankingMode ReadRankingMode() override;
-  void SetSortOrder(std::int32_t order) override;
-  void SetSortKey(std::int16_t key) override;
-  void SetSorted(bool sorted) override;
-  std::int32_t SortOrder() override { return sortOrder_; }
-  void ClearRows() override;
-  RowId AppendRow() override;
-  void SetRowText(RowId row, int column, const Text& text) override;
-  std::int32_t RowCount() override { return static_cast<std::int32_t>(rows_.size()); }
-  std::optional<RankingRow> SelectedRow() override;
-  void SetListInput(bool enabled) override;
-  void RepaintList() override;
-  void ShowMessage(const Text& text, MessageIcon icon, const std::optional<Text>& title) override;
-  void ClearClipboard() override;
-  void SetClipboardText(const Text& text) override;
-  void ProcessPendingEvents() override;
 
  private:
   // A control with its object name and its place in twips.
@@ -97,21 +57,29 @@ class Win32Form final : public WindowInterface {
   void LayOut(UINT dpi);
   void OnCommand(int id);
   void OnListNotify(const NMHDR& header);
-  // Runs a handler's work: a shutdown ends it here, and any other failure is shown in a message
-  // box, never crossing into the system's frames.
-  template <typename Action>
-  void RunAction(Action&& action);
-  void DispatchPendingMessages();
-  // Puts the rows into the order of the sort settings while sorting is on and the list's input is
-  // on; during a rebuild (input off) the order waits, so that a rebuild sorts once.
-  void ApplySort();
-  int ItemOfRow(RowId row) const;
   void OpenClipboardOrThrow();
 
-  CommenterTable& table_;
+  void ProcessPendingEvents() override;
+  void EndWindow() override;
+  void SetStatePanel(const Text& text) override;
+  void SetStateTip(const Text& text) override;
+  void SetCountPanel(const Text& text) override;
+  void SetWorkingButtons(bool enabled) override;
+  Text ReadTextBox(TextBox box) override;
+  void WriteTextBox(TextBox box, const Text& text) override;
+  bool CommentRankingSelected() override;
+  void ShowMessage(const Text& text, MessageIcon icon, const Text& title) override;
+  void ClearClipboard() override;
+  void SetClipboardText(const Text& text) override;
+  void OpenWebPage(const char* address) override;
+  void ShowRows(std::int32_t count) override;
+  void ShowSortArrow(std::optional<int> column, bool descending) override;
+  void SetListInput(bool enabled) override;
+  void RepaintList() override;
+  std::optional<std::int32_t> SelectedPosition() override;
+
   WebBrowser& browser_;
-  ActionContext context_;
-  ExportServices exports_;
+  WindowController controller_;
   std::wstring fontFamily_;
   HFONT font_ = nullptr;
 
@@ -123,17 +91,10 @@ class Win32Form final : public WindowInterface {
   HWND option_[kOptionCount] = {};
   HWND list_ = nullptr;
   HWND statusBar_ = nullptr;
-
-  // Rows appended since the last ClearRows, in the order they were appended; a list item's
-  // lParam is its row's index here.
-  std::vector<RankingRow> rows_;
-  bool sorted_ = false;
-  std::int16_t sortKey_ = 0;
-  std::int32_t sortOrder_ = 0;
-  bool listInput_ = true;
-
-  bool closing_ = false;
-  int actionDepth_ = 0;
+  HWND stateTip_ = nullptr;
+  std::wstring stateTipText_;
+  // The text of the cell the list view last asked for, which it reads after the notification.
+  std::wstring cellText_;
 };
 
 }  // namespace zumie

@@ -1,18 +1,11 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QWidget>
-#include <filesystem>
-#include <optional>
-#include <utility>
-#include <vector>
 
-#include "app/actions/action_context.h"
-#include "app/actions/window_interface.h"
+#include "app/controller/window_controller.h"
+#include "app/controller/window_view.h"
 #include "app/form/controls.h"
-#include "export/output_file.h"
-#include "export/ranking_export.h"
 
 class QButtonGroup;
 class QLabel;
@@ -20,26 +13,16 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace zumie {
 
-// The platform services behind the window's actions, handed in by main (or a test).
-struct WindowServices {
-  TickClock& clock;
-  FetchServices& retrieval;
-  FileOpener& files;
-  // The program's directory, where setting.csv is written, and the user's documents folder, where
-  // it goes when the program's cannot take it.
-  std::filesystem::path programDirectory;
-  std::filesystem::path documentsDirectory;
-};
+class RankingTableModel;
 
-// The main window: the controls at their fixed places, the event wiring and the window interface
-// on top of Qt Widgets. Closing it while an action runs unwinds the action at its next round of
-// pending events (ShutdownRequested), and the application quits once the outermost handler returns.
-class Form1 final : public QWidget, public WindowInterface {
+// The main window on Qt Widgets: the controls of app/form/controls.h at their places, their events
+// forwarded to the WindowController, and the drawing it asks for. The list is a QTreeView over the
+// controller's rows (RankingTableModel).
+class Form1 final : public QWidget, private WindowView {
   Q_OBJECT
 
  public:
@@ -48,30 +31,7 @@ class Form1 final : public QWidget, public WindowInterface {
         QWidget* parent = nullptr);
   ~Form1() override;
 
-  // Whether the window has been closed; from then on every action unwinds and none starts.
-  bool Closing() const { return closing_; }
-
-  void SetStatePanel(const Text& text) override;
-  void SetCountPanel(const Text& text) override;
-  void SetWorkingButtons(bool enabled) override;
-  Text ReadTextBox(TextBox box) override;
-  void WriteMonthText(const Text& month) override;
-  RankingMode ReadRankingMode() override;
-  void SetSortOrder(std::int32_t order) override;
-  void SetSortKey(std::int16_t key) override;
-  void SetSorted(bool sorted) override;
-  std::int32_t SortOrder() override { return sortOrder_; }
-  void ClearRows() override;
-  RowId AppendRow() override;
-  void SetRowText(RowId row, int column, const Text& text) override;
-  std::int32_t RowCount() override { return static_cast<std::int32_t>(rows_.size()); }
-  std::optional<RankingRow> SelectedRow() override;
-  void SetListInput(bool enabled) override;
-  void RepaintList() override;
-  void ShowMessage(const Text& text, MessageIcon icon, const std::optional<Text>& title) override;
-  void ClearClipboard() override;
-  void SetClipboardText(const Text& text) override;
-  void ProcessPendingEvents() override;
+  WindowController& Controller() { return controller_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -80,42 +40,38 @@ class Form1 final : public QWidget, public WindowInterface {
  private:
   void CreateControls(const QString& cgiAddress);
   void ConnectEvents();
-  // Runs an action from a handler: a shutdown ends it here, never crossing into Qt's frames.
-  template <typename Action>
-  void RunAction(Action&& action);
-  // Puts the rows into the order of the sort settings while sorting is on and the list's input is
-  // on; during a rebuild (input off) the order waits, so that a rebuild sorts once.
-  void ApplySort();
-  static void OpenWebPage(const char* address);
 
-  CommenterTable& table_;
-  ActionContext context_;
-  ExportServices exports_;
+  void ProcessPendingEvents() override;
+  void EndWindow() override;
+  void SetStatePanel(const Text& text) override;
+  void SetStateTip(const Text& text) override;
+  void SetCountPanel(const Text& text) override;
+  void SetWorkingButtons(bool enabled) override;
+  Text ReadTextBox(TextBox box) override;
+  void WriteTextBox(TextBox box, const Text& text) override;
+  bool CommentRankingSelected() override;
+  void ShowMessage(const Text& text, MessageIcon icon, const Text& title) override;
+  void ClearClipboard() override;
+  void SetClipboardText(const Text& text) override;
+  void OpenWebPage(const char* address) override;
+  void ShowRows(std::int32_t count) override;
+  void ShowSortArrow(std::optional<int> column, bool descending) override;
+  void SetListInput(bool enabled) override;
+  void RepaintList() override;
+  std::optional<std::int32_t> SelectedPosition() override;
+
+  WindowController controller_;
 
   // Text1 to Text5, Command1 to Command7 and Option1, indexed as app/form/controls.h lists them.
   QLineEdit* text_[kTextBoxCount] = {};
   QPushButton* command_[kButtonCount] = {};
   QRadioButton* option_[kOptionCount] = {};
   QButtonGroup* optionGroup_ = nullptr;
-  QTreeWidget* list_ = nullptr;
+  QTreeView* list_ = nullptr;
+  RankingTableModel* model_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
   QLabel* statePanel_ = nullptr;
   QLabel* countPanel_ = nullptr;
-
-  // Rows appended since the last ClearRows, in the order they were appended.
-  std::vector<QTreeWidgetItem*> rows_;
-  // Rows appended while the list's input is off: they join the list together when it is
-  // switched on again, so that a rebuild inserts once.
-  QList<QTreeWidgetItem*> pending_;
-  bool sorted_ = false;
-  std::int16_t sortKey_ = 0;
-  std::int32_t sortOrder_ = 0;
-  bool listInput_ = true;
-  // The order the rows were last put in, while no row has changed since.
-  std::optional<std::pair<int, Qt::SortOrder>> sortedAs_;
-
-  bool closing_ = false;
-  int actionDepth_ = 0;
 };
 
 }  // namespace zumie

@@ -53,7 +53,13 @@ int main(int argc, char* argv[]) {
   zumie::CatchInterruptSignals();
   zumie::CommenterTable table;
   zumie::SteadyTickClock clock;
-  zumie::HttpDownloader downloader({}, [] { return zumie::CaughtInterruptSignal() != 0; });
+  // The download asks the window whether it was closed, running its events meanwhile, so that the
+  // window answers while the server is slow and a close stops the download; so does a signal.
+  zumie::Form1* window = nullptr;
+  zumie::HttpDownloader downloader({}, [&window] {
+    return zumie::CaughtInterruptSignal() != 0 ||
+           (window != nullptr && window->Controller().PumpAndCheckClosing());
+  });
   zumie::FetchServices retrieval{downloader};
 
   zumie::ReplacingFileOpener files;
@@ -65,6 +71,7 @@ int main(int argc, char* argv[]) {
                                        documents};
 
   zumie::Form1 form(table, services, cgiAddress);
+  window = &form;
   zumie::CloseOnInterruptSignal(form);
   form.show();
   return QApplication::exec();

@@ -15,7 +15,7 @@ RowId FakeWindow::AppendRow() {
   return rows.size() - 1;
 }
 
-void FakeWindow::SetRowText(RowId row, int column, const Text& text) {
+void FakeWindow::SetRowText(RowId row, int column, std::u32string_view text) {
   rows.at(row).at(static_cast<std::size_t>(column)) = text;
 }
 

@@ -37,7 +37,7 @@ class FakeWindow : public WindowInterface {
   std::int32_t SortOrder() override { return sortOrder; }
   void ClearRows() override { rows.clear(); }
   RowId AppendRow() override;
-  void SetRowText(RowId row, int column, const Text& text) override;
+  void SetRowText(RowId row, int column, std::u32string_view text) override;
   std::int32_t RowCount() override { return static_cast<std::int32_t>(rows.size()); }
   std::optional<RankingRow> SelectedRow() override;
   // A rebuild of the list begins by switching its input off: that is counted and hooked.

@@ -121,7 +121,7 @@ struct FailingWindow : FakeWindow {
     if (appends++ == failAppendAt) throw std::runtime_error("append failed");
     return FakeWindow::AppendRow();
   }
-  void SetRowText(RowId row, int column, const Text& text) override {
+  void SetRowText(RowId row, int column, std::u32string_view text) override {
     if (std::pair{row, column} == failTextAt) throw std::runtime_error("text failed");
     FakeWindow::SetRowText(row, column, text);
   }

@@ -7,8 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -66,7 +68,7 @@ class Win32FormTest : public ::testing::Test {
   }
   void Open(const std::filesystem::path& programDirectory) {
     form = std::make_unique<Win32Form>(
-        table, Win32FormServices{clock, retrieval, files, browser, programDirectory, Documents()},
+        table, WindowServices{clock, retrieval, files, programDirectory, Documents()}, browser,
         WidenUtf8(server.CgiAddress()));
     ShowWindow(form->Handle(), SW_SHOWNORMAL);
   }
@@ -180,7 +182,8 @@ class Win32FormTest : public ::testing::Test {
   SteadyTickClock clock;
   std::unique_ptr<Win32Form> form;
   // As wWinMain has it: the download pumps the window's messages and stops once it is closed.
-  HttpDownloader downloader{{}, [this] { return form != nullptr && form->PumpAndCheckClosing(); }};
+  HttpDownloader downloader{
+      {}, [this] { return form != nullptr && form->Controller().PumpAndCheckClosing(); }};
   FetchServices retrieval{downloader};
   ReplacingFileOpener files;
   PageRecorder browser;
@@ -267,7 +270,7 @@ TEST_F(Win32FormTest, Command4WithoutRightsBesideTheProgramSavesInTheDocumentsFo
   form.reset();
   Open(programFolder.Path() / "not-there");
   Record(table, U"abc", 5, U"2005/12");
-  RefreshRankingList(table, *form);
+  RefreshRankingList(table, form->Controller());
   MessageBoxCloser closer;
 
   Click("Command4");
@@ -284,7 +287,7 @@ TEST_F(Win32FormTest, Command4WithoutRightsBesideTheProgramSavesInTheDocumentsFo
 
 TEST_F(Win32FormTest, Command4OnAnUnwritableSettingCsvWritesTheBackupAndShowsTheWriteError) {
   Record(table, U"abc", 5, U"2005/12");
-  RefreshRankingList(table, *form);
+  RefreshRankingList(table, form->Controller());
   const std::filesystem::path target = programFolder.Path() / "setting.csv";
   std::filesystem::create_directory(target);
   MessageBoxCloser closer;
@@ -321,39 +324,65 @@ TEST_F(Win32FormTest, ServerNotFoundPageShowsTheWarningUnderTheApplicationTitle)
   EXPECT_TRUE(IsWindowEnabled(Control("Command1")));
 }
 
-TEST_F(Win32FormTest, Command5AddsUpTheMonthsOfTheRange) {
-  Click("Command5");
-
-  EXPECT_EQ(TextOf("Text2"), L"2004/12");
-  EXPECT_THAT(ShownRows(), ElementsAreArray(kRanking200409To200412));
-  EXPECT_EQ(Panel(1), CountPanelText(8));
+// The tip over the state panel: the tooltip window the form owns, and its text for the status bar.
+std::wstring StateTip(HWND form, HWND statusBar) {
+  struct Search {
+    HWND form;
+    HWND tip = nullptr;
+  } search{form};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM context) -> BOOL {
+        auto& found = *reinterpret_cast<Search*>(context);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (GetWindow(window, GW_OWNER) != found.form || std::wstring(name) != TOOLTIPS_CLASSW) {
+          return TRUE;
+        }
+        found.tip = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (search.tip == nullptr) throw std::runtime_error("the form has no tip");
+  wchar_t text[512] = {};
+  TTTOOLINFOW tool = {};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = statusBar;
+  tool.lpszText = text;
+  SendMessageW(search.tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+  return text;
 }
 
-TEST_F(Win32FormTest, HeaderClicksFlipTheDirectionAndCountsSortByNumber) {
+TEST_F(Win32FormTest, AFailedMonthShowsItsCauseInTheStatePanelsTip) {
+  const std::string page = loopback::LoopbackServer::PagePath("zumie200512.html");
+  server.RespondStatus(page, 404);
+
+  Click("Command1");
+
+  EXPECT_EQ(Panel(0), kFetchFailedText);
+  EXPECT_EQ(StateTip(form->Handle(), Control("StatusBar1")),
+            L"HTTP 404\n" + WidenUtf8(server.PageAddress("zumie200512.html")));
+}
+
+TEST_F(Win32FormTest, HeaderClicksSortTheListAndMoveTheArrow) {
   Record(table, U"b", 999, U"2005/10");
   Record(table, U"a", 1500, U"2005/12");
   Record(table, U"c", 1000, U"2005/11");
-  Record(table, U"d", 5, U"2005/09");
-  // As a fetch sets it before its scan.
-  form->SetSortOrder(1);
-  form->SetSortKey(1);
-  form->SetSorted(true);
-  RefreshRankingList(table, *form);
-  EXPECT_THAT(ShownColumn(1), ElementsAre(U"1500", U"1000", U"999", U"  5"));
+  RefreshRankingList(table, form->Controller());
 
+  // Windows shows a descending order by an arrow pointing down.
   const struct {
     int column;
     int arrow;
-    std::vector<Text> counts;
+    std::vector<Text> names;
   } clicks[] = {
-      {1, HDF_SORTUP, {U"  5", U"999", U"1000", U"1500"}},
-      {1, HDF_SORTDOWN, {U"1500", U"1000", U"999", U"  5"}},
-      {0, HDF_SORTUP, {U"1500", U"999", U"1000", U"  5"}},    // names a, b, c, d
-      {2, HDF_SORTDOWN, {U"1500", U"1000", U"999", U"  5"}},  // months
+      {1, HDF_SORTDOWN, {U"a", U"c", U"b"}},
+      {1, HDF_SORTUP, {U"b", U"c", U"a"}},
+      {0, HDF_SORTDOWN, {U"c", U"b", U"a"}},
   };
   for (const auto& click : clicks) {
     ClickHeader(click.column);
-    EXPECT_THAT(ShownColumn(1), ElementsAreArray(click.counts)) << "column " << click.column;
+    EXPECT_THAT(ShownColumn(0), ElementsAreArray(click.names)) << "column " << click.column;
     EXPECT_EQ(SortArrow(click.column), click.arrow) << "column " << click.column;
   }
 }
@@ -361,13 +390,10 @@ TEST_F(Win32FormTest, HeaderClicksFlipTheDirectionAndCountsSortByNumber) {
 TEST_F(Win32FormTest, DoubleClickCopiesTheRowWithItsCountPadding) {
   Record(table, U"xyz", 1, U"2005/11");
   Record(table, U"abc", 5, U"2005/12");
-  RefreshRankingList(table, *form);
-  LVFINDINFOW find = {};
-  find.flags = LVFI_STRING;
-  find.psz = L"abc";
-  const auto abc =
-      SendMessageW(List(), LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find));
-  ASSERT_GE(abc, 0);
+  RefreshRankingList(table, form->Controller());
+  const std::vector<Text> names = ShownColumn(0);
+  const auto abc = std::find(names.begin(), names.end(), U"abc") - names.begin();
+  ASSERT_LT(abc, static_cast<std::ptrdiff_t>(names.size()));
   LVITEMW selected = {};
   selected.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   selected.state = LVIS_SELECTED | LVIS_FOCUSED;
@@ -388,7 +414,7 @@ TEST_F(Win32FormTest, DoubleClickOnTheEmptyListEmptiesTheClipboard) {
   DoubleClickList({20, 40});
 
   EXPECT_EQ(ClipboardText(), std::nullopt);
-  EXPECT_FALSE(form->Closing());
+  EXPECT_FALSE(form->Controller().Closing());
 }
 
 TEST_F(Win32FormTest, TheWebButtonsOpenTheirPagesAsTheFileToOpen) {
@@ -414,7 +440,7 @@ TEST_F(Win32FormTest, ClosingDuringADownloadEndsTheActionAndLeavesNoFile) {
   closer.join();
 
   EXPECT_TRUE(closed);
-  EXPECT_TRUE(form->Closing());
+  EXPECT_TRUE(form->Controller().Closing());
   EXPECT_TRUE(form->Destroyed());
   EXPECT_EQ(server.RequestCount(page), 1);
   EXPECT_EQ(table.EntryCount(), 0);

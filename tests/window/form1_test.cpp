@@ -1,6 +1,9 @@
 #include "app/window/form1.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,13 +19,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -52,6 +57,7 @@
 #include "tests/support/file_rights.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_rankings.h"
+#include "tests/support/scripted_downloader.h"
 #include "tests/support/tally_slots.h"
 #include "view/ranking_list.h"
 
@@ -79,28 +85,6 @@ int Px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 QRect PxRect(const TwipsPlace& place) {
   return QRect(Px(place.left), Px(place.top), Px(place.width), Px(place.height));
 }
-
-const std::string& SamplePage200512() {
-  static const std::string bytes = testing::SampleBytes("zumie200512.html");
-  return bytes;
-}
-
-// Hands a fixed page over as the download, after running `during`, where the user could act
-// while the real download blocks.
-class ScriptedDownloader final : public Downloader {
- public:
-  DownloadResult Download(const std::string& address, BodySink& sink) override {
-    addresses.push_back(address);
-    if (during) during();
-    sink.Start("text/html");
-    sink.Receive(page);
-    return {true, "", false};
-  }
-
-  std::string page = SamplePage200512();
-  std::function<void()> during;
-  std::vector<std::string> addresses;
-};
 
 // Takes the place of the browser: records every web address the window asks the desktop to open.
 class UrlRecorder : public QObject {
@@ -175,17 +159,21 @@ class WindowTestBase : public ::testing::Test {
   QPushButton& Command(int number) {
     return Child<QPushButton>(("Command" + std::to_string(number)).c_str());
   }
-  QTreeWidget& List() { return Child<QTreeWidget>("ListView1"); }
+  QTreeView& List() { return Child<QTreeView>("ListView1"); }
   QString StatePanel() { return Child<QLabel>("StatePanel").text(); }
   QString CountPanel() { return Child<QLabel>("CountPanel").text(); }
 
   // The rows in the order the list shows them.
   std::vector<RankingRow> ShownRows() {
     std::vector<RankingRow> rows;
-    for (int i = 0; i < List().topLevelItemCount(); ++i) {
-      const QTreeWidgetItem* item = List().topLevelItem(i);
-      rows.push_back({item->text(0).toStdU32String(), item->text(1).toStdU32String(),
-                      item->text(2).toStdU32String()});
+    const QAbstractItemModel& model = *List().model();
+    for (int i = 0; i < model.rowCount(); ++i) {
+      RankingRow row;
+      for (int column = 0; column < 3; ++column) {
+        row[static_cast<std::size_t>(column)] =
+            model.index(i, column).data().toString().toStdU32String();
+      }
+      rows.push_back(row);
     }
     return rows;
   }
@@ -213,7 +201,7 @@ class WindowTestBase : public ::testing::Test {
 };
 
 // The window with a download that costs no time and a clock that moves only when waited on.
-class WindowTest : public WindowTestBase<ScriptedDownloader> {
+class WindowTest : public WindowTestBase<testing::ScriptedDownloader> {
  protected:
   void SetUp() override {
     WindowTestBase::SetUp();
@@ -238,8 +226,7 @@ TEST_F(WindowTest, StartsWithItsCaptionTextsAndPanels) {
   EXPECT_EQ(Child<QLineEdit>("Text5").text(), QStringLiteral("12"));
   EXPECT_TRUE(Child<QRadioButton>("Option1_0").isChecked());
   EXPECT_FALSE(Child<QRadioButton>("Option1_1").isChecked());
-  EXPECT_EQ(List().topLevelItemCount(), 0);
-  EXPECT_EQ(form->RowCount(), 0);
+  EXPECT_EQ(List().model()->rowCount(), 0);
 
   const std::vector<std::pair<const char*, QString>> captions = {
       {"Label1", QStringLiteral("zumieのURL：")}, {"Label2", QStringLiteral("1月分取得：")},
@@ -257,17 +244,10 @@ TEST_F(WindowTest, StartsWithItsCaptionTextsAndPanels) {
   for (int i = 0; i < 7; ++i) EXPECT_EQ(Command(i + 1).text(), buttons[i]) << i + 1;
   EXPECT_EQ(Child<QRadioButton>("Option1_0").text(), QStringLiteral("コメントランキング"));
   EXPECT_EQ(Child<QRadioButton>("Option1_1").text(), QStringLiteral("一番乗りランキング"));
-  const QTreeWidgetItem* header = List().headerItem();
-  EXPECT_EQ(header->text(0), QStringLiteral("名前"));
-  EXPECT_EQ(header->text(1), QStringLiteral("回数"));
-  EXPECT_EQ(header->text(2), QStringLiteral("日付"));
-}
-
-TEST_F(WindowTest, StartUpResetsTheTable) {
-  table.RecordComment(U"たろう", table.FindSlot(U"たろう"), U"2005/12");
-  InstantTickClock otherClock;
-  Open(otherClock, QStringLiteral("http://127.0.0.1:9/cgi-bin/zumie/zumie.cgi"));
-  EXPECT_EQ(table.EntryCount(), 0);
+  const QAbstractItemModel& model = *List().model();
+  EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("名前"));
+  EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("回数"));
+  EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("日付"));
 }
 
 TEST_F(WindowTest, IsFixedSizeWithoutMaximiseButton) {
@@ -361,7 +341,7 @@ TEST_F(WindowTest, EveryCaptionLabelAndHeaderFitsWhole) {
   const int indicator = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize) +
                         3 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
   for (int section = 0; section < 3; ++section) {
-    const QString text = List().headerItem()->text(section);
+    const QString text = List().model()->headerData(section, Qt::Horizontal).toString();
     EXPECT_LE(header->fontMetrics().horizontalAdvance(text) + indicator,
               header->sectionSize(section))
         << section;
@@ -402,55 +382,34 @@ TEST_F(WindowTest, OnlyTheFiveWorkingButtonsAreDisabledDuringAFetch) {
   EXPECT_EQ(StatePanel(), ToQString(kReadyText));
 }
 
-TEST_F(WindowTest, FetchShowsTheRankingByCountDescendingWhateverTheUserSortedBy) {
-  ClickHeader(0);  // the user sorts by name first
+TEST_F(WindowTest, AFetchShowsTheRankingWithTheCountsOnTheRightAndTheDescendingArrow) {
   Command(1).click();
 
-  EXPECT_THAT(downloader.addresses,
-              ElementsAre("http://127.0.0.1:9/cgi-bin/zumie/zumie200512.html"));
   EXPECT_THAT(ShownRows(), ElementsAreArray(kRanking200512));
   EXPECT_EQ(CountPanel(), ToQString(CountPanelText(8)));
-  EXPECT_EQ(form->SortOrder(), 1);
+  EXPECT_EQ(List().model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+            Qt::AlignRight | Qt::AlignVCenter);
+  // Qt draws a descending order as an arrow pointing up, as GTK does by default.
+  EXPECT_TRUE(List().header()->isSortIndicatorShown());
   EXPECT_EQ(List().header()->sortIndicatorSection(), 1);
   EXPECT_EQ(List().header()->sortIndicatorOrder(), Qt::DescendingOrder);
   EXPECT_TRUE(List().isEnabled());
 }
 
-TEST_F(WindowTest, FirstCommentOptionCountsOnlyTheFirstCommentOfEachList) {
-  Child<QRadioButton>("Option1_1").click();
-  Command(1).click();
-  EXPECT_THAT(ShownRows(), ElementsAre(RankingRow{U"たろう", U"  2", U"2005/12"},
-                                       RankingRow{U"ＡＢＣ", U"  1", U"2005/12"},
-                                       RankingRow{U"ゆき①", U"  1", U"2005/12"}));
-}
-
-TEST_F(WindowTest, HeaderClicksFlipTheDirectionAndCountsSortByNumber) {
-  const struct {
-    const char32_t* name;
-    int count;
-    const char32_t* month;
-  } records[] = {{U"b", 999, U"2005/10"},
-                 {U"a", 1500, U"2005/12"},
-                 {U"c", 1000, U"2005/11"},
-                 {U"d", 5, U"2005/09"}};
-  for (const auto& record : records) Record(table, record.name, record.count, record.month);
-  // As a fetch sets it before its scan.
-  form->SetSortOrder(1);
-  form->SetSortKey(1);
-  form->SetSorted(true);
-  RefreshRankingList(table, *form);
-  EXPECT_THAT(ShownColumn(1), ElementsAre(U"1500", U"1000", U"999", U"  5"));
+TEST_F(WindowTest, HeaderClicksSortTheListAndMoveTheArrow) {
+  Record(table, U"b", 999, U"2005/10");
+  Record(table, U"a", 1500, U"2005/12");
+  Record(table, U"c", 1000, U"2005/11");
+  RefreshRankingList(table, form->Controller());
 
   const struct {
     int section;
     Qt::SortOrder order;
     std::vector<Text> names;
   } clicks[] = {
-      {0, Qt::AscendingOrder, {U"a", U"b", U"c", U"d"}},   // names
-      {1, Qt::DescendingOrder, {U"a", U"c", U"b", U"d"}},  // counts 1500 1000 999 5
-      {1, Qt::AscendingOrder, {U"d", U"b", U"c", U"a"}},
-      {2, Qt::DescendingOrder, {U"a", U"c", U"b", U"d"}},  // months
-      {0, Qt::AscendingOrder, {U"a", U"b", U"c", U"d"}},
+      {1, Qt::DescendingOrder, {U"a", U"c", U"b"}},
+      {1, Qt::AscendingOrder, {U"b", U"c", U"a"}},
+      {0, Qt::DescendingOrder, {U"c", U"b", U"a"}},
   };
   for (const auto& click : clicks) {
     ClickHeader(click.section);
@@ -463,12 +422,13 @@ TEST_F(WindowTest, HeaderClicksFlipTheDirectionAndCountsSortByNumber) {
 TEST_F(WindowTest, DoubleClickCopiesTheRowWithItsCountPadding) {
   Record(table, U"xyz", 1, U"2005/11");
   Record(table, U"abc", 5, U"2005/12");
-  RefreshRankingList(table, *form);
-  QTreeWidgetItem* abc = List().findItems(QStringLiteral("abc"), Qt::MatchExactly).value(0);
-  ASSERT_NE(abc, nullptr);
+  RefreshRankingList(table, form->Controller());
+  const QModelIndexList abc = List().model()->match(List().model()->index(0, 0), Qt::DisplayRole,
+                                                    QStringLiteral("abc"), 1, Qt::MatchExactly);
+  ASSERT_EQ(abc.size(), 1);
 
   // A double-click as the mouse sends it: a click, then the double-click.
-  const QPoint onAbc = List().visualItemRect(abc).center();
+  const QPoint onAbc = List().visualRect(abc.first()).center();
   QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, onAbc);
   QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, onAbc);
 
@@ -485,23 +445,40 @@ TEST_F(WindowTest, DoubleClickOnTheEmptyListLeavesTheClipboardEmpty) {
   EXPECT_TRUE(form->isVisible());
 }
 
-TEST_F(WindowTest, ClearEmptiesListAndTableButKeepsTheCountPanel) {
+// A click that the window system queued while the page was counted and the list rebuilt (nothing
+// ran the events then) reaches Command2 while it is still greyed, and is dropped.
+TEST_F(WindowTest, AClickQueuedOnAGreyedButtonDuringAFetchIsDropped) {
+  Record(table, U"abc", 5, U"2005/12");
+  QPushButton& clear = Command(2);
+  const QPoint middle = clear.rect().center();
+  const QMetaObject::Connection rebuilt =
+      QObject::connect(List().model(), &QAbstractItemModel::modelAboutToBeReset, [&] {
+        if (clear.isEnabled()) return;
+        QCoreApplication::postEvent(
+            &clear, new QMouseEvent(QEvent::MouseButtonPress, middle, clear.mapToGlobal(middle),
+                                    Qt::LeftButton, Qt::LeftButton, {}));
+        QCoreApplication::postEvent(
+            &clear, new QMouseEvent(QEvent::MouseButtonRelease, middle, clear.mapToGlobal(middle),
+                                    Qt::LeftButton, Qt::NoButton, {}));
+      });
+
   Command(1).click();
-  ASSERT_EQ(CountPanel(), ToQString(CountPanelText(8)));
+  QObject::disconnect(rebuilt);
+  QCoreApplication::processEvents();
 
-  Command(2).click();
-
-  EXPECT_EQ(List().topLevelItemCount(), 0);
-  EXPECT_EQ(table.EntryCount(), 0);
-  EXPECT_EQ(CountPanel(), ToQString(CountPanelText(8)));
-  EXPECT_EQ(StatePanel(), ToQString(kReadyText));
-
-  // The next fetch counts from zero.
-  Command(1).click();
-  EXPECT_THAT(ShownRows(), ElementsAreArray(kRanking200512));
+  EXPECT_EQ(table.EntryCount(), 9);
+  EXPECT_EQ(List().model()->rowCount(), 9);
 }
 
-TEST_F(WindowTest, WrongMonthTextShowsTheFormatMessageAndFetchesNothing) {
+TEST_F(WindowTest, AFailedMonthShowsItsCauseInTheStatePanelsTip) {
+  downloader.cause = "HTTP 404";
+  Command(1).click();
+  EXPECT_EQ(StatePanel(), ToQString(kFetchFailedText));
+  EXPECT_EQ(Child<QLabel>("StatePanel").toolTip(),
+            QStringLiteral("HTTP 404\nhttp://127.0.0.1:9/cgi-bin/zumie/zumie200512.html"));
+}
+
+TEST_F(WindowTest, AMessageShowsItsLinesTitleAndIconWithOneButton) {
   MessageBoxCloser closer;
   Child<QLineEdit>("Text2").setText(QStringLiteral("2005/1"));
 
@@ -513,70 +490,18 @@ TEST_F(WindowTest, WrongMonthTextShowsTheFormatMessageAndFetchesNothing) {
   EXPECT_EQ(closer.seen[0].title, QStringLiteral("書式が間違っています"));
   EXPECT_EQ(closer.seen[0].icon, QMessageBox::Critical);
   EXPECT_EQ(closer.seen[0].buttons, 1);
-  EXPECT_TRUE(downloader.addresses.empty());
-  EXPECT_TRUE(Command(1).isEnabled());
-  EXPECT_EQ(StatePanel(), ToQString(kReadyText));
 }
 
-TEST_F(WindowTest, ServerNotFoundPageShowsTheWarningUnderTheApplicationTitle) {
-  MessageBoxCloser closer;
-  downloader.page = ReadBytes(std::filesystem::path(ZUMIE_TEST_DATA_DIR) / "server_not_found.html");
-
-  Command(1).click();
-
-  ASSERT_EQ(closer.seen.size(), 1u);
-  EXPECT_TRUE(closer.seen[0].text.startsWith(QStringLiteral("サーバーが見つからないか")))
-      << closer.seen[0].text.toStdString();
-  EXPECT_FALSE(closer.seen[0].text.contains(QLatin1Char('\r')));
-  EXPECT_EQ(closer.seen[0].title, QStringLiteral("zumieCOMMENT"));
-  EXPECT_EQ(closer.seen[0].icon, QMessageBox::NoIcon);
-  EXPECT_EQ(CountPanel(), ToQString(CountPanelText(0)));
-  EXPECT_TRUE(Command(1).isEnabled());
-}
-
-TEST_F(WindowTest, Command4WithAReadOnlyProgramFolderSavesInTheDocumentsFolder) {
-  if (!testing::MakeUnwritable(programFolder.Path())) {
-    GTEST_SKIP() << testing::kCannotMakeUnwritable;
-  }
-  Record(table, U"abc", 5, U"2005/12");
-  RefreshRankingList(table, *form);
-  MessageBoxCloser closer;
-
-  Command(4).click();
-
-  ASSERT_EQ(closer.seen.size(), 1u);
-  const std::filesystem::path csv = Documents() / "setting.csv";
-  EXPECT_EQ(closer.seen[0].text, QStringLiteral("プログラムのフォルダには書き込めないため、\n") +
-                                     QString::fromStdString(csv.string()) +
-                                     QStringLiteral("に保存しました。"));
-  EXPECT_EQ(ReadBytes(csv), EncodeForSystem(U"abc,5,2005/12\r\n"));
-  EXPECT_TRUE(std::filesystem::is_empty(programFolder.Path()));
-}
-
-TEST_F(WindowTest, ClosingDuringAFetchUnwindsItAndLeavesNoTemporaryFile) {
+TEST_F(WindowTest, ClosingDuringAFetchHidesTheWindowAndUnwindsTheFetch) {
   downloader.during = [&] {
-    // The user closes the window while the page downloads; the close is handled at the next
-    // round of pending events, right after the download.
     QMetaObject::invokeMethod(form.get(), &QWidget::close, Qt::QueuedConnection);
   };
 
   Command(1).click();
 
-  ASSERT_EQ(downloader.addresses.size(), 1u);
-  EXPECT_TRUE(form->Closing());
+  EXPECT_TRUE(form->Controller().Closing());
   EXPECT_FALSE(form->isVisible());
-  // Nothing after the download ran: no state text of its outcome, no scan, no rebuild.
-  EXPECT_EQ(StatePanel(), ToQString(kFetchingText));
-  EXPECT_EQ(table.EntryCount(), 0);
-  EXPECT_EQ(List().topLevelItemCount(), 0);
-  EXPECT_FALSE(Command(1).isEnabled());
-
-  // A closed window starts no action.
-  downloader.during = nullptr;
-  Command(2).setEnabled(true);
-  table.RecordComment(U"x", 0, U"2005/12");
-  Command(2).click();
-  EXPECT_EQ(table.EntryCount(), 1);
+  EXPECT_EQ(List().model()->rowCount(), 0);
 }
 
 TEST_F(WindowTest, ClosingWhileAMessageIsOpenEndsTheActionWhenTheBoxCloses) {
@@ -587,9 +512,7 @@ TEST_F(WindowTest, ClosingWhileAMessageIsOpenEndsTheActionWhenTheBoxCloses) {
   Command(1).click();
 
   ASSERT_EQ(closer.seen.size(), 1u);
-  EXPECT_TRUE(form->Closing());
-  // The scan and the closing steps of the fetch did not run.
-  EXPECT_EQ(StatePanel(), ToQString(kFetchFailedText));
+  EXPECT_TRUE(form->Controller().Closing());
   EXPECT_FALSE(Command(1).isEnabled());
 }
 
@@ -623,6 +546,76 @@ TEST_F(WindowEndToEndTest, MonthRangeAddsUpTheMonths) {
   EXPECT_EQ(CountPanel(), ToQString(CountPanelText(8)));
 }
 
+// A server that takes connections and never answers: a socket on 127.0.0.1 that listens and never
+// accepts, for the object's lifetime.
+class SilentServer {
+ public:
+  SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (socket_ < 0 || bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(socket_, 8) != 0 ||
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("no silent server");
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentServer() { ::close(socket_); }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+
+  std::string CgiAddress() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/cgi-bin/zumie/zumie.cgi";
+  }
+
+ private:
+  int socket_;
+  int port_ = 0;
+};
+
+// The window's download, as main makes it, against a server that never answers: the window keeps
+// running its events, and a click on its close button ends the download and the action at once.
+TEST(WindowLiveDownloadTest, TheWindowClosesWithinASecondOfItsCloseButtonWhileTheServerIsSilent) {
+  SilentServer server;
+  testing::ScopedTempDir temp;
+  CommenterTable table;
+  SteadyTickClock clock;
+  Form1* window = nullptr;
+  // A download that nothing stops ends at the total time-out: a few seconds here, not minutes.
+  DownloadLimits limits;
+  limits.totalTimeout = std::chrono::seconds(5);
+  HttpDownloader downloader(limits, [&window] {
+    return window != nullptr && window->Controller().PumpAndCheckClosing();
+  });
+  FetchServices retrieval{downloader};
+  ReplacingFileOpener files;
+  Form1 form(table, WindowServices{clock, retrieval, files, temp.Path(), {}},
+             QString::fromStdString(server.CgiAddress()));
+  window = &form;
+  form.show();
+  // A click on the close button half a second into the download, which the window system queues
+  // for the window whatever the window is doing.
+  std::chrono::steady_clock::time_point closed;
+  std::thread user([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    closed = std::chrono::steady_clock::now();
+    QMetaObject::invokeMethod(
+        &form, [&form] { form.windowHandle()->close(); }, Qt::QueuedConnection);
+  });
+
+  form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  const auto ended = std::chrono::steady_clock::now();
+  user.join();
+
+  ASSERT_TRUE(form.Controller().Closing()) << "the download ended before the close";
+  EXPECT_LT(ended - closed, std::chrono::seconds(1))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(ended - closed).count() << " ms";
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(table.EntryCount(), 0);
+}
+
 // An interrupt signal in the middle of a real download, sent by another thread as the shell or the
 // session manager would. It stays caught for the rest of this process, which nothing else reads.
 TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndChangesNothing) {
@@ -650,15 +643,14 @@ TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndChangesNothing
   form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
   signaller.join();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!form.Closing() && std::chrono::steady_clock::now() < deadline) {
+  while (!form.Controller().Closing() && std::chrono::steady_clock::now() < deadline) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
 
-  EXPECT_TRUE(form.Closing());
+  EXPECT_TRUE(form.Controller().Closing());
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(server.RequestCount(loopback::LoopbackServer::PagePath("zumie200512.html")), 1);
   EXPECT_EQ(table.EntryCount(), 0);
-  EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
 }
 
 // Whether the process has a handler of its own for the signal, as /proc shows it.

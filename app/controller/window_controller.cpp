@@ -1,0 +1,210 @@
+#include "app/controller/window_controller.h"
+
+#include <exception>
+
+#include "app/actions/clear_ranking.h"
+#include "app/actions/get_comments.h"
+#include "app/actions/get_month_range.h"
+#include "app/form/web_addresses.h"
+#include "common/address_text.h"
+#include "view/ranking_list.h"
+
+namespace zumie {
+namespace {
+
+Text FromUtf16(std::u16string_view text) { return Text(text.begin(), text.end()); }
+
+// The state panel's tip after a month's fetch: why it failed and the address it was asked from,
+// with any password hidden; nothing when it did not fail.
+Text FailureTip(const MonthOutcome& outcome) {
+  if (outcome.kind != MonthOutcome::Kind::NoPage && outcome.kind != MonthOutcome::Kind::Error) {
+    return {};
+  }
+  Text tip = FromUtf8(outcome.cause);
+  if (!outcome.address.empty()) {
+    tip += U'\n';
+    tip += FromUtf8(HidePassword(ToUtf8(outcome.address)));
+  }
+  return tip;
+}
+
+}  // namespace
+
+WindowController::WindowController(WindowView& view, CommenterTable& table,
+                                   const WindowServices& services)
+    : view_(view),
+      table_(table),
+      context_{*this, services.clock, table, services.retrieval},
+      exports_{*this,
+               *this,
+               *this,
+               *this,
+               services.clock,
+               services.files,
+               services.programDirectory,
+               services.documentsDirectory} {
+  table_.ResetCommenterTable();
+}
+
+void WindowController::Press(ButtonSlot button) {
+  switch (button) {
+    case kGetCommentsButton:
+      RunFetch([this] { return GetComments(context_); });
+      return;
+    case kGetMonthRangeButton:
+      RunFetch([this] { return GetMonthRange(context_); });
+      return;
+    case kClearButton:
+      RunAction([this] { ClearRanking(*this, table_); });
+      return;
+    case kCopyButton:
+      RunAction([this] { ExportToClipboard(table_, RowCount(), exports_); });
+      return;
+    case kCsvButton:
+      RunAction([this] { ExportToCsvFile(table_, RowCount(), exports_); });
+      return;
+    case kLatestVersionButton:
+      RunAction([this] { view_.OpenWebPage(kLatestVersionPage); });
+      return;
+    case kOperationReportButton:
+      RunAction([this] { view_.OpenWebPage(kOperationReportPage); });
+      return;
+    case kButtonCount:
+      break;
+  }
+}
+
+void WindowController::ClickHeader(int column) {
+  RunAction([this, column] { SortByHeaderClick(*this, column + 1); });
+}
+
+void WindowController::DoubleClickList() {
+  RunAction([this] { CopySelectedRow(*this, *this); });
+}
+
+void WindowController::Close() {
+  closing_ = true;
+  if (actionDepth_ == 0) view_.EndWindow();
+}
+
+template <typename Action>
+void WindowController::RunAction(Action&& action) {
+  if (closing_) return;
+  ++actionDepth_;
+  try {
+    action();
+  } catch (const ShutdownRequested&) {
+    // The window closed; the action has unwound and nothing of it runs any more.
+  } catch (const std::exception& error) {
+    if (!closing_) {
+      view_.ShowMessage(FromUtf8(error.what()), MessageIcon::Critical,
+                        FromUtf16(kApplicationTitle));
+    }
+  }
+  --actionDepth_;
+  if (closing_ && actionDepth_ == 0) view_.EndWindow();
+}
+
+template <typename Fetch>
+void WindowController::RunFetch(Fetch&& fetch) {
+  RunAction([this, &fetch] {
+    view_.SetStateTip({});
+    const std::optional<MonthOutcome> last = fetch();
+    if (last) view_.SetStateTip(FailureTip(*last));
+  });
+}
+
+bool WindowController::PumpAndCheckClosing() {
+  if (!closing_) view_.ProcessPendingEvents();
+  return closing_;
+}
+
+void WindowController::ProcessPendingEvents() {
+  if (PumpAndCheckClosing()) throw ShutdownRequested{};
+}
+
+void WindowController::ShowMessage(const Text& text, MessageIcon icon,
+                                   const std::optional<Text>& title) {
+  if (closing_) throw ShutdownRequested{};
+  view_.ShowMessage(text, icon, title ? *title : FromUtf16(kApplicationTitle));
+  // The window may have been closed while the box was open.
+  if (closing_) throw ShutdownRequested{};
+}
+
+void WindowController::SetWorkingButtons(bool enabled) {
+  // Input that came while the buttons were greyed reaches them greyed, and is dropped: a click
+  // made during a long count must not run once they are back.
+  if (enabled) ProcessPendingEvents();
+  view_.SetWorkingButtons(enabled);
+}
+
+RankingMode WindowController::ReadRankingMode() {
+  return view_.CommentRankingSelected() ? RankingMode::CommentRanking
+                                        : RankingMode::FirstCommentRanking;
+}
+
+void WindowController::SetSortOrder(std::int32_t order) {
+  sort_.order = order;
+  ApplySort();
+}
+
+void WindowController::SetSortKey(std::int16_t key) {
+  sort_.key = key;
+  ApplySort();
+}
+
+void WindowController::SetSorted(bool sorted) {
+  sort_.sorted = sorted;
+  ApplySort();
+}
+
+void WindowController::ApplySort() {
+  const bool shown = sort_.sorted && sort_.key >= 0 && sort_.key < kColumnCount;
+  view_.ShowSortArrow(shown ? std::optional<int>(sort_.key) : std::nullopt, sort_.order != 0);
+  if (listInput_ && rows_.Sort(sort_)) view_.ShowRows(rows_.Count());
+}
+
+void WindowController::RowsChanged() {
+  if (!listInput_) {
+    rowsPending_ = true;
+    return;
+  }
+  rows_.Sort(sort_);
+  view_.ShowRows(rows_.Count());
+}
+
+void WindowController::ClearRows() {
+  rows_.Clear();
+  RowsChanged();
+}
+
+RowId WindowController::AppendRow() {
+  const RowId row = rows_.Append();
+  RowsChanged();
+  return row;
+}
+
+void WindowController::SetRowText(RowId row, int column, std::u32string_view text) {
+  rows_.SetText(row, column, text);
+  RowsChanged();
+}
+
+std::optional<RankingRow> WindowController::SelectedRow() {
+  const std::optional<std::int32_t> position = view_.SelectedPosition();
+  if (!position || *position < 0 || *position >= rows_.Count()) return std::nullopt;
+  const ShownTexts shown = rows_.Shown(*position);
+  return RankingRow{Text(shown[0]), Text(shown[1]), Text(shown[2])};
+}
+
+void WindowController::SetListInput(bool enabled) {
+  listInput_ = enabled;
+  view_.SetListInput(enabled);
+  if (enabled && rowsPending_) {
+    rowsPending_ = false;
+    RowsChanged();
+  } else {
+    ApplySort();
+  }
+}
+
+}  // namespace zumie

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "app/actions/action_context.h"
+#include "app/actions/month_outcome.h"
+#include "app/actions/window_interface.h"
+#include "app/controller/window_view.h"
+#include "app/form/controls.h"
+#include "common/tick_clock.h"
+#include "export/output_file.h"
+#include "export/ranking_export.h"
+#include "retrieval/fetch_month_page.h"
+#include "tally/commenter_table.h"
+#include "view/ranking_rows.h"
+
+namespace zumie {
+
+// The platform services behind the window's actions, handed in by a skin's main (or a test).
+struct WindowServices {
+  TickClock& clock;
+  FetchServices& retrieval;
+  FileOpener& files;
+  // The program's directory, where setting.csv is written, and the user's documents folder, where
+  // it goes when the program's cannot take it.
+  std::filesystem::path programDirectory;
+  std::filesystem::path documentsDirectory;
+};
+
+// What the window does, without a toolkit: which action each event runs, the busy rule, the
+// closing state, the sort state and the list's rows, the row copy and the message boxes. A skin
+// creates the controls, forwards its events here and carries out what the WindowView it hands in
+// is asked. To the actions the controller is the whole window (WindowInterface).
+//
+// Closing the window while an action runs unwinds the action at its next round of pending events
+// (ShutdownRequested); the skin is told to end the window once the outermost action has returned.
+class WindowController final : public WindowInterface {
+ public:
+  // Resets the table. Nothing is asked of the view until the first event.
+  WindowController(WindowView& view, CommenterTable& table, const WindowServices& services);
+
+  // Events of the skin.
+
+  // A click on a button of the form.
+  void Press(ButtonSlot button);
+  // A click on the list's header, on the 0-based column.
+  void ClickHeader(int column);
+  // A double-click in the list: copies the selected row.
+  void DoubleClickList();
+  // The window's close button (or the program told to stop).
+  void Close();
+
+  // Whether the window has been closed; from then on every action unwinds and none starts.
+  bool Closing() const { return closing_; }
+  // Runs the pending events, then tells whether the window has been closed: the stop question of
+  // a download, which keeps the window answering while it waits for the server.
+  bool PumpAndCheckClosing();
+
+  // The row shown at position, for the skin's virtual list. REQUIRES: 0 <= position < RowCount().
+  ShownTexts ShownRow(std::int32_t position) const { return rows_.Shown(position); }
+  // How many rows there are to show; during a rebuild, more or fewer than the list shows yet.
+  std::int32_t RowsToShow() const { return rows_.Count(); }
+
+  // The window as the actions see it.
+  void ProcessPendingEvents() override;
+  void SetStatePanel(const Text& text) override { view_.SetStatePanel(text); }
+  void ShowMessage(const Text& text, MessageIcon icon, const std::optional<Text>& title) override;
+  void ClearClipboard() override { view_.ClearClipboard(); }
+  void SetClipboardText(const Text& text) override { view_.SetClipboardText(text); }
+  void SetSortOrder(std::int32_t order) override;
+  void SetSortKey(std::int16_t key) override;
+  void SetSorted(bool sorted) override;
+  std::int32_t SortOrder() override { return sort_.order; }
+  void ClearRows() override;
+  RowId AppendRow() override;
+  void SetRowText(RowId row, int column, std::u32string_view text) override;
+  std::int32_t RowCount() override { return rows_.Count(); }
+  std::optional<RankingRow> SelectedRow() override;
+  void SetListInput(bool enabled) override;
+  void RepaintList() override { view_.RepaintList(); }
+  void SetCountPanel(const Text& text) override { view_.SetCountPanel(text); }
+  void SetWorkingButtons(bool enabled) override;
+  Text ReadTextBox(TextBox box) override { return view_.ReadTextBox(box); }
+  void WriteMonthText(const Text& month) override { view_.WriteTextBox(TextBox::Text2, month); }
+  RankingMode ReadRankingMode() override;
+
+ private:
+  // Runs an event's work: a shutdown ends it here, and any other failure is shown in a message
+  // box, never crossing into the toolkit's frames.
+  template <typename Action>
+  void RunAction(Action&& action);
+  // Fetches a month or a range, then shows why its last month failed in the state panel's tip.
+  template <typename Fetch>
+  void RunFetch(Fetch&& fetch);
+  // Shows the sort settings and, while the list's input is on, puts the rows in their order.
+  void ApplySort();
+  // Shows the rows anew once the list's input is on.
+  void RowsChanged();
+
+  WindowView& view_;
+  CommenterTable& table_;
+  ActionContext context_;
+  ExportServices exports_;
+
+  RankingRows rows_;
+  SortSettings sort_;
+  bool listInput_ = true;
+  // Rows changed while the list's input was off, to be shown when it is switched on.
+  bool rowsPending_ = false;
+
+  bool closing_ = false;
+  int actionDepth_ = 0;
+};
+
+}  // namespace zumie

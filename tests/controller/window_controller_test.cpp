@@ -1,0 +1,315 @@
+#include "app/controller/window_controller.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/form/web_addresses.h"
+#include "common/state_texts.h"
+#include "common/system_charset.h"
+#include "common/tick_clock.h"
+#include "export/output_file.h"
+#include "tests/support/fake_view.h"
+#include "tests/support/files.h"
+#include "tests/support/sample_rankings.h"
+#include "tests/support/scripted_downloader.h"
+#include "tests/support/tally_slots.h"
+#include "view/ranking_list.h"
+
+namespace zumie {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using testing::kRanking200409To200412;
+using testing::kRanking200512;
+using testing::Record;
+
+// The window's behaviour through a fake skin, with a scripted download and real files.
+class WindowControllerTest : public ::testing::Test {
+ protected:
+  WindowControllerTest() { view.Attach(controller); }
+
+  Text Box(TextBox box) const { return view.textBoxes[static_cast<std::size_t>(box)]; }
+  std::vector<Text> ShownNames() const {
+    std::vector<Text> names;
+    for (const RankingRow& row : view.ShownRows()) names.push_back(row[0]);
+    return names;
+  }
+  // The sort settings as a fetch leaves them.
+  void SortByCountDescending() {
+    controller.SetSortOrder(1);
+    controller.SetSortKey(1);
+    controller.SetSorted(true);
+  }
+  // Four rows with counts that order differently as numbers and as texts, sorted as after a fetch.
+  void ShowFourRows() {
+    Record(table, U"b", 999, U"2005/10");
+    Record(table, U"a", 1500, U"2005/12");
+    Record(table, U"c", 1000, U"2005/11");
+    Record(table, U"d", 5, U"2005/09");
+    SortByCountDescending();
+    RefreshRankingList(table, controller);
+  }
+
+  testing::ScopedTempDir programFolder;
+  CommenterTable table;
+  InstantTickClock clock;
+  testing::ScriptedDownloader downloader;
+  FetchServices retrieval{downloader};
+  ReplacingFileOpener files;
+  testing::FakeView view;
+  WindowController controller{view, table,
+                              WindowServices{clock, retrieval, files, programFolder.Path(), {}}};
+};
+
+TEST_F(WindowControllerTest, StartingResetsTheTable) {
+  Record(table, U"たろう", 1, U"2005/12");
+  testing::FakeView other;
+  WindowController second(other, table, WindowServices{clock, retrieval, files, {}, {}});
+  EXPECT_EQ(table.EntryCount(), 0);
+}
+
+TEST_F(WindowControllerTest, Command1ShowsTheMonthByCountDescendingWhateverTheUserSortedBy) {
+  controller.ClickHeader(0);
+
+  view.Click(kGetCommentsButton);
+
+  EXPECT_THAT(downloader.addresses,
+              ElementsAre("http://127.0.0.1:9/cgi-bin/zumie/zumie200512.html"));
+  EXPECT_THAT(view.ShownRows(), ElementsAreArray(kRanking200512));
+  EXPECT_EQ(view.countPanel, CountPanelText(8));
+  EXPECT_EQ(view.arrowColumn, 1);
+  EXPECT_TRUE(view.arrowDescending);
+  EXPECT_EQ(view.statePanel, kReadyText);
+  EXPECT_TRUE(view.buttonsEnabled);
+  EXPECT_TRUE(view.listInput);
+}
+
+TEST_F(WindowControllerTest, ARebuildShowsTheListOnceAndNotRowByRow) {
+  for (int i = 0; i < 600; ++i) Record(table, U"name" + DecimalText(i), 1 + i % 7, U"2005/12");
+  SortByCountDescending();
+  view.rowShows = 0;
+
+  RefreshRankingList(table, controller);
+
+  EXPECT_EQ(view.rowShows, 1);
+  EXPECT_EQ(view.shownCount, 600);
+  EXPECT_EQ(view.ShownRows().front()[1], U"  7");
+}
+
+TEST_F(WindowControllerTest, Command5AddsUpTheMonthsOfTheRange) {
+  downloader.during = [&] {
+    downloader.page = testing::SampleBytes(
+        "zumie" + downloader.addresses.back().substr(downloader.addresses.back().size() - 11));
+  };
+
+  view.Click(kGetMonthRangeButton);
+
+  EXPECT_THAT(downloader.addresses,
+              ElementsAre("http://127.0.0.1:9/cgi-bin/zumie/zumie200409.html",
+                          "http://127.0.0.1:9/cgi-bin/zumie/zumie200410.html",
+                          "http://127.0.0.1:9/cgi-bin/zumie/zumie200411.html",
+                          "http://127.0.0.1:9/cgi-bin/zumie/zumie200412.html"));
+  EXPECT_EQ(Box(TextBox::Text2), U"2004/12");
+  EXPECT_THAT(view.ShownRows(), ElementsAreArray(kRanking200409To200412));
+}
+
+TEST_F(WindowControllerTest, Command2EmptiesTheListAndTheTableButKeepsTheCountPanel) {
+  view.Click(kGetCommentsButton);
+  view.Click(kClearButton);
+  EXPECT_EQ(view.shownCount, 0);
+  EXPECT_EQ(controller.RowCount(), 0);
+  EXPECT_EQ(table.EntryCount(), 0);
+  EXPECT_EQ(view.countPanel, CountPanelText(8));
+}
+
+TEST_F(WindowControllerTest, Command3CopiesAndCommand4WritesTheRankingAsCsv) {
+  Record(table, U"abc", 5, U"2005/12");
+  Record(table, U"xyz", 1, U"2005/11");
+  RefreshRankingList(table, controller);
+
+  view.Click(kCopyButton);
+  EXPECT_EQ(view.clipboard, U"abc,5,2005/12\r\nxyz,1,2005/11\r\n");
+
+  view.Click(kCsvButton);
+  EXPECT_EQ(testing::ReadBytes(programFolder.Path() / "setting.csv"),
+            EncodeForSystem(U"abc,5,2005/12\r\nxyz,1,2005/11\r\n"));
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text,
+            U"同じディレクトリ内にsetting.csvというファイル名で保存しました。");
+  EXPECT_EQ(view.messages[0].title, U"zumieCOMMENT");
+}
+
+TEST_F(WindowControllerTest, TheWebButtonsOpenTheirPagesEvenWhileAFetchRuns) {
+  downloader.during = [&] {
+    view.QueueClick(kLatestVersionButton);
+    view.QueueClick(kOperationReportButton);
+  };
+  view.Click(kGetCommentsButton);
+  EXPECT_THAT(view.pages, ElementsAre(kLatestVersionPage, kOperationReportPage));
+}
+
+// Input that reaches a greyed button is dropped, also when it came while nothing ran the events
+// (the page's count and the list's rebuild): the events run once more before the buttons come back.
+TEST_F(WindowControllerTest, ClicksOnTheGreyedButtonsDuringAFetchAreDroppedNotRunLater) {
+  Record(table, U"abc", 5, U"2005/12");
+  view.onListInput = [&](bool enabled) {
+    if (enabled) return;
+    EXPECT_FALSE(view.buttonsEnabled);
+    view.QueueClick(kClearButton);
+    view.QueueClick(kCsvButton);
+  };
+
+  view.Click(kGetCommentsButton);
+  // Back in the toolkit's loop.
+  view.onListInput = nullptr;
+  view.ProcessPendingEvents();
+
+  EXPECT_EQ(view.shownCount, 9);
+  EXPECT_EQ(table.EntryCount(), 9);
+  EXPECT_FALSE(std::filesystem::exists(programFolder.Path() / "setting.csv"));
+  EXPECT_THAT(view.messages, IsEmpty());
+  EXPECT_TRUE(view.buttonsEnabled);
+}
+
+TEST_F(WindowControllerTest, AWrongMonthTextShowsTheFormatMessageAndFetchesNothing) {
+  view.textBoxes[static_cast<std::size_t>(TextBox::Text2)] = U"2005/1";
+  view.Click(kGetCommentsButton);
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text,
+            U"YYYY/MMの書式で入力してください\r\n例)2005年1月の場合⇒2005/01");
+  EXPECT_EQ(view.messages[0].title, U"書式が間違っています");
+  EXPECT_EQ(view.messages[0].icon, MessageIcon::Critical);
+  EXPECT_THAT(downloader.addresses, IsEmpty());
+  EXPECT_TRUE(view.buttonsEnabled);
+}
+
+TEST_F(WindowControllerTest, AFailedMonthNamesItsCauseAndAddressInTheTipWithoutThePassword) {
+  view.textBoxes[static_cast<std::size_t>(TextBox::Text1)] =
+      U"http://bob:s3cr3t@127.0.0.1:9/cgi-bin/zumie/zumie.cgi";
+  downloader.cause = "HTTP 404";
+
+  view.Click(kGetCommentsButton);
+
+  EXPECT_EQ(view.statePanel, kFetchFailedText);
+  EXPECT_EQ(view.stateTip, U"HTTP 404\nhttp://bob:***@127.0.0.1:9/cgi-bin/zumie/zumie200512.html");
+
+  downloader.cause.clear();
+  view.Click(kGetCommentsButton);
+  EXPECT_EQ(view.statePanel, kReadyText);
+  EXPECT_EQ(view.stateTip, U"");
+}
+
+TEST_F(WindowControllerTest, AFailedLastMonthOfARangeNamesItsCauseInTheTip) {
+  downloader.cause = "HTTP 503";
+  view.Click(kGetMonthRangeButton);
+  EXPECT_EQ(downloader.addresses.size(), 4u);
+  EXPECT_EQ(view.stateTip, U"HTTP 503\nhttp://127.0.0.1:9/cgi-bin/zumie/zumie200412.html");
+}
+
+TEST_F(WindowControllerTest, AFailureOfAnActionIsShownInABoxUnderTheApplicationTitle) {
+  Record(table, U"abc", 5, U"2005/12");
+  RefreshRankingList(table, controller);
+  view.selected = 0;
+  view.clipboardFailure = "the clipboard is held by another program";
+
+  controller.DoubleClickList();
+
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text, U"the clipboard is held by another program");
+  EXPECT_EQ(view.messages[0].icon, MessageIcon::Critical);
+  EXPECT_EQ(view.messages[0].title, U"zumieCOMMENT");
+}
+
+TEST_F(WindowControllerTest, HeaderClicksFlipTheDirectionAndCountsSortByNumber) {
+  ShowFourRows();
+  EXPECT_THAT(ShownNames(), ElementsAre(U"a", U"c", U"b", U"d"));
+
+  const struct {
+    int column;
+    bool descending;
+    std::vector<Text> names;
+  } clicks[] = {
+      {0, false, {U"a", U"b", U"c", U"d"}},  // names
+      {1, true, {U"a", U"c", U"b", U"d"}},   // counts 1500 1000 999 5
+      {1, false, {U"d", U"b", U"c", U"a"}}, {2, true, {U"a", U"c", U"b", U"d"}},  // months
+      {0, false, {U"a", U"b", U"c", U"d"}},
+  };
+  for (const auto& click : clicks) {
+    controller.ClickHeader(click.column);
+    EXPECT_THAT(ShownNames(), ElementsAreArray(click.names)) << "column " << click.column;
+    EXPECT_EQ(view.arrowColumn, click.column);
+    EXPECT_EQ(view.arrowDescending, click.descending);
+    EXPECT_EQ(controller.SortOrder(), click.descending ? 1 : 0);
+  }
+}
+
+TEST_F(WindowControllerTest, RowsOfEqualCountsKeepTheirOrderThroughASort) {
+  Record(table, U"x", 2, U"2005/12");
+  Record(table, U"b", 1, U"2005/12");
+  Record(table, U"a", 1, U"2005/12");
+  Record(table, U"c", 1, U"2005/12");
+  SortByCountDescending();
+  RefreshRankingList(table, controller);
+  EXPECT_THAT(ShownNames(), ElementsAre(U"x", U"b", U"a", U"c"));
+}
+
+TEST_F(WindowControllerTest, DoubleClickCopiesTheSelectedRowAsShownOrEmptiesTheClipboard) {
+  ShowFourRows();
+  view.selected = 3;
+  controller.DoubleClickList();
+  EXPECT_EQ(view.clipboard, U"d   5 2005/09");
+
+  view.selected.reset();
+  controller.DoubleClickList();
+  EXPECT_EQ(view.clipboard, std::nullopt);
+}
+
+TEST_F(WindowControllerTest, ClosingWhileIdleEndsTheWindowAtOnceAndStartsNothingMore) {
+  controller.Close();
+  EXPECT_EQ(view.ends, 1);
+  EXPECT_TRUE(controller.Closing());
+
+  view.Click(kGetCommentsButton);
+  EXPECT_THAT(downloader.addresses, IsEmpty());
+}
+
+TEST_F(WindowControllerTest, ClosingDuringAFetchUnwindsItAndEndsTheWindowAfterIt) {
+  downloader.during = [&] {
+    view.QueueClose();
+    // As the download's stop question does.
+    EXPECT_TRUE(controller.PumpAndCheckClosing());
+    EXPECT_EQ(view.ends, 0);
+  };
+
+  view.Click(kGetCommentsButton);
+
+  EXPECT_EQ(view.ends, 1);
+  // Nothing after the download ran: no outcome in the state panel, no scan, no rebuild.
+  EXPECT_EQ(view.statePanel, kFetchingText);
+  EXPECT_EQ(table.EntryCount(), 0);
+  EXPECT_EQ(view.rowShows, 0);
+  EXPECT_FALSE(view.buttonsEnabled);
+}
+
+TEST_F(WindowControllerTest, ClosingWhileABoxIsOpenEndsTheActionWhenTheBoxCloses) {
+  downloader.page =
+      testing::ReadBytes(std::filesystem::path(ZUMIE_TEST_DATA_DIR) / "server_not_found.html");
+  view.onMessage = [&](const testing::ViewMessage&) { controller.Close(); };
+
+  view.Click(kGetCommentsButton);
+
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].title, U"zumieCOMMENT");
+  EXPECT_EQ(view.ends, 1);
+  EXPECT_EQ(view.statePanel, kFetchFailedText);
+  EXPECT_FALSE(view.buttonsEnabled);
+}
+
+}  // namespace
+}  // namespace zumie
