@@ -1,9 +1,11 @@
 # The program's icon as PNG files, drawn from data/icons/zumie-comment.svg by rsvg-convert at
 # build time: the Windows icon and the Linux desktop's icon theme both start from them.
+# Without rsvg-convert the programs are built without their icons; zumie_icon_pngs is then not to
+# be called.
 find_program(ZUMIE_RSVG_CONVERT rsvg-convert)
 if(NOT ZUMIE_RSVG_CONVERT)
-  message(FATAL_ERROR "The program's icon is drawn by rsvg-convert: install the Debian package "
-                      "librsvg2-bin (scripts/bootstrap does)")
+  message(STATUS "rsvg-convert not found: the programs are built without their icons (the Debian "
+                 "package librsvg2-bin has it)")
 endif()
 
 set(ZUMIE_ICON_SVG ${PROJECT_SOURCE_DIR}/data/icons/zumie-comment.svg)

@@ -51,13 +51,15 @@ if(TARGET zumie-comment)
 
   # The icon theme's sizes, and the drawing itself for any other size.
   include(${CMAKE_CURRENT_LIST_DIR}/Icons.cmake)
-  set(zumie_icon_sizes 16 22 24 32 48 64 128 256)
-  zumie_icon_pngs(zumie_icon_files ${zumie_icon_sizes})
   set(zumie_icon_theme ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-  foreach(size png IN ZIP_LISTS zumie_icon_sizes zumie_icon_files)
-    install(FILES ${png} DESTINATION ${zumie_icon_theme}/${size}x${size}/apps
-            RENAME ${ZUMIE_APP_ID}.png)
-  endforeach()
+  if(ZUMIE_RSVG_CONVERT)
+    set(zumie_icon_sizes 16 22 24 32 48 64 128 256)
+    zumie_icon_pngs(zumie_icon_files ${zumie_icon_sizes})
+    foreach(size png IN ZIP_LISTS zumie_icon_sizes zumie_icon_files)
+      install(FILES ${png} DESTINATION ${zumie_icon_theme}/${size}x${size}/apps
+              RENAME ${ZUMIE_APP_ID}.png)
+    endforeach()
+  endif()
   install(FILES ${ZUMIE_ICON_SVG} DESTINATION ${zumie_icon_theme}/scalable/apps
           RENAME ${ZUMIE_APP_ID}.svg)
 endif()
