@@ -1,6 +1,6 @@
-// The page's two character set passes, by the charset tables and by the C library's iconv they are
-// generated from: the re-encoding of the downloaded page from EUC-JP-MS to CP932, and the
-// decoding of the CP932 file, on a typical page of about 12 MB (8,000 entries).
+// The page's character set passes, by the charset tables and by the C library's iconv they are
+// generated from, on a typical page of about 12 MB (8,000 entries): the re-encoding from EUC-JP-MS
+// to CP932 and the decoding of CP932, each alone, and the fetch's one pass that stands for both.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "bench/page_generator.h"
 #include "common/charset.h"
 #include "common/iconv_charset.h"
+#include "retrieval/page_decoder.h"
 
 namespace zumie::bench {
 namespace {
@@ -84,6 +85,38 @@ void DecodeIntoBufferByIconv(benchmark::State& state) {
   Report(state, page);
 }
 
+// The fetch's one pass: the page's bytes in pieces of 512 KiB, as libcurl hands them over, straight
+// to the page text with its lines split and the marker looked for.
+void DecodePageInOnePass(benchmark::State& state) {
+  const std::string& page = EucJpPage();
+  for (auto _ : state) {
+    PageDecoder decoder;
+    decoder.Start("text/html; charset=EUC-JP");
+    decoder.ExpectBytes(page.size());
+    for (std::size_t at = 0; at < page.size(); at += std::size_t{512} << 10) {
+      decoder.Receive(std::string_view(page).substr(at, std::size_t{512} << 10));
+    }
+    benchmark::DoNotOptimize(decoder.Finish().text.data());
+  }
+  Report(state, page);
+}
+
+// The two steps it stands for, without the files between them: EUC-JP-MS to CP932, then CP932
+// decoded a character at a time into a buffer made once.
+void ConvertThenDecodeIntoBuffer(benchmark::State& state) {
+  const std::string& page = EucJpPage();
+  std::u16string buffer(page.size(), u'\0');
+  for (auto _ : state) {
+    const std::string converted = ConvertBytes(page, Charset::EucJpMs, Charset::Cp932);
+    std::size_t used = 0;
+    for (std::size_t at = 0; at < converted.size();) {
+      buffer[used++] = static_cast<char16_t>(DecodeNext(converted, at, Charset::Cp932));
+    }
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  Report(state, page);
+}
+
 // The fastest repetition besides the median: the machine may be shared with other work.
 double Fastest(const std::vector<double>& times) {
   return *std::min_element(times.begin(), times.end());
@@ -97,6 +130,10 @@ BENCHMARK(DecodeIntoBufferByTables)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
 BENCHMARK(DecodeIntoBufferByIconv)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(DecodePageInOnePass)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(ConvertThenDecodeIntoBuffer)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
 

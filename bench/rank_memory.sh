@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Peak resident memory of zumie-rank ranking one large month page served from loopback, against
 # the page's size: the typical page of ~12 MB (8000 entries) and a crowded page of 100 MB with
-# 2 million distinct commenters. Peak memory is /usr/bin/time's "Maximum resident set size".
+# 2 million distinct commenters; then a range of 1,200 months whose first month's page has 200,000
+# names, without --by-month. Peak memory is /usr/bin/time's "Maximum resident set size".
 # usage: bench/rank_memory.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,3 +38,23 @@ measure() {
 
 measure "typical page (8000 entries)" 8000
 measure "crowded page (100 MB, 2000000 names)" --crowded 100 2000000
+
+# 2005/12 holds 200,000 names; the 1,199 months after it each a page with one comment of its own.
+serve_month_page --crowded 10 200000
+for offset in $(seq 1 1199); do
+  m=$((11 + offset))
+  year=$((2005 + m / 12))
+  month=$(printf '%02d' $((m % 12 + 1)))
+  printf '<ul><Font Color="#975580" SIZE="1"><LI>someone %s/%s/01 12:00<BR>hello</Font></ul>\r\n' \
+    "$year" "$month" >"$work/pages/zumie$year$month.html"
+done
+peaks=()
+for _ in $(seq "$runs"); do
+  /usr/bin/time -v -o "$work/time" "$build/app/cli/zumie-rank" --url "$cgi" --from 2005/12 \
+    --to 2105/11 >/dev/null
+  peaks+=("$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$work/time")")
+done
+mapfile -t peaks < <(printf '%s\n' "${peaks[@]}" | sort -n)
+printf '1200-month range, 200000 names in its first month: peak RSS median %.1f MB [%.1f-%.1f] of %s runs\n' \
+  "$(echo "${peaks[$(((runs - 1) / 2))]} * 1.024 / 1000" | bc -l)" \
+  "$(echo "${peaks[0]} * 1.024 / 1000" | bc -l)" "$(echo "${peaks[-1]} * 1.024 / 1000" | bc -l)" "$runs"

@@ -1,6 +1,7 @@
 #include "retrieval/page_decoder.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "common/charset.h"
 
@@ -17,6 +18,9 @@ constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 // The next character of a UTF-8 text at p[at], of `left` bytes, by the Encoding Standard's decoder:
 // a maximal part of a sequence that cannot end well is one U+FFFD. Writes one or two UTF-16 units.
 struct Utf8Step {
+  // The character of a byte that is one alone and no line end, or 0.
+  char16_t Plain(unsigned char b) const { return b >= 0x20 && b < 0x80 ? b : 0; }
+
   std::size_t operator()(const unsigned char* p, std::size_t left, char16_t* units,
                          std::size_t& unitCount, bool& invalid) const {
     const unsigned char b = p[0];
@@ -72,6 +76,12 @@ struct Utf8Step {
 template <char16_t kNoCode>
 struct CellStep {
   const charset_tables::CodeCells<char16_t>& cells;
+
+  char16_t Plain(unsigned char b) const {
+    const char16_t c = cells.single[b];
+    return c != kNoCode && c >= 0x20 ? c : 0;
+  }
+
   std::size_t operator()(const unsigned char* p, std::size_t left, char16_t* units,
                          std::size_t& unitCount, bool& invalid) const {
     std::size_t length = 1;
@@ -88,6 +98,12 @@ struct CellStep {
 
 void PageDecoder::Start(std::string_view contentType) {
   declared_ = CharsetOfContentType(contentType);
+}
+
+void PageDecoder::ExpectBytes(std::uint64_t bytes) {
+  // No more characters than bytes: the text never moves, and its peak is its own size, not the
+  // old and the new copy of a growing one side by side.
+  page_.text.reserve(static_cast<std::size_t>(bytes));
 }
 
 void PageDecoder::Receive(std::string_view bytes) {
@@ -158,6 +174,14 @@ void PageDecoder::DecodeWith(bool ended, std::size_t longestCode, Step step) {
   std::size_t unitCount = 0;
   bool invalid = false;
   while (at < end) {
+    // Most of a page is markup: a character of one byte and no line end goes straight in.
+    if (const char16_t plain = step.Plain(p[at])) {
+      *out++ = plain;
+      ++at;
+      afterCr_ = false;
+      lineOpen_ = true;
+      continue;
+    }
     at += step(p + at, bytes_.size() - at, units, unitCount, invalid);
     if (invalid) ++page_.reading.invalidSequences;
     if (units[0] == u'\r') {
@@ -178,8 +202,12 @@ void PageDecoder::DecodeWith(bool ended, std::size_t longestCode, Step step) {
 
 void PageDecoder::FindMarker() {
   if (page_.serverNotFound) return;
+  // The marker is long: the search skips ahead by up to its length at each try.
+  static const std::boyer_moore_horspool_searcher searcher(kServerNotFoundMarker.begin(),
+                                                           kServerNotFoundMarker.end());
   const std::u16string_view text(page_.text);
-  page_.serverNotFound = text.find(kServerNotFoundMarker, searchedTo_) != std::u16string_view::npos;
+  const auto from = text.begin() + static_cast<std::ptrdiff_t>(searchedTo_);
+  page_.serverNotFound = std::search(from, text.end(), searcher) != text.end();
   // The marker may begin in the last characters and end in the next bytes.
   searchedTo_ = text.size() - std::min(text.size(), kServerNotFoundMarker.size() - 1);
 }

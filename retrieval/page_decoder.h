@@ -47,6 +47,7 @@ struct PageText {
 class PageDecoder final : public BodySink {
  public:
   void Start(std::string_view contentType) override;
+  void ExpectBytes(std::uint64_t bytes) override;
   void Receive(std::string_view bytes) override;
   // The body has ended: decodes what is left and hands the page over.
   PageText Finish();
