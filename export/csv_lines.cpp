@@ -4,7 +4,6 @@
 #include <string_view>
 
 namespace zumie {
-namespace {
 
 Text CsvField(const Text& value) {
   if (value.find_first_of(U",\"\r\n") == Text::npos) return value;
@@ -15,8 +14,6 @@ Text CsvField(const Text& value) {
   }
   return quoted + U"\"";
 }
-
-}  // namespace
 
 Text FormatCsvLine(const CommenterTable& table, std::int32_t index) {
   const CommenterRecord& record = table.Slot(index);

@@ -8,6 +8,10 @@
 
 namespace zumie {
 
+// A CSV field: the value, quoted with its double quotes doubled when it holds a comma, a double
+// quote, CR or LF.
+Text CsvField(const Text& value);
+
 // The CSV line of one slot, without line end: name, count, last month, joined by commas. A field
 // holding a comma, a double quote, CR or LF is quoted, its double quotes doubled.
 // REQUIRES: 0 <= index <= table.HighestIndex().

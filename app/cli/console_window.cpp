@@ -1,11 +1,11 @@
 #include "app/cli/console_window.h"
 
 #include "app/actions/get_comments.h"
-#include "app/cli/control_characters.h"
 #include "common/address_text.h"
 #include "common/interrupt_signals.h"
 #include "common/state_texts.h"
 #include "common/translation.h"
+#include "report/control_characters.h"
 
 namespace zumie {
 namespace {

@@ -1,7 +1,7 @@
 #include <clocale>
 #include <string_view>
 
-#include "app/cli/display_width.h"
+#include "app/cli/locale_width.h"
 
 namespace zumie {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "app/cli/display_width.h"
+#include "app/cli/locale_width.h"
 
 namespace zumie {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -12,13 +13,17 @@
 #include "aliases/suggest_aliases.h"
 #include "app/actions/get_comments.h"
 #include "app/cli/console_window.h"
-#include "app/cli/ranking_report.h"
+#include "app/cli/locale_width.h"
 #include "common/address_text.h"
 #include "common/interrupt_signals.h"
 #include "common/path_text.h"
 #include "common/system_charset.h"
 #include "common/translation.h"
 #include "export/output_file.h"
+#include "report/chart_layout.h"
+#include "report/chart_svg.h"
+#include "report/ranking_report.h"
+#include "report/report_writer.h"
 #include "retrieval/http_downloader.h"
 
 namespace zumie {
@@ -83,6 +88,44 @@ int StoppedBy(int signal, ConsoleWindow& window) {
   return kSignalStatusBase + signal;
 }
 
+// The chart shows the first 20 ranks unless --top says otherwise.
+constexpr int kChartRanks = 20;
+
+// Whether the system code page holds a character, asked once for each character: it comes back
+// the same from its bytes (a code page may take a character in and give another back).
+class SystemCodePageHolds {
+ public:
+  bool operator()(char32_t c) {
+    const auto known = held_.find(c);
+    if (known != held_.end()) return known->second;
+    const std::u32string one(1, c);
+    const bool held = DecodeFromSystem(EncodeForSystem(one)) == one;
+    held_.emplace(c, held);
+    return held;
+  }
+
+ private:
+  std::map<char32_t, bool> held_;
+};
+
+// How the report's texts become bytes: a standalone page is UTF-8 in a file; on a stream in the
+// system code page it holds only ASCII, every other character a numeric reference, which is UTF-8
+// too.
+WriterSettings WriterSettingsFor(const RankOptions& options) {
+  WriterSettings settings;
+  settings.standalone = options.standalone;
+  settings.ambiguousWidth = options.ambiguousWidth.value_or(AmbiguousWidth::Narrow);
+  if (options.format != ReportFormat::Html) return settings;
+  if (!options.standalone) {
+    settings.holds = [held = std::make_shared<SystemCodePageHolds>()](char32_t c) {
+      return (*held)(c);
+    };
+  } else if (!options.output) {
+    settings.holds = [](char32_t c) { return c < 0x80; };
+  }
+  return settings;
+}
+
 Text Joined(const std::vector<Text>& months) {
   Text list;
   for (const Text& month : months) list += (list.empty() ? U"" : U", ") + month;
@@ -103,24 +146,37 @@ Text ReplacesText(const std::vector<int>& lines) {
   return lines.size() == 1 ? Tr("replaces line %s", {numbers}) : Tr("replaces lines %s", {numbers});
 }
 
-// Writes the ranking, its names merged by the alias file, or the suggested groups.
-void WriteRun(const CommenterTable& table, const MonthCounts& countsByMonth,
-              const AliasSet& aliases, const RankOptions& options, const ReportWriter& write) {
-  if (options.suggestAliases) {
-    write(AliasSuggestionLines(
-        SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding()), ReplacesText));
-    return;
+// The ranking that every format and the chart show, made from the tallies: with an alias file,
+// each group is one row, in the months asked for and in the earlier period alike. The report
+// reads its names from the tables it is made of, so it keeps them. Throws std::overflow_error.
+class ShownRanking {
+ public:
+  ShownRanking(const CommenterTable& table, const MonthCounts& countsByMonth,
+               const CommenterTable& earlier, const AliasSet& aliases, const RankOptions& options) {
+    ReportSettings settings;
+    settings.months = options.months;
+    settings.mode = options.mode;
+    settings.byMonth = options.byMonth;
+    settings.excluded = options.excluded;
+    settings.top = options.top;
+    const bool compare = !options.earlierMonths.empty();
+    if (aliases.empty()) {
+      report_ = BuildRankingReport(table, countsByMonth, settings, compare ? &earlier : nullptr);
+      return;
+    }
+    // A name left out takes its whole group with it.
+    for (Text& name : settings.excluded) name = aliases.ShownNameOf(name);
+    merged_ = MergeAliases(table, aliases);
+    mergedEarlier_ = MergeAliases(earlier, aliases);
+    report_ = BuildRankingReport(merged_->table, MergeMonthCounts(countsByMonth, *merged_),
+                                 settings, compare ? &mergedEarlier_->table : nullptr);
   }
-  if (aliases.empty()) {
-    WriteReport(table, countsByMonth, options, write);
-    return;
-  }
-  const MergedTally merged = MergeAliases(table, aliases);
-  // A name left out takes its whole group with it.
-  RankOptions report = options;
-  for (Text& name : report.excluded) name = aliases.ShownNameOf(name);
-  WriteReport(merged.table, MergeMonthCounts(countsByMonth, merged), report, write);
-}
+  const RankingReport& Report() const { return report_; }
+
+ private:
+  std::optional<MergedTally> merged_, mergedEarlier_;
+  RankingReport report_;
+};
 
 }  // namespace
 
@@ -154,33 +210,38 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
     window.WriteErrorLine(FromUtf8(Utf8Path(*options.aliases)) + U": " + FromUtf8(error.what()));
     return 2;
   }
-  const auto fileName = [&] { return FromUtf8(Utf8Path(*options.output)); };
+  const auto nameOf = [](const std::filesystem::path& path) { return FromUtf8(Utf8Path(path)); };
 
-  // The output is opened first, so that a file that cannot be written is found before any fetch.
+  // The output files are opened first, so that one that cannot be written is found before any
+  // fetch.
   ReplacingFileOpener opener;
-  std::unique_ptr<OutputFile> file;
-  if (options.output) {
+  const auto open = [&](const std::optional<std::filesystem::path>& path,
+                        std::unique_ptr<OutputFile>& file) {
+    if (!path) return true;
     try {
-      file = opener.Open(*options.output);
+      file = opener.Open(*path);
+      return true;
     } catch (const std::exception& error) {
-      window.WriteErrorLine(Tr("cannot write %s: %s", {fileName(), FromUtf8(error.what())}));
-      return 1;
+      window.WriteErrorLine(Tr("cannot write %s: %s", {nameOf(*path), FromUtf8(error.what())}));
+      return false;
     }
-  }
+  };
+  std::unique_ptr<OutputFile> file, chartFile;
+  if (!open(options.output, file) || !open(options.chart, chartFile)) return 1;
 
   InstantTickClock clock;
-  CommenterTable table;
   HttpDownloader downloader(LimitsOf(options), [] { return CaughtInterruptSignal() != 0; });
   FetchServices retrieval{downloader};
-  ActionContext context{window, clock, table, retrieval};
   window.SetTextBox(TextBox::Text1, FromUtf8(options.cgiAddress));
   window.SetRankingMode(options.mode);
 
-  // Kept only for --by-month: a long range of many names would cost months × names otherwise.
-  MonthCounts countsByMonth;
+  // Fetches and tallies months into a table; gives what each month added to each slot, kept
+  // only for --by-month: a long range of many names would cost months × names otherwise.
   std::vector<Text> failedMonths;
-  try {
-    for (const Text& month : options.months) {
+  const auto tally = [&](const std::vector<Text>& months, CommenterTable& table) {
+    ActionContext context{window, clock, table, retrieval};
+    MonthCounts countsByMonth;
+    for (const Text& month : months) {
       const std::vector<std::int32_t> before =
           options.byMonth ? MonthCounts::CountsOf(table) : std::vector<std::int32_t>();
       window.WriteMonthText(month);
@@ -196,35 +257,66 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
       if (options.byMonth) countsByMonth.AddMonth(before, MonthCounts::CountsOf(table));
       window.ProcessPendingEvents();
     }
+    return countsByMonth;
+  };
+  CommenterTable table, earlierTable;
+  MonthCounts countsByMonth;
+  try {
+    // The earlier period first, so that the months go oldest first.
+    tally(options.earlierMonths, earlierTable);
+    countsByMonth = tally(options.months, table);
   } catch (const ShutdownRequested&) {
     // The fetch under way was abandoned.
     return StoppedBy(CaughtInterruptSignal(), window);
   }
 
-  // A file is written only when every month came, or when asked to all the same.
-  const bool writeFile = file && (failedMonths.empty() || options.partial);
-  if (writeFile || !file) {
+  // Files are written only when every month came, or when asked to all the same.
+  const bool writeFiles = failedMonths.empty() || options.partial;
+  std::optional<ShownRanking> shown;
+  if (writeFiles || !file) {
+    const bool utf8File = options.format == ReportFormat::Html && options.standalone;
+    // Each piece is encoded as it goes; the file takes the place of the old one only once whole.
+    const ReportWriter write = [&](const Text& piece) {
+      if (file) {
+        file->Write(utf8File ? ToUtf8(piece) : EncodeForSystem(piece));
+      } else if (!out.Write(piece)) {
+        throw std::runtime_error(ToUtf8(Tr("the stream refused the bytes")));
+      }
+    };
     try {
-      // Each piece is encoded as it goes; the file takes the place of the old one only once whole.
-      WriteRun(table, countsByMonth, aliases, options, [&](const Text& piece) {
-        if (file) {
-          file->Write(EncodeForSystem(piece));
-        } else if (!out.Write(piece)) {
-          throw std::runtime_error(ToUtf8(Tr("the stream refused the bytes")));
-        }
-      });
+      if (options.suggestAliases) {
+        write(AliasSuggestionLines(
+            SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding()),
+            ReplacesText));
+      } else {
+        shown.emplace(table, countsByMonth, earlierTable, aliases, options);
+        WriteReport(shown->Report(), options.format, WriterSettingsFor(options), write);
+      }
       if (file) file->Commit();
     } catch (const std::exception& error) {
-      const Text target = file ? fileName() : Tr("standard output");
+      const Text target = file ? nameOf(*options.output) : Tr("standard output");
       window.WriteErrorLine(Tr("cannot write %s: %s", {target, FromUtf8(error.what())}));
+      return 1;
+    }
+  }
+  if (chartFile && writeFiles && shown) {
+    try {
+      const ChartLayout chart = LayOutChart(shown->Report(), options.top.value_or(kChartRanks));
+      chartFile->Write(ToUtf8(ChartSvg(chart)));
+      chartFile->Commit();
+    } catch (const std::exception& error) {
+      window.WriteErrorLine(
+          Tr("cannot write %s: %s", {nameOf(*options.chart), FromUtf8(error.what())}));
       return 1;
     }
   }
   if (!failedMonths.empty()) {
     window.WriteErrorLine(Tr("could not fetch %s", {Joined(failedMonths)}));
-    if (file && !writeFile) {
-      window.WriteErrorLine(
-          Tr("%s is left as it was (--partial writes it all the same)", {fileName()}));
+    for (const auto& path : {options.output, options.chart}) {
+      if (path && !writeFiles) {
+        window.WriteErrorLine(
+            Tr("%s is left as it was (--partial writes it all the same)", {nameOf(*path)}));
+      }
     }
     return 1;
   }

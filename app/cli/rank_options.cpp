@@ -27,8 +27,15 @@ std::vector<OptionHelp> OptionHelps() {
       {"--from YYYY/MM", Tr("first month of a range (with --to; ranges may cross years)")},
       {"--to YYYY/MM", Tr("last month of the range")},
       {"--first", Tr("count only the first comment under each entry")},
-      {"--format FORMAT", Tr("text (default), csv, tsv or json")},
+      {"--format FORMAT", Tr("text (default), csv, tsv, json, html (a fragment to paste into a\n"
+                             "diary post) or markdown")},
+      {"--standalone", Tr("with --format html: a complete UTF-8 page instead of a fragment")},
       {"--by-month", Tr("add a count for each month of the range")},
+      {"--compare", Tr("add each name's change against the period just before, of the same\n"
+                       "length (%s) and its rank there",
+                       {U"↑3, ↓1, →, NEW"})},
+      {"--top N", Tr("only the first N ranks (ties at the last one included)")},
+      {"--chart FILE.svg", Tr("also draw a bar chart of the first 20 ranks (or --top N) as SVG")},
       {"--exclude NAME", Tr("leave out a name, and the whole group of its aliases; may be\n"
                             "repeated")},
       {"--aliases FILE", Tr("merge the names of each line of FILE into one, the first shown\n"
@@ -69,8 +76,9 @@ Text RankUsage() {
     usage += line + U"\n";
   }
   return usage +
-         Tr("\nIn the text and tsv formats a control character in a name shows as U+FFFD; csv and "
-            "json\nkeep every name exactly (csv quoted where needed, json escaped).\n\n"
+         Tr("\nIn the text, tsv, markdown and html formats a control character in a name shows as\n"
+            "U+FFFD; csv and json keep every name exactly (csv quoted where needed, json "
+            "escaped).\n\n"
             "Exit status: 0 every month fetched; 1 some month failed (each is named with its cause "
             "on\nstandard error, standard output still gets the ranking of the months that came, "
             "and FILE is\nleft as it was unless --partial) or the output cannot be written; 2 bad "
@@ -102,6 +110,11 @@ YearMonth ReadYearMonth(const std::string& text, ArgumentEncoding encoding) {
 
 Text MonthText(YearMonth value) {
   return ZeroPadded(value.year, 4) + U"/" + ZeroPadded(value.month, 2);
+}
+
+YearMonth MonthsBefore(YearMonth month, int count) {
+  const int index = month.year * 12 + (month.month - 1) - count;
+  return {index / 12, index % 12 + 1};
 }
 
 std::vector<Text> MonthsFromTo(YearMonth from, YearMonth to) {
@@ -137,10 +150,10 @@ int ReadCount(const std::string& name, const std::string& text, int max) {
 }
 
 ReportFormat ReadFormat(const std::string& text) {
-  static const std::map<std::string, ReportFormat> formats = {{"text", ReportFormat::Text},
-                                                              {"csv", ReportFormat::Csv},
-                                                              {"tsv", ReportFormat::Tsv},
-                                                              {"json", ReportFormat::Json}};
+  static const std::map<std::string, ReportFormat> formats = {
+      {"text", ReportFormat::Text}, {"csv", ReportFormat::Csv},
+      {"tsv", ReportFormat::Tsv},   {"json", ReportFormat::Json},
+      {"html", ReportFormat::Html}, {"markdown", ReportFormat::Markdown}};
   const auto found = formats.find(text);
   if (found == formats.end()) throw UsageError(Tr("unknown format: %s", {FromUtf8(text)}));
   return found->second;
@@ -161,6 +174,7 @@ Text DecodeArgument(std::string_view bytes, ArgumentEncoding encoding) {
 RankOptions ParseRankOptions(const std::vector<std::string>& arguments, ArgumentEncoding encoding) {
   RankOptions options;
   std::optional<std::string> month, from, to;
+  bool compare = false;
   bool formatGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
@@ -194,6 +208,17 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
     } else if (name == "--by-month") {
       flag();
       options.byMonth = true;
+    } else if (name == "--standalone") {
+      flag();
+      options.standalone = true;
+    } else if (name == "--compare") {
+      flag();
+      compare = true;
+    } else if (name == "--top") {
+      options.top = ReadCount(name, value(), 1000000);
+    } else if (name == "--chart") {
+      options.chart = PathOf(value(), encoding);
+      if (options.chart->empty()) throw UsageError(Tr("--chart needs a file name"));
     } else if (name == "--exclude") {
       options.excluded.push_back(DecodeArgument(value(), encoding));
     } else if (name == "--aliases") {
@@ -235,21 +260,37 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
         Tr("--suggest-aliases writes lines of the alias file: it takes no --format "
            "or --by-month"));
   }
+  if (options.suggestAliases && (options.chart || compare || options.top)) {
+    throw UsageError(
+        Tr("--suggest-aliases writes lines of the alias file: it takes no --chart, --compare "
+           "or --top"));
+  }
   if (month && (from || to)) {
     throw UsageError(Tr("--month cannot be combined with --from or --to"));
   }
+  if (options.standalone && options.format != ReportFormat::Html) {
+    throw UsageError(Tr("--standalone goes with --format html"));
+  }
+  YearMonth first{}, last{};
   if (month) {
-    options.months = {MonthText(ReadYearMonth(*month, encoding))};
+    first = last = ReadYearMonth(*month, encoding);
   } else if (from && to) {
-    const YearMonth first = ReadYearMonth(*from, encoding);
-    const YearMonth last = ReadYearMonth(*to, encoding);
-    options.months = MonthsFromTo(first, last);
-    if (options.months.empty()) {
-      throw UsageError(Tr("--from %s is after --to %s",
-                          {DecodeArgument(*from, encoding), DecodeArgument(*to, encoding)}));
-    }
+    first = ReadYearMonth(*from, encoding);
+    last = ReadYearMonth(*to, encoding);
   } else {
     throw UsageError(Tr("give --month, or --from and --to"));
+  }
+  options.months = MonthsFromTo(first, last);
+  if (options.months.empty()) {
+    throw UsageError(Tr("--from %s is after --to %s",
+                        {DecodeArgument(*from, encoding), DecodeArgument(*to, encoding)}));
+  }
+  if (compare) {
+    const int length = static_cast<int>(options.months.size());
+    if (first.year * 12 + first.month - 1 < length) {
+      throw UsageError(Tr("--compare: no period of the same length before %s", {MonthText(first)}));
+    }
+    options.earlierMonths = MonthsFromTo(MonthsBefore(first, length), MonthsBefore(first, 1));
   }
   return options;
 }

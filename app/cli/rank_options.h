@@ -7,13 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli/display_width.h"
 #include "common/ranking_mode.h"
 #include "common/text.h"
+#include "report/display_width.h"
+#include "report/report_writer.h"
 
 namespace zumie {
-
-enum class ReportFormat { Text, Csv, Tsv, Json };
 
 // What one run of zumie-rank is asked to do.
 struct RankOptions {
@@ -23,7 +22,15 @@ struct RankOptions {
   RankingMode mode = RankingMode::CommentRanking;
   ReportFormat format = ReportFormat::Text;
   bool byMonth = false;
+  // Html: a complete page rather than a fragment.
+  bool standalone = false;
+  // Only the first N ranks, in every format and the chart.
+  std::optional<int> top;
+  // With --compare, the months of the period just before, of the same length, oldest first.
+  std::vector<Text> earlierMonths;
   std::vector<Text> excluded;
+  // Where the chart goes, as SVG.
+  std::optional<std::filesystem::path> chart;
   // The alias file whose groups are merged into one row each.
   std::optional<std::filesystem::path> aliases;
   // List the groups of names that are likely one person, as alias-file lines, instead of the

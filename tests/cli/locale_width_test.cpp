@@ -3,7 +3,7 @@
 #include <clocale>
 #include <string>
 
-#include "app/cli/display_width.h"
+#include "app/cli/locale_width.h"
 
 namespace zumie {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/cli/display_width.h"
+#include "app/cli/locale_width.h"
 
 namespace zumie {
 namespace {

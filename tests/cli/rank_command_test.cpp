@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/cli/display_width.h"
+#include "app/cli/locale_width.h"
 #include "app/cli/rank_options.h"
 #include "common/charset.h"
+#include "common/path_text.h"
 #include "common/system_charset.h"
 #include "loopback/loopback_server.h"
+#include "report/display_width.h"
 #include "tally/scan_page.h"
 #include "tests/cli/rank_run.h"
 #include "tests/support/files.h"
@@ -68,6 +70,19 @@ TEST(RankOptionsTest, ReadsGoodArguments) {
   EXPECT_EQ(more.excluded, (std::vector<Text>{U"こはる", U"ﾐｹ"}));
   EXPECT_EQ(more.output, std::filesystem::path("out.csv"));
   EXPECT_TRUE(Parse({"--help"}).help);
+  const RankOptions shared =
+      Parse({"--url", "http://h/z.cgi", "--from", "2005/01", "--to", "2005/06", "--compare",
+             "--format", "html", "--standalone", "--top", "10", "--chart", "top.svg"});
+  EXPECT_EQ(shared.earlierMonths, (std::vector<Text>{U"2004/07", U"2004/08", U"2004/09", U"2004/10",
+                                                     U"2004/11", U"2004/12"}));
+  EXPECT_EQ(shared.format, ReportFormat::Html);
+  EXPECT_TRUE(shared.standalone);
+  EXPECT_EQ(shared.top, 10);
+  EXPECT_EQ(shared.chart, std::filesystem::path("top.svg"));
+  EXPECT_EQ(Parse({"--url", "http://h/z.cgi", "--month", "2005/01", "--compare"}).earlierMonths,
+            std::vector<Text>{U"2004/12"});
+  EXPECT_EQ(Parse({"--url", "http://h/z.cgi", "--month", "2005/01", "--format=markdown"}).format,
+            ReportFormat::Markdown);
 }
 
 // Names and file names are read in the arguments' own encoding, whatever the system code page.
@@ -115,6 +130,10 @@ TEST(RankOptionsTest, RefusesBadArguments) {
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--timeout", "1.5"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--timeout", "99999999999"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--partial=yes"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--standalone"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--top", "0"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--chart="},
+      {"--url", "http://h/z.cgi", "--month", "0000/01", "--compare"},
   };
   for (const auto& arguments : cases) {
     EXPECT_THROW(Parse(arguments), UsageError) << ::testing::PrintToString(arguments);
@@ -339,6 +358,61 @@ TEST_F(RankCommandTest, WritesTheOutputFileWhole) {
   const RankRun refused = Rank({"--month", "2004/12", "--output", folder.Path().string()});
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.errors.find("cannot write"), std::string::npos);
+}
+
+// Two generated months with known moves: December against November.
+TEST_F(RankCommandTest, CompareGivesEachNamesMoveAgainstThePeriodBefore) {
+  const auto page = [](const Text& day, const std::vector<Text>& names) {
+    Text body = U"<h2>" + day + U"</h2>" + Text(kListMarker);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      body += (i > 0 ? U"<LI>" : U"") + names[i] + U" " + day + U" 21:00<BR>こんにちは";
+    }
+    return EncodeText(body + U"</Font></ul>", Charset::EucJpMs);
+  };
+  // November: あき 3, たろう 2, ﾐｹ 1, こはる 1. December: たろう 3, ﾐｹ 2, 新顔 2, あき 1.
+  server.RespondBody(
+      LoopbackServer::PagePath("zumie200511.html"),
+      page(U"2005/11/03", {U"あき", U"たろう", U"あき", U"ﾐｹ", U"あき", U"たろう", U"こはる"}));
+  server.RespondBody(LoopbackServer::PagePath("zumie200512.html"),
+                     page(U"2005/12/24", {U"たろう", U"ﾐｹ", U"新顔", U"たろう", U"あき", U"ﾐｹ",
+                                          U"新顔", U"たろう"}));
+  const RankRun run = Rank({"--month", "2005/12", "--compare", "--format", "tsv"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.out,
+            "順位\t変動\t前回\t名前\t回数\t日付\n"
+            "1\t↑1\t2\tたろう\t3\t2005/12\n"
+            "2\t↑1\t3\tﾐｹ\t2\t2005/12\n"
+            "2\tNEW\t-\t新顔\t2\t2005/12\n"
+            "4\t↓3\t1\tあき\t1\t2005/12\n");
+  // The earlier month is fetched like any other: when it fails, so does the run.
+  server.RespondStatus(LoopbackServer::PagePath("zumie200511.html"), 404);
+  const RankRun failed = Rank({"--month", "2005/12", "--compare", "--top", "1"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_THAT(failed.errors, HasSubstr("could not fetch 2005/11"));
+  EXPECT_EQ(failed.out,
+            "順位  変動  前回  名前    回数  日付\n"
+            "   1  NEW      -  たろう     3  2005/12\n");
+}
+
+TEST_F(RankCommandTest, DrawsTheChartIntoItsFileOnlyWhenEveryMonthCame) {
+  testing::ScopedTempDir folder;
+  const auto chart = folder.Path() / "chart.svg";
+  const RankRun run =
+      Rank({"--month", "2004/12", "--top", "2", "--format", "markdown", "--chart", chart.string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_THAT(run.out, HasSubstr("| **1** | ﾐｹ | 2 |"));
+  EXPECT_THAT(run.out, ::testing::Not(HasSubstr("こはる")));
+  const std::string svg = testing::ReadBytes(chart);
+  EXPECT_THAT(svg, HasSubstr(">2004/12 コメントランキング</text>"));
+  EXPECT_THAT(svg, HasSubstr(">たろう</text>"));
+  EXPECT_THAT(svg, ::testing::Not(HasSubstr("こはる")));
+
+  testing::WriteBytes(chart, "older chart");
+  server.RespondStatus(LoopbackServer::PagePath("zumie200411.html"), 404);
+  const RankRun failed = Rank({"--from", "2004/11", "--to", "2004/12", "--chart", chart.string()});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_THAT(failed.errors, HasSubstr(Utf8Path(chart) + " is left as it was"));
+  EXPECT_EQ(testing::ReadBytes(chart), "older chart");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes app/cli/ambiguous_width_table.cpp: the ranges of the characters whose East Asian width
+"""Writes report/ambiguous_width_table.cpp: the ranges of the characters whose East Asian width
 is ambiguous (A), from the Unicode data of this Python's unicodedata module.
-usage: tools/ambiguous_width/generate.py > app/cli/ambiguous_width_table.cpp
-       clang-format -i app/cli/ambiguous_width_table.cpp"""
+usage: tools/ambiguous_width/generate.py > report/ambiguous_width_table.cpp
+       clang-format -i report/ambiguous_width_table.cpp"""
 import unicodedata
 
 ranges = []
@@ -17,7 +17,7 @@ for code in range(0x110001):
 
 print("// Made by tools/ambiguous_width/generate.py from Unicode %s; not to be edited."
       % unicodedata.unidata_version)
-print('#include "app/cli/ambiguous_width_table.h"')
+print('#include "report/ambiguous_width_table.h"')
 print()
 print("namespace zumie {")
 print()

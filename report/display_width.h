@@ -14,8 +14,4 @@ enum class AmbiguousWidth { Narrow, Wide };
 // characters; one for the rest (half-width katakana too).
 std::size_t DisplayWidth(std::u32string_view text, AmbiguousWidth ambiguous);
 
-// How the user's terminal is taken to show them: wide under a Japanese locale (on Windows, a
-// Japanese system code page, 932), narrow otherwise. One file for each platform.
-AmbiguousWidth LocaleAmbiguousWidth();
-
 }  // namespace zumie

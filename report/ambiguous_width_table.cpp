@@ -1,5 +1,5 @@
 // Made by tools/ambiguous_width/generate.py from Unicode 14.0.0; not to be edited.
-#include "app/cli/ambiguous_width_table.h"
+#include "report/ambiguous_width_table.h"
 
 namespace zumie {
 

@@ -1,4 +1,4 @@
-#include "app/cli/control_characters.h"
+#include "report/control_characters.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/cli/display_width.h"
+#include "report/display_width.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <span>
 #include <utility>
 
-#include "app/cli/ambiguous_width_table.h"
-#include "app/cli/control_characters.h"
+#include "report/ambiguous_width_table.h"
+#include "report/control_characters.h"
 
 namespace zumie {
 namespace {

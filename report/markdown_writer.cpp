@@ -1,0 +1,61 @@
+#include "report/append_text.h"
+#include "report/report_pieces.h"
+
+namespace zumie {
+namespace {
+
+// The longest bar, for the largest count, in block characters.
+constexpr int kBarBlocks = 20;
+
+// A cell's text as GitHub-flavoured markdown shows it literally: a backslash before every
+// character that could end the cell, make emphasis, a link, code or markup.
+Text Escaped(std::u32string_view text) {
+  Text out;
+  for (char32_t c : text) {
+    if (Text(U"\\|*_`[]<>&~").find(c) != Text::npos) out += U'\\';
+    out += c;
+  }
+  return out;
+}
+
+Text Bar(std::int32_t count, std::int32_t largest) {
+  if (count <= 0 || largest <= 0) return {};
+  const long long blocks = static_cast<long long>(count) * kBarBlocks / largest;
+  return Text(blocks < 1 ? 1 : static_cast<std::size_t>(blocks), U'█');
+}
+
+}  // namespace
+
+void WriteMarkdown(const RankingReport& report, ReportPieces& out) {
+  const std::vector<Column> columns = ReportColumns(report, false);
+  const std::int32_t largest = LargestCount(report);
+  Text& piece = out.Piece();
+  AppendText(piece, U"**", Escaped(ReportTitle(report)), U"**\n\n|");
+  for (const Text& cell : HeaderCells(report, columns))
+    AppendText(piece, U" ", Escaped(cell), U" |");
+  piece += U" グラフ |\n|";
+  for (const Column& column : columns) {
+    const bool left = column.kind == Column::Kind::Name || column.kind == Column::Kind::Change;
+    piece += left ? U" :--- |" : U" ---: |";
+  }
+  piece += U" :--- |\n";
+  out.LineDone();
+  for (const ReportRow& row : report.rows) {
+    const std::vector<Text> cells = RowCells(row, columns);
+    Text& line = out.Piece();
+    line += U"|";
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      // The first three ranks stand out in bold.
+      const bool mark = columns[c].kind == Column::Kind::Rank && row.rank <= 3;
+      if (mark) {
+        AppendText(line, U" **", cells[c], U"** |");
+      } else {
+        AppendText(line, U" ", Escaped(cells[c]), U" |");
+      }
+    }
+    AppendText(line, U" ", Bar(row.count, largest), U" |\n");
+    out.LineDone();
+  }
+}
+
+}  // namespace zumie

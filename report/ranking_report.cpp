@@ -1,0 +1,114 @@
+#include "report/ranking_report.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "report/append_text.h"
+
+namespace zumie {
+namespace {
+
+bool IsExcluded(std::u32string_view name, const std::vector<Text>& excluded) {
+  return std::find(excluded.begin(), excluded.end(), name) != excluded.end();
+}
+
+// The rows of a table, most comments first; ties by slot, which is first-seen order.
+std::vector<ReportRow> RankedRows(const CommenterTable& table, const std::vector<Text>& excluded) {
+  std::vector<ReportRow> rows;
+  for (std::int32_t slot = 0; slot < table.EntryCount(); ++slot) {
+    const CommenterRecord record = table.Slot(slot);
+    if (IsExcluded(record.Name, excluded)) continue;
+    ReportRow row;
+    row.name = Text(record.Name);
+    row.count = record.Count;
+    row.lastMonth = Text(record.LastMonth);
+    row.slot = slot;
+    rows.push_back(std::move(row));
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const ReportRow& a, const ReportRow& b) { return a.count > b.count; });
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const bool tie = i > 0 && rows[i].count == rows[i - 1].count;
+    rows[i].rank = tie ? rows[i - 1].rank : static_cast<int>(i) + 1;
+  }
+  return rows;
+}
+
+EarlierPlace PlaceAgainst(int rank, int earlierRank) {
+  using Change = EarlierPlace::Change;
+  if (earlierRank == 0) return {Change::New, 0, 0};
+  const Change change =
+      rank < earlierRank ? Change::Up : (rank > earlierRank ? Change::Down : Change::Same);
+  return {change, earlierRank, std::abs(rank - earlierRank)};
+}
+
+}  // namespace
+
+RankingReport BuildRankingReport(const CommenterTable& table, const MonthCounts& countsByMonth,
+                                 const ReportSettings& settings, const CommenterTable* earlier) {
+  RankingReport report;
+  report.months = settings.months;
+  report.mode = settings.mode;
+  report.byMonth = settings.byMonth;
+  report.compared = earlier != nullptr;
+  report.rows = RankedRows(table, settings.excluded);
+
+  if (settings.byMonth) {
+    for (ReportRow& row : report.rows) {
+      for (std::size_t m = 0; m < countsByMonth.MonthCount(); ++m) {
+        row.byMonth.push_back(countsByMonth.AddedIn(m, row.slot));
+      }
+    }
+  }
+  if (earlier) {
+    std::unordered_map<Text, int> earlierRanks;
+    for (const ReportRow& row : RankedRows(*earlier, settings.excluded)) {
+      earlierRanks.emplace(row.name, row.rank);
+    }
+    for (ReportRow& row : report.rows) {
+      const auto found = earlierRanks.find(row.name);
+      row.earlier = PlaceAgainst(row.rank, found == earlierRanks.end() ? 0 : found->second);
+    }
+  }
+  if (settings.top) {
+    const auto past = std::find_if(report.rows.begin(), report.rows.end(),
+                                   [&](const ReportRow& row) { return row.rank > *settings.top; });
+    report.rows.erase(past, report.rows.end());
+  }
+  return report;
+}
+
+Text ReportTitle(const RankingReport& report) {
+  Text months;
+  if (!report.months.empty()) {
+    months = report.months.front();
+    if (report.months.size() > 1) AppendText(months, U"〜", report.months.back());
+    months += U' ';
+  }
+  return months + (report.mode == RankingMode::CommentRanking ? U"コメントランキング"
+                                                              : U"一番乗りランキング");
+}
+
+Text ChangeText(const EarlierPlace& place) {
+  using Change = EarlierPlace::Change;
+  switch (place.change) {
+    case Change::Up:
+      return JoinedText(U"↑", DecimalText(place.steps));
+    case Change::Down:
+      return JoinedText(U"↓", DecimalText(place.steps));
+    case Change::Same:
+      return U"→";
+    case Change::New:
+      break;
+  }
+  return U"NEW";
+}
+
+std::int32_t LargestCount(const RankingReport& report) {
+  std::int32_t largest = 0;
+  for (const ReportRow& row : report.rows) largest = std::max(largest, row.count);
+  return largest;
+}
+
+}  // namespace zumie

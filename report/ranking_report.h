@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "common/ranking_mode.h"
+#include "common/text.h"
+#include "tally/commenter_table.h"
+#include "tally/month_counts.h"
+
+namespace zumie {
+
+// Where a row stood in the period just before, of the same length.
+struct EarlierPlace {
+  enum class Change { Up, Down, Same, New };
+  Change change = Change::New;
+  // The earlier rank; 0 for a name the earlier period did not have.
+  int rank = 0;
+  // How many ranks the row moved, up or down.
+  int steps = 0;
+};
+
+// One commenter of the ranking.
+struct ReportRow {
+  Text name;
+  std::int32_t count = 0;
+  Text lastMonth;
+  // Equal counts share a rank: 1, 2, 2, 4.
+  int rank = 0;
+  // The table slot the name was first seen in, for the formats in first-seen order.
+  std::int32_t slot = 0;
+  // What each month of the range added, with byMonth; empty otherwise.
+  std::vector<std::int32_t> byMonth;
+  // Set when the report compares with the earlier period.
+  std::optional<EarlierPlace> earlier;
+};
+
+// What a report is made of besides the table.
+struct ReportSettings {
+  // The months of the range, oldest first.
+  std::vector<Text> months;
+  RankingMode mode = RankingMode::CommentRanking;
+  bool byMonth = false;
+  std::vector<Text> excluded;
+  // Keep only the rows of the first top ranks (ties at the last one included).
+  std::optional<int> top;
+};
+
+// The ranking as every format and the chart show it.
+struct RankingReport {
+  std::vector<Text> months;
+  RankingMode mode = RankingMode::CommentRanking;
+  bool byMonth = false;
+  bool compared = false;
+  // Most comments first, ties in first-seen order.
+  std::vector<ReportRow> rows;
+};
+
+// The report of a table, with what each month added to each slot when byMonth is asked. With an
+// earlier table, each row also gets its place in the earlier period, ranked the same way (the
+// excluded names left out) before the top ranks are cut.
+RankingReport BuildRankingReport(const CommenterTable& table, const MonthCounts& countsByMonth,
+                                 const ReportSettings& settings,
+                                 const CommenterTable* earlier = nullptr);
+
+// The report's title: its months ("2005/12", or "2004/09〜2004/12") and its kind.
+Text ReportTitle(const RankingReport& report);
+
+// The change as shown: "↑3", "↓1", "→" or "NEW".
+Text ChangeText(const EarlierPlace& place);
+
+// The largest count of the rows, 0 when there are none.
+std::int32_t LargestCount(const RankingReport& report);
+
+}  // namespace zumie

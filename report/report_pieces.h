@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "common/text.h"
+#include "report/ranking_report.h"
+#include "report/report_writer.h"
+
+namespace zumie {
+
+// Gathers whole lines into pieces of about 64 Ki characters and hands each to the writer.
+class ReportPieces {
+ public:
+  explicit ReportPieces(const ReportWriter& write) : write_(write) {}
+
+  Text& Piece() { return piece_; }
+  // Hands the piece on once it is large enough; call it where a line may end a piece.
+  void LineDone() {
+    if (piece_.size() >= kPieceCharacters) Flush();
+  }
+  void Flush() {
+    if (!piece_.empty()) write_(piece_);
+    piece_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kPieceCharacters = std::size_t{1} << 16;
+  const ReportWriter& write_;
+  Text piece_;
+};
+
+// A column of the tables; month is the index of the month of a Month column.
+struct Column {
+  enum class Kind { Rank, Change, EarlierRank, Name, Count, LastMonth, Month };
+  Kind kind;
+  std::size_t month = 0;
+};
+
+// The columns a report shows, in order: rank, the change and the earlier rank when compared, name,
+// count, the last month when asked, then one per month with byMonth.
+std::vector<Column> ReportColumns(const RankingReport& report, bool withLastMonth);
+// The header of each column.
+std::vector<Text> HeaderCells(const RankingReport& report, const std::vector<Column>& columns);
+// A row's cells, one for each column, control characters in names shown as U+FFFD.
+std::vector<Text> RowCells(const ReportRow& row, const std::vector<Column>& columns);
+
+// The format writers, each over the whole report.
+void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportPieces& out);
+void WriteTabbed(const RankingReport& report, ReportPieces& out);
+void WriteJson(const RankingReport& report, ReportPieces& out);
+void WriteCsv(const RankingReport& report, ReportPieces& out);
+void WriteHtml(const RankingReport& report, const WriterSettings& settings, ReportPieces& out);
+void WriteMarkdown(const RankingReport& report, ReportPieces& out);
+
+}  // namespace zumie

@@ -1,0 +1,160 @@
+#include "report/report_writer.h"
+
+#include <algorithm>
+
+#include "report/control_characters.h"
+#include "report/display_width.h"
+#include "report/report_pieces.h"
+
+namespace zumie {
+
+std::vector<Column> ReportColumns(const RankingReport& report, bool withLastMonth) {
+  using Kind = Column::Kind;
+  std::vector<Column> columns = {{Kind::Rank}};
+  if (report.compared) columns.insert(columns.end(), {{Kind::Change}, {Kind::EarlierRank}});
+  columns.insert(columns.end(), {{Kind::Name}, {Kind::Count}});
+  if (withLastMonth) columns.push_back({Kind::LastMonth});
+  if (report.byMonth) {
+    for (std::size_t m = 0; m < report.months.size(); ++m) columns.push_back({Kind::Month, m});
+  }
+  return columns;
+}
+
+std::vector<Text> HeaderCells(const RankingReport& report, const std::vector<Column>& columns) {
+  std::vector<Text> cells;
+  for (const Column& column : columns) {
+    switch (column.kind) {
+      case Column::Kind::Rank:
+        cells.push_back(U"順位");
+        break;
+      case Column::Kind::Change:
+        cells.push_back(U"変動");
+        break;
+      case Column::Kind::EarlierRank:
+        cells.push_back(U"前回");
+        break;
+      case Column::Kind::Name:
+        cells.push_back(U"名前");
+        break;
+      case Column::Kind::Count:
+        cells.push_back(U"回数");
+        break;
+      case Column::Kind::LastMonth:
+        cells.push_back(U"日付");
+        break;
+      case Column::Kind::Month:
+        cells.push_back(WithoutControlCharacters(report.months[column.month]));
+        break;
+    }
+  }
+  return cells;
+}
+
+std::vector<Text> RowCells(const ReportRow& row, const std::vector<Column>& columns) {
+  std::vector<Text> cells;
+  for (const Column& column : columns) {
+    switch (column.kind) {
+      case Column::Kind::Rank:
+        cells.push_back(DecimalText(row.rank));
+        break;
+      case Column::Kind::Change:
+        cells.push_back(ChangeText(*row.earlier));
+        break;
+      case Column::Kind::EarlierRank:
+        cells.push_back(row.earlier->rank > 0 ? DecimalText(row.earlier->rank) : Text(U"-"));
+        break;
+      case Column::Kind::Name:
+        cells.push_back(WithoutControlCharacters(row.name));
+        break;
+      case Column::Kind::Count:
+        cells.push_back(DecimalText(row.count));
+        break;
+      case Column::Kind::LastMonth:
+        cells.push_back(WithoutControlCharacters(row.lastMonth));
+        break;
+      case Column::Kind::Month:
+        cells.push_back(DecimalText(row.byMonth[column.month]));
+        break;
+    }
+  }
+  return cells;
+}
+
+// The aligned table: the column widths from every line first, then the lines.
+void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportPieces& out) {
+  const std::vector<Column> columns = ReportColumns(report, true);
+  const std::vector<Text> header = HeaderCells(report, columns);
+  std::vector<std::size_t> widths(header.size(), 0);
+  const auto widen = [&](const std::vector<Text>& cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      widths[c] = std::max(widths[c], DisplayWidth(cells[c], ambiguous));
+    }
+  };
+  widen(header);
+  for (const ReportRow& row : report.rows) widen(RowCells(row, columns));
+
+  const auto line = [&](const std::vector<Text>& cells) {
+    Text& piece = out.Piece();
+    const std::size_t start = piece.size();
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const std::size_t padding = widths[c] - DisplayWidth(cells[c], ambiguous);
+      // Names, months and changes read from the left, the numbers from the right.
+      const Column::Kind kind = columns[c].kind;
+      const bool leftAligned = kind == Column::Kind::Name || kind == Column::Kind::LastMonth ||
+                               kind == Column::Kind::Change;
+      if (c > 0) piece += U"  ";
+      if (!leftAligned) piece.append(padding, U' ');
+      piece += cells[c];
+      if (leftAligned) piece.append(padding, U' ');
+    }
+    const std::size_t end = piece.find_last_not_of(U' ');
+    piece.erase(end == Text::npos || end < start ? start : end + 1);
+    piece += U'\n';
+    out.LineDone();
+  };
+  line(header);
+  for (const ReportRow& row : report.rows) line(RowCells(row, columns));
+}
+
+void WriteTabbed(const RankingReport& report, ReportPieces& out) {
+  const std::vector<Column> columns = ReportColumns(report, true);
+  const auto line = [&](const std::vector<Text>& cells) {
+    Text& piece = out.Piece();
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (c > 0) piece += U'\t';
+      piece += cells[c];
+    }
+    piece += U'\n';
+    out.LineDone();
+  };
+  line(HeaderCells(report, columns));
+  for (const ReportRow& row : report.rows) line(RowCells(row, columns));
+}
+
+void WriteReport(const RankingReport& report, ReportFormat format, const WriterSettings& settings,
+                 const ReportWriter& write) {
+  ReportPieces out(write);
+  switch (format) {
+    case ReportFormat::Csv:
+      WriteCsv(report, out);
+      break;
+    case ReportFormat::Tsv:
+      WriteTabbed(report, out);
+      break;
+    case ReportFormat::Json:
+      WriteJson(report, out);
+      break;
+    case ReportFormat::Html:
+      WriteHtml(report, settings, out);
+      break;
+    case ReportFormat::Markdown:
+      WriteMarkdown(report, out);
+      break;
+    case ReportFormat::Text:
+      WriteAligned(report, settings.ambiguousWidth, out);
+      break;
+  }
+  out.Flush();
+}
+
+}  // namespace zumie

@@ -1,0 +1,114 @@
+#include "report/chart_layout.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "report/chart_svg.h"
+#include "tests/support/report_texts.h"
+#include "tests/support/tally_slots.h"
+
+namespace zumie {
+namespace {
+
+using testing::ForMonths;
+using ::testing::HasSubstr;
+using testing::Record;
+
+// The first text of the chart that reads text, or nothing.
+const ChartText* TextOf(const ChartLayout& chart, const Text& text) {
+  const auto found = std::find_if(chart.texts.begin(), chart.texts.end(),
+                                  [&](const ChartText& t) { return t.text == text; });
+  return found == chart.texts.end() ? nullptr : &*found;
+}
+
+RankingReport Counts(int names) {
+  CommenterTable table;
+  for (int i = 0; i < names; ++i) {
+    Record(table, U"名前" + DecimalText(i), names - i, U"2005/12");
+  }
+  return BuildRankingReport(table, {}, ForMonths({U"2005/12"}));
+}
+
+TEST(ChartLayoutTest, OneBarPerRankedNameAsLongAsItsCountWithTheCountAtItsEnd) {
+  const ChartLayout chart = LayOutChart(Counts(4), 20);
+  EXPECT_EQ(chart.width, kChartWidth);
+  ASSERT_EQ(chart.boxes.size(), 4u);
+  ASSERT_NE(TextOf(chart, U"2005/12 コメントランキング"), nullptr);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const ChartBox& bar = chart.boxes[i];
+    // Counts 4, 3, 2, 1: each bar a quarter shorter, one under the other, all inside the chart.
+    EXPECT_NEAR(bar.width, chart.boxes[0].width * (4 - i) / 4, 0.01) << i;
+    EXPECT_EQ(bar.x, chart.boxes[0].x);
+    if (i > 0) {
+      EXPECT_GT(bar.y, chart.boxes[i - 1].y + chart.boxes[i - 1].height);
+    }
+    EXPECT_LE(bar.y + bar.height, chart.height);
+    const ChartText* name = TextOf(chart, U"名前" + DecimalText(static_cast<long long>(i)));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->anchor, ChartText::Anchor::End);
+    EXPECT_LT(name->x, bar.x);
+    EXPECT_GT(name->y, bar.y);
+    EXPECT_LT(name->y - name->size, bar.y + bar.height);
+  }
+  // The last "1" is the last bar's count; the first is the first rank.
+  const auto count = std::find_if(chart.texts.rbegin(), chart.texts.rend(),
+                                  [](const ChartText& t) { return t.text == U"1"; });
+  ASSERT_NE(count, chart.texts.rend());
+  EXPECT_GT(count->x, chart.boxes[3].x + chart.boxes[3].width);
+  EXPECT_LT(count->x, chart.boxes[0].x + chart.boxes[0].width);
+  // The longest bar leaves room for its count.
+  EXPECT_LE(chart.boxes[0].x + chart.boxes[0].width + 40, chart.width);
+}
+
+TEST(ChartLayoutTest, ShowsTheFirstRanksOnlyAndCutsANameTooWide) {
+  EXPECT_EQ(LayOutChart(Counts(30), 20).boxes.size(), 20u);
+  EXPECT_EQ(LayOutChart(Counts(30), 5).boxes.size(), 5u);
+  CommenterTable table;
+  const Text longName(60, U'長');
+  Record(table, longName, 1, U"2005/12");
+  const ChartLayout chart = LayOutChart(BuildRankingReport(table, {}, ForMonths({U"2005/12"})), 20);
+  const auto cut = std::find_if(chart.texts.begin(), chart.texts.end(),
+                                [](const ChartText& t) { return t.text.ends_with(U"…"); });
+  ASSERT_NE(cut, chart.texts.end());
+  EXPECT_LT(cut->text.size(), longName.size());
+  EXPECT_GT(chart.boxes[0].width, 100);
+}
+
+TEST(ChartLayoutTest, MarksEachNamesChangeBesideIt) {
+  CommenterTable earlier, table;
+  Record(earlier, U"ﾐｹ", 2, U"2005/11");
+  Record(earlier, U"たろう", 1, U"2005/11");
+  Record(table, U"たろう", 2, U"2005/12");
+  Record(table, U"ﾐｹ", 1, U"2005/12");
+  Record(table, U"こはる", 1, U"2005/12");
+  const ChartLayout chart =
+      LayOutChart(BuildRankingReport(table, {}, ForMonths({U"2005/12"}), &earlier), 20);
+  for (const char32_t* mark : {U"↑1", U"↓1", U"NEW"}) {
+    const ChartText* text = TextOf(chart, mark);
+    ASSERT_NE(text, nullptr) << ToUtf8(mark);
+    EXPECT_LT(text->x, TextOf(chart, U"たろう")->x);
+  }
+}
+
+TEST(ChartSvgTest, DrawsEveryBoxAndTextWithItsCharactersEscaped) {
+  CommenterTable table;
+  Record(table, U"<b>&たろう", 2, U"2005/12");
+  Record(table, U"ﾐｹ", 1, U"2005/12");
+  const std::string svg =
+      ToUtf8(ChartSvg(LayOutChart(BuildRankingReport(table, {}, ForMonths({U"2005/12"})), 20)));
+  EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
+  EXPECT_THAT(svg, HasSubstr(">&lt;b&gt;&amp;たろう</text>"));
+  EXPECT_THAT(svg, HasSubstr("font-family=\"&#39;Noto Sans CJK JP&#39;,"));
+  EXPECT_THAT(svg, HasSubstr(" text-anchor=\"end\">ﾐｹ</text>"));
+  std::size_t rects = 0;
+  for (std::size_t at = svg.find("<rect"); at != std::string::npos;
+       at = svg.find("<rect", at + 1)) {
+    ++rects;
+  }
+  EXPECT_EQ(rects, 3u);
+}
+
+}  // namespace
+}  // namespace zumie

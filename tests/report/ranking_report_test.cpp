@@ -1,0 +1,129 @@
+#include "report/ranking_report.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/report_texts.h"
+#include "tests/support/tally_slots.h"
+
+namespace zumie {
+namespace {
+
+using testing::ForMonths;
+using testing::Record;
+using Change = EarlierPlace::Change;
+
+struct Expected {
+  Text name;
+  std::int32_t count;
+  int rank;
+};
+
+std::vector<Expected> Rows(const RankingReport& report) {
+  std::vector<Expected> rows;
+  for (const ReportRow& row : report.rows) rows.push_back({row.name, row.count, row.rank});
+  return rows;
+}
+
+bool operator==(const Expected& a, const Expected& b) {
+  return a.name == b.name && a.count == b.count && a.rank == b.rank;
+}
+
+void PrintTo(const Expected& row, std::ostream* out) {
+  *out << ToUtf8(row.name) << " " << row.count << " #" << row.rank;
+}
+
+// Five names, first seen in this order: ties keep it.
+CommenterTable FiveNames() {
+  CommenterTable table;
+  Record(table, U"あき", 1, U"2005/12");
+  Record(table, U"たろう", 3, U"2005/12");
+  Record(table, U"ﾐｹ", 2, U"2005/12");
+  Record(table, U"こはる", 3, U"2005/12");
+  Record(table, U"ポチ", 1, U"2005/12");
+  return table;
+}
+
+TEST(RankingReportTest, RanksMostCommentsFirstTiesSharingARankInFirstSeenOrder) {
+  const RankingReport report = BuildRankingReport(FiveNames(), {}, ForMonths({U"2005/12"}));
+  EXPECT_EQ(
+      Rows(report),
+      (std::vector<Expected>{
+          {U"たろう", 3, 1}, {U"こはる", 3, 1}, {U"ﾐｹ", 2, 3}, {U"あき", 1, 4}, {U"ポチ", 1, 4}}));
+  EXPECT_FALSE(report.compared);
+  EXPECT_EQ(report.rows[0].slot, 1);
+  EXPECT_EQ(LargestCount(report), 3);
+}
+
+TEST(RankingReportTest, TopKeepsTheFirstRanksWithTiesAtTheLastAndLeavesOutTheExcluded) {
+  ReportSettings settings = ForMonths({U"2005/12"});
+  settings.top = 3;
+  EXPECT_EQ(BuildRankingReport(FiveNames(), {}, settings).rows.size(), 3u);
+  settings.top = 4;
+  EXPECT_EQ(BuildRankingReport(FiveNames(), {}, settings).rows.size(), 5u);
+  settings.top = 1;
+  settings.excluded = {U"たろう"};
+  EXPECT_EQ(Rows(BuildRankingReport(FiveNames(), {}, settings)),
+            (std::vector<Expected>{{U"こはる", 3, 1}}));
+}
+
+TEST(RankingReportTest, ByMonthGivesEachRowWhatEachMonthAdded) {
+  ReportSettings settings = ForMonths({U"2005/11", U"2005/12"});
+  settings.byMonth = true;
+  // Slot 0 got 1 then 0, slot 1 got 2 then 1; the later slots came in December only.
+  MonthCounts counts;
+  counts.AddMonth({}, {1, 2});
+  counts.AddMonth({1, 2}, {1, 3, 2, 3, 1});
+  const RankingReport report = BuildRankingReport(FiveNames(), counts, settings);
+  EXPECT_EQ(report.rows[0].name, U"たろう");
+  EXPECT_EQ(report.rows[0].byMonth, (std::vector<std::int32_t>{2, 1}));
+  EXPECT_EQ(report.rows[3].name, U"あき");
+  EXPECT_EQ(report.rows[3].byMonth, (std::vector<std::int32_t>{1, 0}));
+  EXPECT_TRUE(
+      BuildRankingReport(FiveNames(), counts, ForMonths({U"2005/12"})).rows[0].byMonth.empty());
+}
+
+TEST(RankingReportTest, ComparesEachRowWithItsRankInTheEarlierPeriod) {
+  CommenterTable earlier;
+  Record(earlier, U"ﾐｹ", 5, U"2005/11");
+  Record(earlier, U"あき", 4, U"2005/11");
+  Record(earlier, U"たろう", 2, U"2005/11");
+  Record(earlier, U"こはる", 2, U"2005/11");
+  Record(earlier, U"除外", 9, U"2005/11");
+  ReportSettings settings = ForMonths({U"2005/12"});
+  settings.excluded = {U"除外"};
+  settings.top = 3;
+  const RankingReport report = BuildRankingReport(FiveNames(), {}, settings, &earlier);
+  ASSERT_TRUE(report.compared);
+  ASSERT_EQ(report.rows.size(), 3u);
+  // Now: たろう 1, こはる 1, ﾐｹ 3. Before, without the excluded name: ﾐｹ 1, あき 2, たろう 3,
+  // こはる 3. ポチ is new, but the top three leave it out.
+  const std::vector<std::pair<Change, int>> expected = {
+      {Change::Up, 3}, {Change::Up, 3}, {Change::Down, 1}};
+  const std::vector<Text> shown = {U"↑2", U"↑2", U"↓2"};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_TRUE(report.rows[i].earlier);
+    EXPECT_EQ(report.rows[i].earlier->change, expected[i].first) << i;
+    EXPECT_EQ(report.rows[i].earlier->rank, expected[i].second) << i;
+    EXPECT_EQ(ChangeText(*report.rows[i].earlier), shown[i]) << i;
+  }
+  settings.top.reset();
+  const RankingReport all = BuildRankingReport(FiveNames(), {}, settings, &earlier);
+  EXPECT_EQ(all.rows[3].name, U"あき");
+  EXPECT_EQ(ChangeText(*all.rows[3].earlier), U"↓2");
+  EXPECT_EQ(all.rows[4].name, U"ポチ");
+  EXPECT_EQ(ChangeText(*all.rows[4].earlier), U"NEW");
+  EXPECT_EQ(all.rows[4].earlier->rank, 0);
+  EXPECT_EQ(ChangeText({Change::Same, 2, 0}), U"→");
+}
+
+TEST(RankingReportTest, TitleNamesTheMonthsAndTheKind) {
+  RankingReport report;
+  report.months = {U"2005/12"};
+  EXPECT_EQ(ReportTitle(report), U"2005/12 コメントランキング");
+  report.months = {U"2004/09", U"2004/10", U"2004/11", U"2004/12"};
+  report.mode = RankingMode::FirstCommentRanking;
+  EXPECT_EQ(ReportTitle(report), U"2004/09〜2004/12 一番乗りランキング");
+}
+
+}  // namespace
+}  // namespace zumie

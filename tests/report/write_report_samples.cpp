@@ -1,0 +1,63 @@
+// Writes a ranking with hostile and unusual names into a folder, in the forms a browser shows:
+//   fragment.html  the fragment as an EUC-JP diary holds it, after a charset declaration
+//   page.html      the standalone UTF-8 page
+//   chart.svg      the chart
+//   expected.js    the ranking's names and counts, in rank order, as the JSON format gives them
+// usage: write_report_samples FOLDER
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "common/charset.h"
+#include "report/chart_layout.h"
+#include "report/chart_svg.h"
+#include "report/report_writer.h"
+#include "tests/support/report_texts.h"
+#include "tests/support/tally_slots.h"
+
+namespace {
+
+using namespace zumie;
+
+bool Save(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file << bytes;
+  file.close();
+  if (!file) std::cerr << "write_report_samples: cannot write " << path << "\n";
+  return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: write_report_samples FOLDER\n";
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  CommenterTable table;
+  testing::Record(table, U"たろう", 7, U"2004/12");
+  testing::Record(table, U"<script>alert(1)</script>", 5, U"2004/12");
+  testing::Record(table, U"ゆき😀", 4, U"2004/12");
+  testing::Record(table, U"ﾐｹ&\"こはる'", 2, U"2004/12");
+  testing::Record(table, U"①山田　花子", 1, U"2004/11");
+  const RankingReport report = BuildRankingReport(
+      table, {}, testing::ForMonths({U"2004/09", U"2004/10", U"2004/11", U"2004/12"}));
+
+  WriterSettings eucJp;
+  eucJp.holds = testing::HeldByEucJp;
+  WriterSettings standalone;
+  standalone.standalone = true;
+  const bool saved =
+      Save(folder / "fragment.html",
+           "<meta charset=\"euc-jp\">\n" +
+               EncodeText(testing::WrittenReport(report, ReportFormat::Html, eucJp),
+                          Charset::EucJpMs)) &&
+      Save(folder / "page.html",
+           ToUtf8(testing::WrittenReport(report, ReportFormat::Html, standalone))) &&
+      Save(folder / "chart.svg", ToUtf8(ChartSvg(LayOutChart(report, 20)))) &&
+      Save(folder / "expected.js",
+           "const expected = " + ToUtf8(testing::WrittenReport(report, ReportFormat::Json, {})) +
+               ";\n");
+  return saved ? 0 : 1;
+}
