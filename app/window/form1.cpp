@@ -59,8 +59,12 @@ Form1::Form1(CommenterTable& table, const WindowServices& services, const QStrin
   ConnectEvents();
 }
 
-// The list reads the controller's rows, and the controller goes before the widgets do.
-Form1::~Form1() { delete list_; }
+// The list reads the controller's rows, and the controller goes before the widgets do: the list
+// goes first, and without this window watching its events while it is taken apart.
+Form1::~Form1() {
+  list_->viewport()->removeEventFilter(this);
+  delete list_;
+}
 
 void Form1::CreateControls(const QString& cgiAddress) {
   for (const LabelControl& label : kLabels) {
