@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -25,9 +26,25 @@ Text FullPath(const std::filesystem::path& path) {
   return FromUtf8(Utf8Path(std::filesystem::absolute(path)));
 }
 
-Text WriteFailedMessage(const std::filesystem::path& path) {
-  return U"ファイルの書き出しに失敗しました。\r\n" + FullPath(path) +
-         U"をExcel等で開いたままでプログラムを実行しないでください";
+// The system's words for why a write failed ("No space left on device"), without the path.
+Text CauseOf(const std::exception& error) {
+  if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+    return FromUtf8(system->code().message());
+  }
+  return FromUtf8(error.what());
+}
+
+// The box's own advice, then the system's cause on a line of its own; and when setting.bak could
+// not be written either, that too, so that the user knows that neither file holds the ranking.
+Text WriteFailedMessage(const std::filesystem::path& path, const Text& cause,
+                        const std::filesystem::path& backup,
+                        const std::optional<Text>& backupCause) {
+  Text message = U"ファイルの書き出しに失敗しました。\r\n" + FullPath(path) +
+                 U"をExcel等で開いたままでプログラムを実行しないでください\r\n" + cause;
+  if (backupCause) {
+    message += U"\r\n\r\n" + FullPath(backup) + U"にも書き出せませんでした。\r\n" + *backupCause;
+  }
+  return message;
 }
 
 // Beside the program the file needs no path; elsewhere "the same folder" would not be true.
@@ -54,8 +71,9 @@ void ExportToClipboard(const CommenterTable& table, std::int32_t rowCount,
   services.clipboard.SetClipboardText(text);
 }
 
-bool WriteCsvFile(const std::filesystem::path& path, CsvWrite write, const CommenterTable& table,
-                  std::int32_t rowCount, ExportServices& services) {
+std::optional<Text> WriteCsvFile(const std::filesystem::path& path, CsvWrite write,
+                                 const CommenterTable& table, std::int32_t rowCount,
+                                 ExportServices& services) {
   services.state.SetStatePanel(kSavingText);
   const std::vector<Text> lines = CsvLines(table, rowCount);
   try {
@@ -65,18 +83,20 @@ bool WriteCsvFile(const std::filesystem::path& path, CsvWrite write, const Comme
       Pause(1, services.clock, services.events);
     }
     file->Commit();
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    const Text cause = CauseOf(error);
     if (write == CsvWrite::Primary) {
-      WriteCsvFile(path.parent_path() / "setting.bak", CsvWrite::Fallback, table, rowCount,
-                   services);
-      services.messages.ShowMessage(WriteFailedMessage(path), MessageIcon::None,
-                                    Text(kWriteFailedTitle));
+      const std::filesystem::path backup = path.parent_path() / "setting.bak";
+      const std::optional<Text> backupCause =
+          WriteCsvFile(backup, CsvWrite::Fallback, table, rowCount, services);
+      services.messages.ShowMessage(WriteFailedMessage(path, cause, backup, backupCause),
+                                    MessageIcon::None, Text(kWriteFailedTitle));
     }
     services.state.SetStatePanel(kReadyText);
-    return false;
+    return cause;
   }
   services.state.SetStatePanel(kReadyText);
-  return true;
+  return std::nullopt;
 }
 
 void ExportToCsvFile(const CommenterTable& table, std::int32_t rowCount, ExportServices& services) {
@@ -88,7 +108,7 @@ void ExportToCsvFile(const CommenterTable& table, std::int32_t rowCount, ExportS
     std::filesystem::create_directories(folder.path, ignored);
   }
   const std::filesystem::path csv = folder.path / "setting.csv";
-  if (WriteCsvFile(csv, CsvWrite::Primary, table, rowCount, services)) {
+  if (!WriteCsvFile(csv, CsvWrite::Primary, table, rowCount, services)) {
     services.messages.ShowMessage(SavedMessage(folder, csv), MessageIcon::None, std::nullopt);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "common/clipboard.h"
 #include "common/event_pump.h"
@@ -42,9 +43,11 @@ enum class CsvWrite { Primary, Fallback };
 
 // Writes the ranking's CSV lines to path in the system code page, replacing the file whole.
 // When the primary write fails, writes setting.bak in path's folder instead and shows the error
-// message; a failed fallback write says nothing. Returns whether the write to path succeeded.
-bool WriteCsvFile(const std::filesystem::path& path, CsvWrite write, const CommenterTable& table,
-                  std::int32_t rowCount, ExportServices& services);
+// message with the system's cause, and with setting.bak's own when that write failed too; a failed
+// fallback write shows nothing itself. Returns why the write to path failed, or nothing.
+std::optional<Text> WriteCsvFile(const std::filesystem::path& path, CsvWrite write,
+                                 const CommenterTable& table, std::int32_t rowCount,
+                                 ExportServices& services);
 
 // Writes setting.csv in the program's directory, or in the documents folder when the user may not
 // create files beside the program, and confirms it; or falls back to setting.bak there.

@@ -22,18 +22,19 @@
 namespace zumie::loopback::control {
 
 // The verbs, with their arguments.
-inline constexpr char kServe[] = "serve";           // transport, folder; answers the port
-inline constexpr char kStatus[] = "status";         // path, status
-inline constexpr char kRedirect[] = "redirect";     // path, location
-inline constexpr char kBody[] = "body";             // path, body
-inline constexpr char kRaw[] = "raw";               // path, headers, body
-inline constexpr char kCutOff[] = "cut-off";        // path, sent, announced
-inline constexpr char kStalled[] = "stalled";       // path, sent, announced
-inline constexpr char kGzipBomb[] = "gzip-bomb";    // path, inflated bytes
-inline constexpr char kTrickle[] = "trickle";       // path, bytes per second
-inline constexpr char kFailFirst[] = "fail-first";  // path, count, status
-inline constexpr char kCount[] = "count";           // path; answers the request count
-inline constexpr char kStop[] = "stop";             // stops the server
+inline constexpr char kServe[] = "serve";            // transport, folder; answers the port
+inline constexpr char kStatus[] = "status";          // path, status, headers
+inline constexpr char kRedirect[] = "redirect";      // path, location
+inline constexpr char kAuthorized[] = "authorized";  // path, authorization, body
+inline constexpr char kBody[] = "body";              // path, body
+inline constexpr char kRaw[] = "raw";                // path, headers, body
+inline constexpr char kCutOff[] = "cut-off";         // path, sent, announced
+inline constexpr char kStalled[] = "stalled";        // path, sent, announced
+inline constexpr char kGzipBomb[] = "gzip-bomb";     // path, inflated bytes
+inline constexpr char kTrickle[] = "trickle";        // path, bytes per second
+inline constexpr char kFailFirst[] = "fail-first";   // path, count, status
+inline constexpr char kCount[] = "count";            // path; answers the request count
+inline constexpr char kStop[] = "stop";              // stops the server
 
 // The transports of serve.
 inline constexpr char kHttp[] = "http";

@@ -39,8 +39,9 @@ const std::map<std::string, ServerCommand, std::less<>>& ServerCommands() {
   using A = const Arguments&;
   static const std::map<std::string, ServerCommand, std::less<>> commands = {
       {control::kStatus,
-       Route(2, [](S& s, A a) { s.RespondStatus(a[0], ParseNumber<int>(a[1])); })},
+       Route(3, [](S& s, A a) { s.RespondStatus(a[0], ParseNumber<int>(a[1]), a[2]); })},
       {control::kRedirect, Route(2, [](S& s, A a) { s.RespondRedirect(a[0], a[1]); })},
+      {control::kAuthorized, Route(3, [](S& s, A a) { s.RespondAuthorized(a[0], a[1], a[2]); })},
       {control::kBody, Route(2, [](S& s, A a) { s.RespondBody(a[0], a[1]); })},
       {control::kRaw, Route(3, [](S& s, A a) { s.RespondRaw(a[0], a[1], a[2]); })},
       {control::kCutOff,

@@ -53,9 +53,14 @@ void SendPage(httplib::Response& response, std::string bytes) {
 
 struct Status {
   int code;
+  std::string headers;
 };
 struct Redirect {
   std::string location;
+};
+struct Authorized {
+  std::string authorization;
+  std::string body;
 };
 struct Body {
   std::string bytes;
@@ -130,7 +135,7 @@ bool IsPlainFileName(const std::string& name) {
 }
 
 struct Route {
-  std::variant<Status, Redirect, Body, Raw, CutOff, Stalled, GzipBomb, Trickle> answer;
+  std::variant<Status, Redirect, Authorized, Body, Raw, CutOff, Stalled, GzipBomb, Trickle> answer;
 };
 
 }  // namespace
@@ -222,10 +227,25 @@ void LoopbackServer::Impl::Answer(const httplib::Request& request, httplib::Resp
         using T = std::decay_t<decltype(answer)>;
         if constexpr (std::is_same_v<T, Status>) {
           response.status = answer.code;
+          std::istringstream lines(answer.headers);
+          for (std::string line; std::getline(lines, line);) {
+            const std::size_t colon = line.find(':');
+            if (colon == std::string::npos) continue;
+            response.set_header(line.substr(0, colon),
+                                line.substr(line.find_first_not_of(' ', colon + 1)));
+          }
           response.set_content(
               "<html><body>status " + std::to_string(answer.code) + "</body></html>", kHtml);
         } else if constexpr (std::is_same_v<T, Redirect>) {
           response.set_redirect(answer.location);
+        } else if constexpr (std::is_same_v<T, Authorized>) {
+          if (request.get_header_value("Authorization") == answer.authorization) {
+            SendPage(response, answer.body);
+          } else {
+            response.status = 401;
+            response.set_header("WWW-Authenticate", "Basic realm=\"diary\"");
+            response.set_content("<html><body>status 401</body></html>", kHtml);
+          }
         } else if constexpr (std::is_same_v<T, Body>) {
           SendPage(response, answer.bytes);
         } else if constexpr (std::is_same_v<T, Raw>) {
@@ -310,12 +330,17 @@ LoopbackServer::LoopbackServer(std::filesystem::path directory, Transport transp
 
 LoopbackServer::~LoopbackServer() = default;
 
-void LoopbackServer::RespondStatus(const std::string& path, int status) {
-  impl_->SetRoute(path, {Status{status}});
+void LoopbackServer::RespondStatus(const std::string& path, int status, std::string headers) {
+  impl_->SetRoute(path, {Status{status, std::move(headers)}});
 }
 
 void LoopbackServer::RespondRedirect(const std::string& path, const std::string& location) {
   impl_->SetRoute(path, {Redirect{location}});
+}
+
+void LoopbackServer::RespondAuthorized(const std::string& path, std::string authorization,
+                                       std::string body) {
+  impl_->SetRoute(path, {Authorized{std::move(authorization), std::move(body)}});
 }
 
 void LoopbackServer::RespondBody(const std::string& path, std::string body) {

@@ -45,8 +45,12 @@ class LoopbackServer {
   // Routes. Each answers every request for `path` (a request path such as
   // PagePath("zumie200512.html")) and replaces any earlier route for it.
 
-  // The status with a short HTML body, e.g. 404 or 500.
-  void RespondStatus(const std::string& path, int status);
+  // The status with a short HTML body, e.g. 404 or 500, and these header lines ("Name: value",
+  // one a line), e.g. "Retry-After: 1".
+  void RespondStatus(const std::string& path, int status, std::string headers = {});
+  // A 200 with these bytes to a request whose Authorization header is `authorization` (such as
+  // "Basic Ym9iOnMzY3IzdA=="); a 401 to any other.
+  void RespondAuthorized(const std::string& path, std::string authorization, std::string body);
   // A 302 to `location`, e.g. "file:///etc/passwd", or the path's own address for a loop.
   void RespondRedirect(const std::string& path, const std::string& location);
   // A 200 with exactly these bytes (none for an empty body).

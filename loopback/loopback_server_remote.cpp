@@ -77,8 +77,13 @@ LoopbackServer::~LoopbackServer() {
   }
 }
 
-void LoopbackServer::RespondStatus(const std::string& path, int status) {
-  impl_->Call(control::kStatus, {path, std::to_string(status)});
+void LoopbackServer::RespondStatus(const std::string& path, int status, std::string headers) {
+  impl_->Call(control::kStatus, {path, std::to_string(status), std::move(headers)});
+}
+
+void LoopbackServer::RespondAuthorized(const std::string& path, std::string authorization,
+                                       std::string body) {
+  impl_->Call(control::kAuthorized, {path, std::move(authorization), std::move(body)});
 }
 
 void LoopbackServer::RespondRedirect(const std::string& path, const std::string& location) {

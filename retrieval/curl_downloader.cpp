@@ -2,10 +2,13 @@
 #include <curl/curl.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "retrieval/body_decoder.h"
@@ -44,6 +47,7 @@ struct Transfer {
   // The last response's headers that the body's reading needs.
   std::string contentType;
   std::string contentEncoding;
+  std::string retryAfter;
   std::optional<BodyDecoder> decoder;
   // Why the body's handling gave up, when it did.
   std::optional<DownloadResult> failure;
@@ -75,6 +79,9 @@ std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* co
   if (line.starts_with("HTTP/")) {
     transfer.contentType.clear();
     transfer.contentEncoding.clear();
+    transfer.retryAfter.clear();
+  } else if (const auto wait = HeaderValue(line, "retry-after")) {
+    transfer.retryAfter = *wait;
   } else if (const auto type = HeaderValue(line, "content-type")) {
     transfer.contentType = *type;
   } else if (const auto encoding = HeaderValue(line, "content-encoding")) {
@@ -196,6 +203,60 @@ CURLcode Configure(CURL* easy, const std::string& address, Transfer& transfer,
   return code;
 }
 
+// The value of the first of the environment variables that is set and not empty.
+std::string FirstSet(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return value;
+  }
+  return {};
+}
+
+std::string Lowercase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// Whether no_proxy (a list of host names, domains and addresses, or "*") exempts the host.
+bool Exempt(const std::string& host, std::string_view list) {
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    std::string_view entry = list.substr(0, comma);
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
+    while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
+    if (entry.starts_with('.')) entry.remove_prefix(1);
+    if (entry.empty()) continue;
+    if (entry == "*") return true;
+    const std::string name = Lowercase(entry);
+    if (host == name || (host.size() > name.size() && host.ends_with("." + name))) return true;
+  }
+  return false;
+}
+
+// The proxy that libcurl takes from the environment for the address, read as libcurl reads it
+// (http_proxy in lowercase only, https_proxy or HTTPS_PROXY, then all_proxy or ALL_PROXY, unless
+// no_proxy or NO_PROXY exempts the host); empty when none applies.
+std::string ProxyFor(CURL* easy) {
+  const char* address = nullptr;
+  if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &address) != CURLE_OK || !address) return {};
+  const std::string url = Lowercase(address);
+  const std::size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return {};
+  std::string authority = url.substr(scheme + 3, url.find_first_of("/?#", scheme + 3) - scheme - 3);
+  // After any user information; an IPv6 address without its brackets, a name without its port.
+  authority = authority.substr(authority.rfind('@') + 1);
+  const std::string host = authority.starts_with('[') ? authority.substr(1, authority.find(']') - 1)
+                                                      : authority.substr(0, authority.find(':'));
+  if (Exempt(host, FirstSet({"no_proxy", "NO_PROXY"}))) return {};
+  const std::string proxy = url.starts_with("https:") ? FirstSet({"https_proxy", "HTTPS_PROXY"})
+                                                      : FirstSet({"http_proxy"});
+  return proxy.empty() ? FirstSet({"all_proxy", "ALL_PROXY"}) : proxy;
+}
+
 // Whether a failure of libcurl's own is an answer that another request would only repeat.
 bool IsFinal(CURLcode code) {
   switch (code) {
@@ -215,9 +276,13 @@ DownloadResult Failure(CURL* easy, CURLcode code, const Transfer& transfer, cons
   if (code == CURLE_HTTP_RETURNED_ERROR) {
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    return HttpStatusFailure(status);
+    return HttpStatusFailure(status, transfer.retryAfter);
   }
-  const std::string cause = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+  std::string cause = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+  // A failure on the way through a proxy names the proxy, which may be the one at fault.
+  if (const std::string proxy = ProxyFor(easy); !proxy.empty()) {
+    cause += " (through the proxy " + proxy + ")";
+  }
   return {false, cause, IsFinal(code)};
 }
 
@@ -231,7 +296,7 @@ HttpDownloader::HttpDownloader(DownloadLimits limits, std::function<bool()> stop
 DownloadResult HttpDownloader::Download(const std::string& address, BodySink& sink) {
   Easy easy(curl_easy_init());
   if (!easy) return {false, "libcurl cannot start a transfer", false};
-  Transfer transfer{easy.get(), sink, limits_.maxPageBytes, stopRequested_, {}, {}, {}, {}, {}};
+  Transfer transfer{easy.get(), sink, limits_.maxPageBytes, stopRequested_, {}, {}, {}, {}, {}, {}};
   char errorText[CURL_ERROR_SIZE] = {};
   CURLcode code = curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, errorText);
   if (code == CURLE_OK) code = Configure(easy.get(), address, transfer, limits_);

@@ -1,20 +1,29 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zumie {
 
 // How one download ended.
 struct DownloadResult {
-  bool succeeded = false;
+  DownloadResult(bool succeeded = false, std::string cause = {}, bool final = false,
+                 std::optional<std::chrono::seconds> retryAfter = std::nullopt)
+      : succeeded(succeeded), cause(std::move(cause)), final(final), retryAfter(retryAfter) {}
+
+  bool succeeded;
   // Why it failed, in words: "HTTP 404", or the transfer library's own text. Empty on success.
   std::string cause;
   // Whether asking again would surely get the same answer: a client error, a certificate that does
   // not verify, a scheme or an address that is refused, too many redirects, a page over the limit,
   // a stop asked for by the user.
-  bool final = false;
+  bool final;
+  // The wait that the server asked for before another try (its Retry-After), when it named one.
+  std::optional<std::chrono::seconds> retryAfter;
 };
 
 // Where a download hands the page's body as it arrives. Only a download that succeeded delivered

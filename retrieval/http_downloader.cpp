@@ -1,6 +1,8 @@
+#include <chrono>
 #include <string>
 
 #include "retrieval/http_downloader.h"
+#include "retrieval/retry_after.h"
 
 namespace zumie {
 
@@ -8,8 +10,9 @@ bool IsFinalHttpStatus(long status) {
   return status >= 400 && status < 500 && status != 408 && status != 429;
 }
 
-DownloadResult HttpStatusFailure(long status) {
-  return {false, "HTTP " + std::to_string(status), IsFinalHttpStatus(status)};
+DownloadResult HttpStatusFailure(long status, std::string_view retryAfter) {
+  return {false, "HTTP " + std::to_string(status), IsFinalHttpStatus(status),
+          ReadRetryAfter(retryAfter, std::chrono::system_clock::now())};
 }
 
 DownloadResult PageTooLarge(std::uint64_t maxPageBytes) {

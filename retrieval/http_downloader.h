@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "retrieval/download_limits.h"
 #include "retrieval/downloader.h"
@@ -36,8 +37,9 @@ struct DownloadFailure {
 // a rate limit.
 bool IsFinalHttpStatus(long status);
 
-// The failure of a download whose status was 400 or more: "HTTP N".
-DownloadResult HttpStatusFailure(long status);
+// The failure of a download whose status was 400 or more: "HTTP N", with the wait its Retry-After
+// header asks for, read as of now (empty when it sent none).
+DownloadResult HttpStatusFailure(long status, std::string_view retryAfter = {});
 
 // The failure of a page past the size limit.
 DownloadResult PageTooLarge(std::uint64_t maxPageBytes);

@@ -108,6 +108,38 @@ std::wstring Resolved(const std::wstring& base, const std::wstring& location) {
   return combined;
 }
 
+// The Authorization header line that the address's user and password make, as libcurl sends it:
+// Basic, with the percent escapes undone; empty when the address names no user.
+std::wstring BasicAuthorization(const std::wstring& address) {
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  std::wstring user(address.size() + 1, L'\0');
+  std::wstring password(address.size() + 1, L'\0');
+  parts.lpszUserName = user.data();
+  parts.dwUserNameLength = static_cast<DWORD>(user.size());
+  parts.lpszPassword = password.data();
+  parts.dwPasswordLength = static_cast<DWORD>(password.size());
+  if (!WinHttpCrackUrl(address.c_str(), static_cast<DWORD>(address.size()), ICU_DECODE, &parts) ||
+      parts.dwUserNameLength == 0) {
+    return {};
+  }
+  user.resize(parts.dwUserNameLength);
+  password.resize(parts.dwPasswordLength);
+  const std::string credentials = NarrowToUtf8(user) + ":" + NarrowToUtf8(password);
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::wstring encoded;
+  for (std::size_t i = 0; i < credentials.size(); i += 3) {
+    std::uint32_t group = static_cast<unsigned char>(credentials[i]) << 16;
+    if (i + 1 < credentials.size()) group |= static_cast<unsigned char>(credentials[i + 1]) << 8;
+    if (i + 2 < credentials.size()) group |= static_cast<unsigned char>(credentials[i + 2]);
+    for (std::size_t k = 0; k < 4; ++k) {
+      encoded += i + k <= credentials.size() ? kDigits[(group >> (18 - 6 * k)) & 63] : L'=';
+    }
+  }
+  return L"Authorization: Basic " + encoded + L"\r\n";
+}
+
 bool IsRedirect(DWORD status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -135,6 +167,10 @@ DownloadResult HttpDownloader::Download(const std::string& address, BodySink& si
     TransferWatch watch(limits_, stopRequested_);
     const Session session = OpenSession(limits_);
     std::wstring current = WidenUtf8(address);
+    // The address's credentials go to its own host, port and scheme only, never to a host that a
+    // redirect leads to, as libcurl does.
+    const std::wstring authorization = BasicAuthorization(current);
+    RequestTarget origin;
     bool secure = false;
     for (long redirects = 0;; ++redirects) {
       const std::wstring scheme = SchemeOf(current);
@@ -149,9 +185,12 @@ DownloadResult HttpDownloader::Download(const std::string& address, BodySink& si
             {false, "refused the redirect from https to " + NarrowToUtf8(current), true}};
       }
       const RequestTarget target = TargetOf(current);
+      if (redirects == 0) origin = target;
       secure = target.secure;
       WinHttpRequest request(session.get(), target, watch);
-      request.Send(kRequestHeaders);
+      const bool sameOrigin = Lowercase(target.host) == Lowercase(origin.host) &&
+                              target.port == origin.port && target.secure == origin.secure;
+      request.Send((kRequestHeaders + (sameOrigin ? authorization : std::wstring())).c_str());
       const DWORD status = request.Status();
       if (IsRedirect(status)) {
         if (const std::optional<std::wstring> location = request.Header(WINHTTP_QUERY_LOCATION)) {
@@ -164,7 +203,9 @@ DownloadResult HttpDownloader::Download(const std::string& address, BodySink& si
         }
       }
       if (status >= 400) {
-        throw DownloadFailure{HttpStatusFailure(static_cast<long>(status))};
+        throw DownloadFailure{HttpStatusFailure(
+            static_cast<long>(status),
+            NarrowToUtf8(request.Header(WINHTTP_QUERY_RETRY_AFTER).value_or(L"")))};
       }
       ReceiveBody(request, sink, limits_.maxPageBytes);
       return {true, "", false};

@@ -77,11 +77,33 @@ std::optional<std::uint64_t> LengthOf(const std::optional<std::wstring>& header)
   return length;
 }
 
+// Words of our own for the WinHTTP errors that a user meets, so that a cause reads the same on
+// Windows, which words them from winhttp.dll, and under Wine, whose winhttp.dll has none.
+const char* OwnWords(DWORD error) {
+  switch (error) {
+    case ERROR_WINHTTP_TIMEOUT:
+      return "the request timed out";
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+      return "the server name cannot be resolved";
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+      return "cannot connect to the server";
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+      return "the connection with the server was reset";
+    case ERROR_WINHTTP_SECURE_FAILURE:
+      return "a security error in the server's certificate";
+    case ERROR_WINHTTP_REDIRECT_FAILED:
+      return "the redirect failed";
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 std::string ErrorText(DWORD error) {
   // The messages of WinHTTP's own errors are in winhttp.dll, the others are the system's.
-  std::string words = Win32ErrorWords(error, GetModuleHandleW(L"winhttp.dll"));
+  const char* own = OwnWords(error);
+  std::string words = own ? own : Win32ErrorWords(error, GetModuleHandleW(L"winhttp.dll"));
   if (!words.empty() && words.back() == '.') words.pop_back();
   const std::string number = "error " + std::to_string(error);
   return words.empty() ? number : words + " (" + number + ")";

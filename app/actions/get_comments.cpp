@@ -1,10 +1,14 @@
 #include "app/actions/get_comments.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <optional>
+#include <string>
 
 #include "app/actions/format_message.h"
 #include "app/actions/month_page_address.h"
+#include "common/pause.h"
 #include "common/state_texts.h"
 #include "tally/scan_page.h"
 #include "view/ranking_list.h"
@@ -42,10 +46,25 @@ std::optional<FetchedPage> TryFetch(ActionContext& context, Text& address) {
 void FetchAndTally(ActionContext& context, MonthOutcome& outcome) {
   WindowInterface& window = context.window;
   std::optional<FetchedPage> page;
+  std::string cause;
   for (int restarts = 0;; ++restarts) {
     page = TryFetch(context, outcome.address);
     if (!page) return;
+    cause = page->download.cause;
     if (page->arrived || page->download.final || restarts == kMaxRestarts) break;
+    // A busy server gets time to recover, as long as it asks, up to a minute; the window stays
+    // live while it waits.
+    std::int32_t wait = kRetryWaitsMs[restarts];
+    if (const std::optional<std::chrono::seconds> asked = page->download.retryAfter) {
+      if (*asked > kLongestRetryAfter) {
+        cause += "; the server asks to wait " + std::to_string(asked->count()) +
+                 " s before another try, longer than " +
+                 std::to_string(kLongestRetryAfter.count()) + " s";
+        break;
+      }
+      wait = std::max(wait, static_cast<std::int32_t>(asked->count() * 1000));
+    }
+    Pause(wait, context.clock, window);
   }
   ScanPage(page->text, window.ReadTextBox(TextBox::Text2), window.ReadRankingMode(), context.table);
   RefreshRankingList(context.table, window);
@@ -54,7 +73,7 @@ void FetchAndTally(ActionContext& context, MonthOutcome& outcome) {
   window.SetStatePanel(page->arrived ? kReadyText : kFetchFailedText);
   if (!page->arrived) {
     outcome.kind = MonthOutcome::Kind::NoPage;
-    outcome.cause = page->download.cause;
+    outcome.cause = cause;
   } else {
     outcome.kind =
         page->serverNotFound ? MonthOutcome::Kind::ServerNotFound : MonthOutcome::Kind::PageHad;

@@ -19,7 +19,12 @@ ConsoleOutput::~ConsoleOutput() {
 }
 
 bool ConsoleOutput::Write(const Text& text) {
-  if (!console_) return WriteAll(handle_, EncodeForSystem(text));
+  TextEncoder system(OutputEncoding::Locale);
+  return Write(text, system);
+}
+
+bool ConsoleOutput::Write(const Text& text, TextEncoder& encoder) {
+  if (!console_) return WriteAll(handle_, encoder.Encode(text));
   const std::wstring wide = WidenUtf8(ToUtf8(text));
   std::wstring_view left = wide;
   while (!left.empty()) {

@@ -19,6 +19,7 @@ class ConsoleOutput final : public TextOutput {
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
   bool Write(const Text& text) override;
+  bool Write(const Text& text, TextEncoder& encoder) override;
   // A console that acts on escape sequences; one that does not gets no progress line.
   bool IsTerminal() const override { return escapesOn_; }
 

@@ -6,6 +6,7 @@
 #include "app/cli/console_output_win32.h"
 #include "app/cli/rank_command.h"
 #include "common/interrupt_signals.h"
+#include "common/tick_clock.h"
 #include "common/wide_text.h"
 
 // The command line in UTF-16, so that every name comes exactly, whatever the system code page.
@@ -14,7 +15,8 @@ int wmain(int argc, wchar_t** argv) {
   zumie::CatchInterruptSignals();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(zumie::NarrowToUtf8(argv[i]));
+  zumie::SteadyTickClock clock;
   zumie::ConsoleOutput out(GetStdHandle(STD_OUTPUT_HANDLE));
   zumie::ConsoleOutput errors(GetStdHandle(STD_ERROR_HANDLE));
-  return zumie::RunRank(arguments, zumie::ArgumentEncoding::Utf8, out, errors);
+  return zumie::RunRank(arguments, zumie::ArgumentEncoding::Utf8, out, errors, clock);
 }

@@ -1,5 +1,6 @@
 #include "app/cli/rank_command.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -17,7 +18,8 @@
 #include "common/address_text.h"
 #include "common/interrupt_signals.h"
 #include "common/path_text.h"
-#include "common/system_charset.h"
+#include "common/pause.h"
+#include "common/text_encoder.h"
 #include "common/translation.h"
 #include "export/output_file.h"
 #include "report/chart_layout.h"
@@ -91,39 +93,61 @@ int StoppedBy(int signal, ConsoleWindow& window) {
 // The chart shows the first 20 ranks unless --top says otherwise.
 constexpr int kChartRanks = 20;
 
-// Whether the system code page holds a character, asked once for each character: it comes back
-// the same from its bytes (a code page may take a character in and give another back).
-class SystemCodePageHolds {
+// Whether the encoding holds a character, asked once for each character.
+class EncodingHolds {
  public:
+  explicit EncodingHolds(OutputEncoding encoding) : encoder_(encoding) {}
   bool operator()(char32_t c) {
     const auto known = held_.find(c);
     if (known != held_.end()) return known->second;
-    const std::u32string one(1, c);
-    const bool held = DecodeFromSystem(EncodeForSystem(one)) == one;
+    const bool held = encoder_.CanEncode(c);
     held_.emplace(c, held);
     return held;
   }
 
  private:
+  TextEncoder encoder_;
   std::map<char32_t, bool> held_;
 };
 
-// How the report's texts become bytes: a standalone page is UTF-8 in a file; on a stream in the
-// system code page it holds only ASCII, every other character a numeric reference, which is UTF-8
-// too.
+// The encoding of the report's bytes: JSON is UTF-8, as RFC 8259 requires, and so is a standalone
+// page in a file, which says so in its head; every other goes as --encoding says.
+OutputEncoding EncodingFor(const RankOptions& options) {
+  const bool utf8File =
+      options.format == ReportFormat::Html && options.standalone && options.output;
+  return options.format == ReportFormat::Json || utf8File ? OutputEncoding::Utf8 : options.encoding;
+}
+
+// How the report's texts become bytes: an html fragment holds what its encoding can, every other
+// character a numeric reference; a standalone page on a stream, whose head says UTF-8, holds only
+// ASCII, which is UTF-8 too.
 WriterSettings WriterSettingsFor(const RankOptions& options) {
   WriterSettings settings;
   settings.standalone = options.standalone;
   settings.ambiguousWidth = options.ambiguousWidth.value_or(AmbiguousWidth::Narrow);
   if (options.format != ReportFormat::Html) return settings;
   if (!options.standalone) {
-    settings.holds = [held = std::make_shared<SystemCodePageHolds>()](char32_t c) {
+    settings.holds = [held = std::make_shared<EncodingHolds>(EncodingFor(options))](char32_t c) {
       return (*held)(c);
     };
   } else if (!options.output) {
     settings.holds = [](char32_t c) { return c < 0x80; };
   }
   return settings;
+}
+
+// How many of the ranking's names the encoder cannot write whole.
+std::int32_t NamesNotWritable(const CommenterTable& table, const std::vector<Text>& excluded,
+                              const TextEncoder& encoder) {
+  std::int32_t count = 0;
+  for (std::int32_t slot = 0; slot < table.EntryCount(); ++slot) {
+    const std::u32string_view name = table.Slot(slot).Name;
+    if (std::find(excluded.begin(), excluded.end(), name) == excluded.end() &&
+        !encoder.CanEncode(name)) {
+      ++count;
+    }
+  }
+  return count;
 }
 
 Text Joined(const std::vector<Text>& months) {
@@ -181,7 +205,7 @@ class ShownRanking {
 }  // namespace
 
 int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding, TextOutput& out,
-            TextOutput& errors) {
+            TextOutput& errors, TickClock& clock) {
   // What goes to standard error before the window is made, and the texts of --help and --version,
   // cannot fail the run.
   RankOptions options;
@@ -229,7 +253,6 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   std::unique_ptr<OutputFile> file, chartFile;
   if (!open(options.output, file) || !open(options.chart, chartFile)) return 1;
 
-  InstantTickClock clock;
   HttpDownloader downloader(LimitsOf(options), [] { return CaughtInterruptSignal() != 0; });
   FetchServices retrieval{downloader};
   window.SetTextBox(TextBox::Text1, FromUtf8(options.cgiAddress));
@@ -242,6 +265,8 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
     ActionContext context{window, clock, table, retrieval};
     MonthCounts countsByMonth;
     for (const Text& month : months) {
+      // A pause between months, as the window makes, so that a range does not flood the server.
+      if (&month != &months.front() && options.pauseMs > 0) Pause(options.pauseMs, clock, window);
       const std::vector<std::int32_t> before =
           options.byMonth ? MonthCounts::CountsOf(table) : std::vector<std::int32_t>();
       window.WriteMonthText(month);
@@ -274,12 +299,18 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   const bool writeFiles = failedMonths.empty() || options.partial;
   std::optional<ShownRanking> shown;
   if (writeFiles || !file) {
-    const bool utf8File = options.format == ReportFormat::Html && options.standalone;
+    // A signal while the report is written stops it there: the temporary file goes and the old
+    // output stays.
+    const auto stopWhenAsked = [] {
+      if (CaughtInterruptSignal() != 0) throw ShutdownRequested{};
+    };
+    TextEncoder encoder(EncodingFor(options));
     // Each piece is encoded as it goes; the file takes the place of the old one only once whole.
     const ReportWriter write = [&](const Text& piece) {
+      stopWhenAsked();
       if (file) {
-        file->Write(utf8File ? ToUtf8(piece) : EncodeForSystem(piece));
-      } else if (!out.Write(piece)) {
+        file->Write(encoder.Encode(piece));
+      } else if (!out.Write(piece, encoder)) {
         throw std::runtime_error(ToUtf8(Tr("the stream refused the bytes")));
       }
     };
@@ -292,11 +323,24 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
         shown.emplace(table, countsByMonth, earlierTable, aliases, options);
         WriteReport(shown->Report(), options.format, WriterSettingsFor(options), write);
       }
+      stopWhenAsked();
       if (file) file->Commit();
+    } catch (const ShutdownRequested&) {
+      file.reset();
+      chartFile.reset();
+      return StoppedBy(CaughtInterruptSignal(), window);
     } catch (const std::exception& error) {
       const Text target = file ? nameOf(*options.output) : Tr("standard output");
       window.WriteErrorLine(Tr("cannot write %s: %s", {target, FromUtf8(error.what())}));
       return 1;
+    }
+    const std::int32_t unwritable =
+        encoder.Replaced() > 0 ? NamesNotWritable(table, options.excluded, encoder) : 0;
+    if (unwritable > 0) {
+      window.WriteErrorLine(
+          Tr("%s names hold characters that --encoding %s cannot write; each shows as \"?\". "
+             "--encoding utf-8 writes every name",
+             {DecimalText(unwritable), FromUtf8(EncodingName(encoder.Encoding()))}));
     }
   }
   if (chartFile && writeFiles && shown) {

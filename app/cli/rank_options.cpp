@@ -30,6 +30,8 @@ std::vector<OptionHelp> OptionHelps() {
       {"--format FORMAT", Tr("text (default), csv, tsv, json, html (a fragment to paste into a\n"
                              "diary post) or markdown")},
       {"--standalone", Tr("with --format html: a complete UTF-8 page instead of a fragment")},
+      {"--encoding ENCODING", Tr("utf-8, cp932, euc-jp or locale (default): the character set\n"
+                                 "of text, csv, tsv, markdown and html; json is always UTF-8")},
       {"--by-month", Tr("add a count for each month of the range")},
       {"--compare", Tr("add each name's change against the period just before, of the same\n"
                        "length (%s) and its rank there",
@@ -43,11 +45,15 @@ std::vector<OptionHelp> OptionHelps() {
       {"--suggest-aliases", Tr("list the names that are likely one person (equal in NFKC, in\n"
                                "lower case and without the spaces at their ends), as lines for\n"
                                "the alias file, instead of the ranking")},
-      {"--output FILE", Tr("write to FILE instead of standard output; FILE is replaced whole,\n"
-                           "and only when every month was fetched")},
+      {"--output FILE",
+       Tr("write to FILE instead of standard output; FILE is replaced whole,\n"
+          "and only when every month was fetched; a device, a FIFO or one of\n"
+          "the program's descriptors (/dev/stdout, /dev/fd/N) is written in place")},
       {"--partial", Tr("write FILE also when some month failed")},
       {"--max-page-mb N", Tr("give up a page larger than N MiB (default 64)")},
       {"--timeout SECONDS", Tr("give up a request after SECONDS (default 300)")},
+      {"--pause MS", Tr("wait MS milliseconds between two months (default 100, 0 to 60000);\n"
+                        "a range holds at most 1200 months")},
       {"--ambiguous-wide", Tr("in the text table, count characters of ambiguous width (%s)\n"
                               "as two columns, as a Japanese terminal shows them; the default\n"
                               "under a Japanese locale",
@@ -78,13 +84,16 @@ Text RankUsage() {
   return usage +
          Tr("\nIn the text, tsv, markdown and html formats a control character in a name shows as\n"
             "U+FFFD; csv and json keep every name exactly (csv quoted where needed, json "
-            "escaped).\n\n"
-            "Exit status: 0 every month fetched; 1 some month failed (each is named with its cause "
+            "escaped).\n\n") +
+         Tr("A month whose page does not come is asked for again up to three times, after 1 s, "
+            "2 s\nand 4 s, or the longer wait a busy server asks for (Retry-After) up to 60 s, "
+            "unless\nthe answer cannot change (a 4xx status other than 408 and 429, for "
+            "one).\n\n") +
+         Tr("Exit status: 0 every month fetched; 1 some month failed (each is named with its cause "
             "on\nstandard error, standard output still gets the ranking of the months that came, "
             "and FILE is\nleft as it was unless --partial) or the output cannot be written; 2 bad "
             "arguments\nor an alias file that cannot be read; 128 + N when stopped by signal N "
-            "(SIGINT,\n"
-            "SIGTERM, SIGHUP).\n");
+            "(SIGINT,\nSIGTERM, SIGHUP), FILE then left as it was.\n");
 }
 
 namespace {
@@ -139,12 +148,12 @@ void CheckCgiAddress(const std::string& address) {
   }
 }
 
-// A whole number from 1 to max.
-int ReadCount(const std::string& name, const std::string& text, int max) {
+// A whole number from min to max.
+int ReadCount(const std::string& name, const std::string& text, int max, int min = 1) {
   const std::optional<long long> value = ReadWholeNumber(FromUtf8(text));
-  if (!value || *value < 1 || *value > max) {
-    throw UsageError(Tr("%s needs a whole number from 1 to %s: %s",
-                        {FromUtf8(name), DecimalText(max), FromUtf8(text)}));
+  if (!value || *value < min || *value > max) {
+    throw UsageError(Tr("%s needs a whole number from %s to %s: %s",
+                        {FromUtf8(name), DecimalText(min), DecimalText(max), FromUtf8(text)}));
   }
   return static_cast<int>(*value);
 }
@@ -157,6 +166,14 @@ ReportFormat ReadFormat(const std::string& text) {
   const auto found = formats.find(text);
   if (found == formats.end()) throw UsageError(Tr("unknown format: %s", {FromUtf8(text)}));
   return found->second;
+}
+
+OutputEncoding ReadEncoding(const std::string& text) {
+  for (const OutputEncoding encoding : {OutputEncoding::Utf8, OutputEncoding::Cp932,
+                                        OutputEncoding::EucJp, OutputEncoding::Locale}) {
+    if (text == EncodingName(encoding)) return encoding;
+  }
+  throw UsageError(Tr("unknown encoding: %s", {FromUtf8(text)}));
 }
 
 // A file name as the platform's paths take it: POSIX paths are the argument's bytes as they came.
@@ -205,6 +222,8 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
     } else if (name == "--format") {
       options.format = ReadFormat(value());
       formatGiven = true;
+    } else if (name == "--encoding") {
+      options.encoding = ReadEncoding(value());
     } else if (name == "--by-month") {
       flag();
       options.byMonth = true;
@@ -237,6 +256,8 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
       options.maxPageMb = ReadCount(name, value(), 65536);
     } else if (name == "--timeout") {
       options.timeoutSeconds = ReadCount(name, value(), 86400);
+    } else if (name == "--pause") {
+      options.pauseMs = ReadCount(name, value(), 60000, 0);
     } else if (name == "--ambiguous-wide" || name == "--ambiguous-narrow") {
       flag();
       options.ambiguousWidth =
@@ -277,6 +298,11 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
   } else if (from && to) {
     first = ReadYearMonth(*from, encoding);
     last = ReadYearMonth(*to, encoding);
+    if ((last.year - first.year) * 12 + last.month - first.month >= kMaxMonths) {
+      throw UsageError(Tr("a range of more than %s months is not a diary's: --from %s --to %s",
+                          {DecimalText(kMaxMonths), DecodeArgument(*from, encoding),
+                           DecodeArgument(*to, encoding)}));
+    }
   } else {
     throw UsageError(Tr("give --month, or --from and --to"));
   }

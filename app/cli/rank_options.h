@@ -9,6 +9,7 @@
 
 #include "common/ranking_mode.h"
 #include "common/text.h"
+#include "common/text_encoder.h"
 #include "report/display_width.h"
 #include "report/report_writer.h"
 
@@ -21,6 +22,8 @@ struct RankOptions {
   std::vector<Text> months;
   RankingMode mode = RankingMode::CommentRanking;
   ReportFormat format = ReportFormat::Text;
+  // The character set of the text, csv and tsv formats; json is always UTF-8.
+  OutputEncoding encoding = OutputEncoding::Locale;
   bool byMonth = false;
   // Html: a complete page rather than a fragment.
   bool standalone = false;
@@ -42,6 +45,8 @@ struct RankOptions {
   // The largest page accepted, in MiB, and how long one request may take.
   int maxPageMb = 64;
   int timeoutSeconds = 300;
+  // The wait between two months of a range, in milliseconds.
+  int pauseMs = 100;
   // How the text table counts characters of ambiguous width; unset: as the locale shows them.
   std::optional<AmbiguousWidth> ambiguousWidth;
   bool help = false;
@@ -68,6 +73,9 @@ Text DecodeArgument(std::string_view bytes, ArgumentEncoding encoding);
 
 // Reads the command line (without the program name). Throws UsageError.
 RankOptions ParseRankOptions(const std::vector<std::string>& arguments, ArgumentEncoding encoding);
+
+// The most months one run fetches: a diary does not span a century.
+inline constexpr int kMaxMonths = 1200;
 
 // The short usage shown with --help and after a usage error, in the user's language.
 Text RankUsage();

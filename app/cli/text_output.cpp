@@ -1,11 +1,14 @@
 #include "app/cli/text_output.h"
 
-#include "common/system_charset.h"
-
 namespace zumie {
 
 bool ByteStreamOutput::Write(const Text& text) {
-  stream_ << EncodeForSystem(text);
+  TextEncoder system(OutputEncoding::Locale);
+  return Write(text, system);
+}
+
+bool ByteStreamOutput::Write(const Text& text, TextEncoder& encoder) {
+  stream_ << encoder.Encode(text);
   stream_.flush();
   return static_cast<bool>(stream_);
 }

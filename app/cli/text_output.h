@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "common/text.h"
+#include "common/text_encoder.h"
 
 namespace zumie {
 
@@ -13,6 +14,9 @@ class TextOutput {
   virtual ~TextOutput() = default;
   // Writes the whole text. False when the stream took not all of it.
   [[nodiscard]] virtual bool Write(const Text& text) = 0;
+  // Writes the whole text in the encoder's character set where the stream takes bytes; a console,
+  // which takes characters, gets them as Write gives them. False when the stream took not all.
+  [[nodiscard]] virtual bool Write(const Text& text, TextEncoder& encoder) = 0;
   // Whether a person watches the stream on a terminal that keeps a line rewritten in place.
   virtual bool IsTerminal() const = 0;
 };
@@ -24,6 +28,7 @@ class ByteStreamOutput final : public TextOutput {
       : stream_(stream), isTerminal_(isTerminal) {}
 
   bool Write(const Text& text) override;
+  bool Write(const Text& text, TextEncoder& encoder) override;
   bool IsTerminal() const override { return isTerminal_; }
 
  private:

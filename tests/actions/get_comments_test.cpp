@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -189,6 +190,79 @@ TEST(GetCommentsTest, NoPageEndsAtTheBoundOrAtOnceOnAFinalAnswerAndSaysWhy) {
     EXPECT_EQ(rig.window.buttonHistory, (std::vector<bool>{false, true}));
     rig.ExpectIdleAndClean();
   }
+}
+
+TEST(GetCommentsTest, TriesAgainAfterOneTwoAndFourSecondsWhileTheWindowStaysLive) {
+  Rig rig;
+  rig.server.RespondStatus(kDecemberPath, 503);
+  std::vector<std::uint32_t> times;
+  rig.window.onPendingEvents = [&] {
+    while (static_cast<int>(times.size()) < rig.server.RequestCount(kDecemberPath)) {
+      times.push_back(rig.clock.Ticks());
+    }
+  };
+  const int roundsBefore = rig.window.pendingEventRounds;
+
+  EXPECT_EQ(GetComments(rig.context).kind, MonthOutcome::Kind::NoPage);
+
+  ASSERT_EQ(times.size(), 1u + kMaxRestarts);
+  for (int wait = 0; wait < kMaxRestarts; ++wait) {
+    SCOPED_TRACE(wait);
+    const std::uint32_t waited = times[wait + 1] - times[wait];
+    EXPECT_GE(waited, static_cast<std::uint32_t>(kRetryWaitsMs[wait]));
+    EXPECT_LT(waited, static_cast<std::uint32_t>(kRetryWaitsMs[wait] + 50));
+  }
+  EXPECT_EQ(kRetryWaitsMs[0], 1000);
+  EXPECT_EQ(kRetryWaitsMs[1], 2000);
+  EXPECT_EQ(kRetryWaitsMs[2], 4000);
+  // Events are processed each millisecond of the waits.
+  EXPECT_GT(rig.window.pendingEventRounds - roundsBefore, 7000);
+}
+
+// The server's Retry-After lengthens a wait up to a minute; a longer one ends the month, named.
+TEST(GetCommentsTest, HonoursTheServersRetryAfterUpToAMinute) {
+  Rig rig;
+  rig.server.RespondStatus(kDecemberPath, 503, "Retry-After: 3");
+  std::vector<std::uint32_t> times;
+  rig.window.onPendingEvents = [&] {
+    while (static_cast<int>(times.size()) < rig.server.RequestCount(kDecemberPath)) {
+      times.push_back(rig.clock.Ticks());
+    }
+  };
+
+  GetComments(rig.context);
+
+  ASSERT_EQ(times.size(), 1u + kMaxRestarts);
+  for (int wait = 0; wait < kMaxRestarts; ++wait) {
+    SCOPED_TRACE(wait);
+    const std::uint32_t expected = std::max(kRetryWaitsMs[wait], 3000);
+    EXPECT_GE(times[wait + 1] - times[wait], expected);
+    EXPECT_LT(times[wait + 1] - times[wait], expected + 50);
+  }
+
+  Rig longer;
+  longer.server.RespondStatus(kDecemberPath, 503, "Retry-After: 61");
+  const MonthOutcome outcome = GetComments(longer.context);
+  EXPECT_EQ(outcome.kind, MonthOutcome::Kind::NoPage);
+  EXPECT_EQ(outcome.cause,
+            "HTTP 503; the server asks to wait 61 s before another try, longer than 60 s");
+  EXPECT_EQ(longer.server.RequestCount(kDecemberPath), 1);
+  EXPECT_LT(longer.clock.Ticks(), 100u);
+}
+
+TEST(GetCommentsTest, AWindowClosedDuringTheWaitEndsItAtOnce) {
+  Rig rig;
+  rig.server.RespondStatus(kDecemberPath, 503);
+  rig.window.onPendingEvents = [&] {
+    if (rig.server.RequestCount(kDecemberPath) == 1 && rig.clock.Ticks() > 10) {
+      throw ShutdownRequested{};
+    }
+  };
+
+  EXPECT_THROW(GetComments(rig.context), ShutdownRequested);
+
+  EXPECT_LT(rig.clock.Ticks(), 20u);
+  EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 1);
 }
 
 TEST(GetCommentsTest, ServerNotFoundPageWarnsAndIsStillScanned) {

@@ -67,6 +67,11 @@ TEST(RankOptionsTest, ReadsGoodArguments) {
   EXPECT_TRUE(more.partial);
   EXPECT_EQ(more.maxPageMb, 8);
   EXPECT_EQ(more.timeoutSeconds, 30);
+  EXPECT_EQ(more.pauseMs, 100);
+  EXPECT_EQ(Parse({"--url", "http://h", "--month", "2005/12", "--pause", "0"}).pauseMs, 0);
+  // 1,200 months at most: 2000/01 to 2099/12.
+  EXPECT_EQ(Parse({"--url", "http://h", "--from", "2000/01", "--to", "2099/12"}).months.size(),
+            1200u);
   EXPECT_EQ(more.excluded, (std::vector<Text>{U"こはる", U"ﾐｹ"}));
   EXPECT_EQ(more.output, std::filesystem::path("out.csv"));
   EXPECT_TRUE(Parse({"--help"}).help);
@@ -130,6 +135,13 @@ TEST(RankOptionsTest, RefusesBadArguments) {
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--timeout", "1.5"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--timeout", "99999999999"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--partial=yes"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--pause", "-1"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--encoding", "latin1"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--encoding", "UTF-8"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--pause", "60001"},
+      // More than 1,200 months.
+      {"--url", "http://h/z.cgi", "--from", "1000/01", "--to", "9999/12"},
+      {"--url", "http://h/z.cgi", "--from", "2000/01", "--to", "2100/01"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--standalone"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--top", "0"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--chart="},
@@ -296,6 +308,61 @@ TEST_F(RankCommandTest, TheServerNotFoundPageFailsTheMonth) {
   EXPECT_THAT(run.errors, HasSubstr("could not fetch 2005/12"));
 }
 
+TEST_F(RankCommandTest, PausesBetweenMonthsAsLongAsAsked) {
+  // The time a range takes on a clock of its own, whose time passes only in waits.
+  const auto ticksOf = [&](const std::string& pause) {
+    testing::CapturedOutput out, errors;
+    InstantTickClock clock;
+    const int status = RunRank(
+        {"--url", server.CgiAddress(), "--from", "2004/09", "--to", "2004/12", "--pause", pause},
+        ArgumentEncoding::Utf8, out, errors, clock);
+    EXPECT_EQ(status, 0) << errors.Utf8();
+    return static_cast<long long>(clock.Ticks());
+  };
+  // Three pauses between four months, none after the last.
+  EXPECT_NEAR(ticksOf("250") - ticksOf("0"), 3 * 250, 6);
+  EXPECT_NEAR(ticksOf("100") - ticksOf("0"), 3 * 100, 6);
+}
+
+// The report goes out in the encoding asked for, to standard output and to a file alike; JSON is
+// UTF-8 whatever is asked.
+TEST_F(RankCommandTest, WritesTheChosenEncoding) {
+  const Text csv = U"たろう,2,2004/12\r\nﾐｹ,2,2004/12\r\n①番,1,2004/12\r\n";
+  server.RespondBody(LoopbackServer::PagePath("zumie200412.html"),
+                     EncodeText(U"<h2>2004/12/01</h2>" + Text(kListMarker) +
+                                    U"たろう 2004/12/01 21:15<BR>a<LI>ﾐｹ 2004/12/01 21:15<BR>b<LI>"
+                                    U"たろう 2004/12/01 21:15<BR>c<LI>ﾐｹ 2004/12/01 21:15<BR>d<LI>"
+                                    U"①番 2004/12/01 21:15<BR>e<LI>",
+                                Charset::EucJpMs));
+  const struct {
+    const char* encoding;
+    std::string bytes;
+  } cases[] = {
+      {"utf-8", ToUtf8(csv)},
+      {"cp932", EncodeText(csv, Charset::Cp932)},
+      {"euc-jp", EncodeText(csv, Charset::EucJpMs)},
+      {"locale", EncodeForSystem(csv)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    const RankRun run = Rank({"--month", "2004/12", "--format", "csv", "--encoding", c.encoding});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.outBytes, c.bytes);
+
+    testing::ScopedTempDir folder;
+    const std::filesystem::path output = folder.Path() / "out.csv";
+    const RankRun file = Rank({"--month", "2004/12", "--format", "csv", "--encoding", c.encoding,
+                               "--output", output.string()});
+    EXPECT_EQ(file.status, 0);
+    EXPECT_EQ(testing::ReadBytes(output), c.bytes);
+  }
+  const RankRun json = Rank({"--month", "2004/12", "--format", "json", "--encoding", "cp932"});
+  EXPECT_EQ(json.errors, "");
+  EXPECT_EQ(json.outBytes, json.out);
+  EXPECT_THAT(json.out, HasSubstr("\"name\": \"①番\""));
+}
+
 TEST_F(RankCommandTest, RanksARangeAcrossAYearWithACountPerMonth) {
   const Text list(kListMarker);
   server.RespondBody(LoopbackServer::PagePath("zumie200501.html"),
@@ -318,8 +385,9 @@ TEST_F(RankCommandTest, RanksARangeAcrossAYearWithACountPerMonth) {
 TEST_F(RankCommandTest, ATerminalSeesEachMonthsStateOnOneLineEndedBeforeAnError) {
   server.RespondStatus(LoopbackServer::PagePath("zumie200410.html"), 404);
   testing::CapturedOutput out, errors(true);
+  InstantTickClock clock;
   const int status = RunRank({"--url", server.CgiAddress(), "--from", "2004/09", "--to", "2004/10"},
-                             ArgumentEncoding::Utf8, out, errors);
+                             ArgumentEncoding::Utf8, out, errors, clock);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(errors.Utf8(),
             "\r2004/09: fetching...\x1b[K\r2004/09: fetched\x1b[K\r2004/09: ready\x1b[K"

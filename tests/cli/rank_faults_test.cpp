@@ -149,6 +149,21 @@ TEST_F(RankFaultTest, APasswordInTheAddressIsNeverShown) {
   EXPECT_THAT(refused.errors, ::testing::Not(HasSubstr("s3cr3t")));
 }
 
+// A busy server that asks for more than a minute ends the month at once, its wait named.
+TEST_F(RankFaultTest, ARetryAfterLongerThanAMinuteEndsTheMonthWithTheWaitNamed) {
+  const std::string path = LoopbackServer::PagePath(kFaultPage);
+  server.RespondStatus(path, 503, "Retry-After: 3600");
+  const RankRun run =
+      Run({"--url", server.CgiAddress(), "--month", "2005/12", "--output", Output().string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.errors,
+              HasSubstr("zumie-rank: 2005/12: HTTP 503; the server asks to wait 3600 s before "
+                        "another try, longer than 60 s for " +
+                        server.PageAddress(kFaultPage) + "\n"));
+  EXPECT_EQ(server.RequestCount(path), 1);
+  ExpectOutputKept();
+}
+
 TEST_F(RankFaultTest, TheQueryAndFragmentOfTheAddressAreDropped) {
   const RankRun run = Run(
       {"--url", server.CgiAddress() + "?mode=past#top", "--month", "2005/12", "--format", "csv"});
@@ -217,8 +232,9 @@ TEST_F(RankFaultTest, StandardOutputThatRefusesTheRankingIsNamed) {
   refusing.setstate(std::ios::badbit);
   ByteStreamOutput out(refusing, false);
   testing::CapturedOutput errors;
+  InstantTickClock clock;
   const int status = RunRank({"--url", server.CgiAddress(), "--month", "2005/12"},
-                             ArgumentEncoding::Utf8, out, errors);
+                             ArgumentEncoding::Utf8, out, errors, clock);
   EXPECT_EQ(status, 1);
   EXPECT_THAT(errors.Utf8(), HasSubstr("zumie-rank: cannot write standard output"));
 }

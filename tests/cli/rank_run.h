@@ -6,6 +6,7 @@
 #include "app/cli/rank_command.h"
 #include "app/cli/text_output.h"
 #include "common/text.h"
+#include "common/tick_clock.h"
 
 namespace zumie::testing {
 
@@ -17,12 +18,19 @@ class CapturedOutput final : public TextOutput {
     text_ += text;
     return true;
   }
+  // Keeps the bytes as well, which Bytes() gives.
+  bool Write(const Text& text, TextEncoder& encoder) override {
+    bytes_ += encoder.Encode(text);
+    return Write(text);
+  }
   bool IsTerminal() const override { return isTerminal_; }
   std::string Utf8() const { return ToUtf8(text_); }
+  const std::string& Bytes() const { return bytes_; }
 
  private:
   bool isTerminal_;
   Text text_;
+  std::string bytes_;
 };
 
 // What a run of zumie-rank wrote, in UTF-8, and its exit status.
@@ -30,13 +38,16 @@ struct RankRun {
   int status;
   std::string out;
   std::string errors;
+  // Standard output's bytes, as the chosen encoding wrote the report.
+  std::string outBytes;
 };
 
 // Runs zumie-rank in this process with UTF-8 arguments, as the tests' sources spell them.
 inline RankRun RunRankCaptured(const std::vector<std::string>& arguments) {
   CapturedOutput out, errors;
-  const int status = RunRank(arguments, ArgumentEncoding::Utf8, out, errors);
-  return {status, out.Utf8(), errors.Utf8()};
+  InstantTickClock clock;
+  const int status = RunRank(arguments, ArgumentEncoding::Utf8, out, errors, clock);
+  return {status, out.Utf8(), errors.Utf8(), out.Bytes()};
 }
 
 }  // namespace zumie::testing

@@ -20,6 +20,7 @@
 #include "export/output_file.h"
 #include "tests/export/output_file_checks.h"
 #include "tests/support/files.h"
+#include "tests/support/refused_call.h"
 
 namespace zumie {
 namespace {
@@ -73,7 +74,60 @@ TEST_P(KeptModeTest, AReplacedFileKeepsItsMode) {
   EXPECT_EQ(SortedEntries(folder.Path()), std::vector<std::string>{"setting.csv"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, KeptModeTest, ::testing::Values(0600, 0640, 0755));
+// With the set-user-ID, set-group-ID and sticky bits, which the owner may set on a file of theirs.
+INSTANTIATE_TEST_SUITE_P(Modes, KeptModeTest,
+                         ::testing::Values(0600, 0640, 0755, 04755, 02750, 01644, 07700));
+
+// Open in a child where the kernel refuses fchmod, as some mounts do: it fails with the cause
+// and leaves no temporary file.
+TEST(OutputFileTest, ARefusedModeLeavesNoTemporaryFile) {
+  for (const bool exists : {false, true}) {
+    SCOPED_TRACE(exists ? "replacing a file" : "a new file");
+    testing::ScopedTempDir folder;
+    const fs::path target = folder.Path() / "setting.csv";
+    if (exists) WriteBytes(target, kOld);
+
+    const testing::RefusedRun run =
+        testing::RunWithCallRefused({SYS_fchmod, EPERM}, [&]() -> std::string {
+          try {
+            ReplacingFileOpener().Open(target);
+          } catch (const std::system_error& error) {
+            return error.what();
+          }
+          return "opened";
+        });
+
+    ASSERT_TRUE(run.ran);
+    EXPECT_THAT(run.said, HasSubstr("Operation not permitted"));
+    EXPECT_THAT(run.said, HasSubstr(folder.Path().string()));
+    EXPECT_EQ(SortedEntries(folder.Path()),
+              exists ? std::vector<std::string>{"setting.csv"} : std::vector<std::string>{});
+  }
+}
+
+// The folder is synced after the rename, so that the new name survives a power cut: a folder
+// that cannot be opened for it is reported, with the file already in place.
+TEST(OutputFileTest, TheFolderIsSyncedAfterTheRename) {
+  testing::ScopedTempDir folder;
+  const fs::path target = folder.Path() / "setting.csv";
+  WriteBytes(target, kOld);
+
+  const testing::RefusedRun run =
+      testing::RunWithCallRefused({SYS_openat, EIO, 2, O_DIRECTORY}, [&]() -> std::string {
+        try {
+          Replace(target, kNew);
+        } catch (const std::system_error& error) {
+          return error.what();
+        }
+        return "replaced";
+      });
+
+  ASSERT_TRUE(run.ran);
+  EXPECT_THAT(run.said, HasSubstr("the new file is in place, but its folder could not be synced: " +
+                                  folder.Path().string()));
+  EXPECT_EQ(ReadBytes(target), kNew);
+  EXPECT_EQ(SortedEntries(folder.Path()), std::vector<std::string>{"setting.csv"});
+}
 
 TEST(OutputFileTest, ANewFileGetsTheUsualModeLessTheUmask) {
   struct Case {
@@ -253,20 +307,50 @@ TEST(OutputFileDeviceTest, APipeReachedThroughProcSelfFdGetsTheBytes) {
   close(ends[0]);
 }
 
-// A deleted file has no path left to replace; its link under /proc/self/fd reads "... (deleted)".
-TEST(OutputFileDeviceTest, ADeletedFileReachedThroughProcSelfFdIsWrittenInPlace) {
+// A path that names one of the process's descriptors, as /dev/stdout does, is written through
+// that descriptor where it stands: a log that standard output appends to keeps its lines.
+TEST(OutputFileDeviceTest, ADescriptorIsWrittenInPlaceAtItsPosition) {
   testing::ScopedTempDir folder;
-  const fs::path file = folder.Path() / "gone.csv";
-  WriteBytes(file, kOld);
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const fs::path log = folder.Path() / "log.txt";
+  WriteBytes(log, "BEFORE\n");
+  const int fd = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(unlink(file.c_str()), 0);
-
-  EXPECT_NO_THROW(Replace("/proc/self/fd/" + std::to_string(fd), kNew));
-
-  EXPECT_EQ(ReadAll(fd), kNew);
+  const std::string number = std::to_string(fd);
+  fs::create_symlink("/dev/fd/" + number, folder.Path() / "link");
+  std::string expected = "BEFORE\n";
+  for (const std::string& path :
+       {"/proc/self/fd/" + number, "/dev/fd/" + number, (folder.Path() / "link").string()}) {
+    SCOPED_TRACE(path);
+    Replace(path, kNew);
+    expected += kNew;
+    EXPECT_EQ(ReadBytes(log), expected);
+  }
+  ASSERT_EQ(write(fd, "AFTER\n", 6), 6);
   close(fd);
-  EXPECT_TRUE(testing::Entries(folder.Path()).empty());
+  EXPECT_EQ(ReadBytes(log), expected + "AFTER\n");
+  EXPECT_EQ(SortedEntries(folder.Path()), (std::vector<std::string>{"link", "log.txt"}));
+}
+
+// A descriptor that is not open, or open only for reading, is refused with its cause.
+TEST(OutputFileDeviceTest, ADescriptorThatCannotBeWrittenIsRefused) {
+  testing::ScopedTempDir folder;
+  const fs::path file = folder.Path() / "read.csv";
+  WriteBytes(file, kOld);
+  const int reading = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reading, 0);
+  const int unused = dup(reading);
+  ASSERT_GE(unused, 0);
+  close(unused);
+
+  EXPECT_THROW(Replace("/proc/self/fd/" + std::to_string(unused), kNew), std::system_error);
+  try {
+    Replace("/dev/fd/" + std::to_string(reading), kNew);
+    ADD_FAILURE() << "a descriptor open for reading took the bytes";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code(), std::errc::bad_file_descriptor) << error.what();
+  }
+  close(reading);
+  EXPECT_EQ(ReadBytes(file), kOld);
 }
 
 TEST(OutputFileLinkTest, OpenRefusesALinkThatLeadsNowhere) {

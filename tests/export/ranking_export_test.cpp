@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "common/path_text.h"
 #include "common/state_texts.h"
@@ -164,9 +165,19 @@ TEST_P(FileExportFaultTest, FallsBackToSettingBakAndKeepsTheOldFile) {
 
   EXPECT_EQ(testing::ReadBytes(rig.Bak()), kAllLinesInFile);
   ASSERT_EQ(rig.window.messages.size(), 1u);
-  EXPECT_EQ(rig.window.messages[0].text,
-            U"ファイルの書き出しに失敗しました。\r\n" + FromUtf8(Utf8Path(rig.Csv())) +
-                U"をExcel等で開いたままでプログラムを実行しないでください");
+  // The box's advice, then the system's cause on a line of its own.
+  const Text advice = U"ファイルの書き出しに失敗しました。\r\n" + FromUtf8(Utf8Path(rig.Csv())) +
+                      U"をExcel等で開いたままでプログラムを実行しないでください\r\n";
+  const Text& text = rig.window.messages[0].text;
+  ASSERT_TRUE(text.starts_with(advice)) << ToUtf8(text);
+  const Text cause = text.substr(advice.size());
+  EXPECT_EQ(cause.find(U'\n'), Text::npos) << ToUtf8(cause);
+  // The system words the other faults in its own way (Wine: "Windows error 336" for a folder).
+  if (GetParam() == Fault::FailsMidway) {
+    EXPECT_EQ(cause, FromUtf8(std::make_error_code(std::errc::no_space_on_device).message()));
+  } else {
+    EXPECT_FALSE(cause.empty());
+  }
   EXPECT_EQ(rig.window.messages[0].title, Text(U"書き込みエラー"));
   EXPECT_EQ(rig.window.messages[0].icon, MessageIcon::None);
   EXPECT_EQ(rig.window.stateHistory.back(), kReadyText);
@@ -197,8 +208,15 @@ TEST(FileExportTest, WhenSettingBakFailsTooOneMessageIsShown) {
 
   ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
 
-  EXPECT_EQ(rig.window.messages.size(), 1u);
+  ASSERT_EQ(rig.window.messages.size(), 1u);
   EXPECT_EQ(rig.window.messages[0].title, Text(U"書き込みエラー"));
+  // Both writes are named with the system's cause: no file holds the ranking.
+  const Text noSpace = FromUtf8(std::make_error_code(std::errc::no_space_on_device).message());
+  EXPECT_EQ(rig.window.messages[0].text,
+            U"ファイルの書き出しに失敗しました。\r\n" + FromUtf8(Utf8Path(rig.Csv())) +
+                U"をExcel等で開いたままでプログラムを実行しないでください\r\n" + noSpace +
+                U"\r\n\r\n" + FromUtf8(Utf8Path(rig.Bak())) + U"にも書き出せませんでした。\r\n" +
+                noSpace);
   EXPECT_EQ(testing::ReadBytes(rig.Csv()), kOldCsv);
   EXPECT_FALSE(fs::exists(rig.Bak()));
 }
@@ -237,11 +255,18 @@ class UnwritableProgramFolderTest : public ::testing::Test {
     if (!MakeUnwritable(rig.folder.Path())) GTEST_SKIP() << testing::kCannotMakeUnwritable;
   }
   fs::path DocumentsCsv() const { return rig.Documents() / "setting.csv"; }
-  void ExpectWriteFailedFor(const fs::path& csv) const {
+  // The box names the failed file and the system's cause, and setting.bak beside it when that
+  // failed too.
+  void ExpectWriteFailedFor(const fs::path& csv, bool backupFailed) const {
     ASSERT_EQ(rig.window.messages.size(), 1u);
-    EXPECT_EQ(rig.window.messages[0].text,
-              U"ファイルの書き出しに失敗しました。\r\n" + FromUtf8(Utf8Path(csv)) +
-                  U"をExcel等で開いたままでプログラムを実行しないでください");
+    const Text& text = rig.window.messages[0].text;
+    EXPECT_TRUE(text.starts_with(U"ファイルの書き出しに失敗しました。\r\n" +
+                                 FromUtf8(Utf8Path(csv)) +
+                                 U"をExcel等で開いたままでプログラムを実行しないでください\r\n"))
+        << ToUtf8(text);
+    const Text backup =
+        FromUtf8(Utf8Path(csv.parent_path() / "setting.bak")) + U"にも書き出せませんでした。\r\n";
+    EXPECT_EQ(text.find(backup) != Text::npos, backupFailed) << ToUtf8(text);
     EXPECT_EQ(rig.window.messages[0].title, Text(U"書き込みエラー"));
   }
 
@@ -269,7 +294,7 @@ TEST_F(UnwritableProgramFolderTest, SettingBakFollowsAFailedSettingCsvIntoTheDoc
   ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
 
   EXPECT_EQ(testing::ReadBytes(rig.Documents() / "setting.bak"), kAllLinesInFile);
-  ExpectWriteFailedFor(DocumentsCsv());
+  ExpectWriteFailedFor(DocumentsCsv(), false);
   EXPECT_TRUE(fs::is_empty(DocumentsCsv()));
   rig.ExpectOnly({});
 }
@@ -294,7 +319,7 @@ TEST_F(UnwritableProgramFolderTest, WithoutAUsableDocumentsFolderTheWriteFailsAn
 
     ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
 
-    ExpectWriteFailedFor(c.failedCsv);
+    ExpectWriteFailedFor(c.failedCsv, true);
     rig.ExpectOnly({});
     EXPECT_EQ(testing::Entries(rig.home.Path()), std::vector<std::string>{"file"});
   }

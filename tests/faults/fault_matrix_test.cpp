@@ -316,9 +316,14 @@ TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
   EXPECT_EQ(window.stateHistory, StatesSeen(row.ending, row.fetches));
   if (row.ending == Ending::ExportFellBack) {
     ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_EQ(window.messages[0].text,
-              U"ファイルの書き出しに失敗しました。\r\n" + FromUtf8(Utf8Path(scene.Csv())) +
-                  U"をExcel等で開いたままでプログラムを実行しないでください");
+    // The box's advice, then the system's cause on a line of its own.
+    const Text advice = U"ファイルの書き出しに失敗しました。\r\n" +
+                        FromUtf8(Utf8Path(scene.Csv())) +
+                        U"をExcel等で開いたままでプログラムを実行しないでください\r\n";
+    const Text& text = window.messages[0].text;
+    ASSERT_TRUE(text.starts_with(advice)) << ToUtf8(text);
+    EXPECT_GT(text.size(), advice.size());
+    EXPECT_EQ(text.find(U'\n', advice.size()), Text::npos) << ToUtf8(text);
     EXPECT_EQ(window.messages[0].icon, MessageIcon::None);
     EXPECT_EQ(window.messages[0].title, Text(U"書き込みエラー"));
   } else {

@@ -168,8 +168,8 @@ TEST(RemoteLoopbackServerTest, TheHostRefusesWrongCommandsWithTheirReason) {
       {EncodeCommand(control::kServe, {control::kHttp, ZUMIE_SAMPLES_DIR}), ""},
       {EncodeCommand(control::kServe, {control::kHttp, ZUMIE_SAMPLES_DIR}), "already running"},
       {EncodeCommand("delete", {"/"}), "no command is named \"delete\""},
-      {EncodeCommand(control::kStatus, {"/"}), "takes 2 arguments, not 1"},
-      {EncodeCommand(control::kStatus, {"/", "404 "}), "not a number"},
+      {EncodeCommand(control::kStatus, {"/"}), "takes 3 arguments, not 1"},
+      {EncodeCommand(control::kStatus, {"/", "404 ", ""}), "not a number"},
       {EncodeCommand(control::kFailFirst, {"/", "1", "99999999999"}), "not a number"},
       {EncodeCommand(control::kCount, {"/"}), ""},
   };

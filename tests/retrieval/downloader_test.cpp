@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,6 +68,53 @@ TEST_F(DownloaderTest, FollowsRelativeRedirects) {
   ASSERT_TRUE(downloader_.Download(server_.BaseUrl() + "/moved/first", sink_).succeeded);
   EXPECT_EQ(sink_.body, "arrived");
   EXPECT_EQ(server_.RequestCount("/moved/third"), 1);
+}
+
+// A busy server's Retry-After, in seconds or as a date, comes back with the failure; a redirect's
+// own does not count for the page that fails after it.
+TEST_F(DownloaderTest, ReportsTheWaitABusyServerAsksFor) {
+  const std::string path = LoopbackServer::PagePath(kPage);
+  server_.RespondStatus(path, 503, "Retry-After: 7");
+  const DownloadResult seconds = downloader_.Download(server_.PageAddress(kPage), sink_);
+  EXPECT_EQ(seconds.cause, "HTTP 503");
+  EXPECT_FALSE(seconds.final);
+  EXPECT_EQ(seconds.retryAfter, std::chrono::seconds(7));
+
+  server_.RespondStatus(path, 429, "Retry-After: Fri, 31 Dec 2100 23:59:59 GMT");
+  const DownloadResult date = downloader_.Download(server_.PageAddress(kPage), sink_);
+  EXPECT_EQ(date.cause, "HTTP 429");
+  ASSERT_TRUE(date.retryAfter.has_value());
+  EXPECT_GT(*date.retryAfter, std::chrono::hours(24 * 365 * 50));
+
+  server_.RespondStatus(path, 503);
+  EXPECT_EQ(downloader_.Download(server_.PageAddress(kPage), sink_).retryAfter, std::nullopt);
+}
+
+// The user and password of the address go as Basic authentication to its own host, decoded from
+// the address's percent escapes, and never to another host that a redirect leads to.
+TEST_F(DownloaderTest, SendsTheAddressesPasswordToItsOwnHostOnly) {
+  const std::string path = LoopbackServer::PagePath(kPage);
+  // "bob:s3cr3t" in Base64.
+  server_.RespondAuthorized(path, "Basic Ym9iOnMzY3IzdA==", "page");
+  const auto withUser = [](const std::string& address, const std::string& userInformation) {
+    return "http://" + userInformation + "@" + address.substr(std::string("http://").size());
+  };
+  const std::string own = server_.PageAddress(kPage);
+
+  EXPECT_TRUE(downloader_.Download(withUser(own, "bob:s3cr3t"), sink_).succeeded);
+  EXPECT_EQ(sink_.body, "page");
+  RecordingSink escaped;
+  EXPECT_TRUE(downloader_.Download(withUser(own, "bob:s%33cr3t"), escaped).succeeded);
+  EXPECT_EQ(downloader_.Download(withUser(own, "bob:wrong"), sink_).cause, "HTTP 401");
+  EXPECT_EQ(downloader_.Download(own, sink_).cause, "HTTP 401");
+
+  LoopbackServer other;
+  other.RespondAuthorized(path, "Basic Ym9iOnMzY3IzdA==", "page");
+  server_.RespondRedirect(LoopbackServer::PagePath("moved.html"), other.PageAddress(kPage));
+  const DownloadResult redirected =
+      downloader_.Download(withUser(server_.PageAddress("moved.html"), "bob:s3cr3t"), sink_);
+  EXPECT_EQ(redirected.cause, "HTTP 401");
+  EXPECT_EQ(other.RequestCount(path), 1);
 }
 
 TEST_F(DownloaderTest, AnAskedForStopEndsTheTransferAtOnce) {

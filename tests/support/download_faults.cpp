@@ -132,7 +132,7 @@ const std::vector<DownloadFault>& DownloadFaults() {
       Status("ServerError", 500, "HTTP 500", false),
       {"ConnectionRefused",
        [](LoopbackServer&, const RefusingPort& r) { return r.BaseUrl() + kPath; }, 0,
-       CauseOf("Failed to connect", "error 12029"), false},
+       CauseOf("Failed to connect", "cannot connect to the server (error 12029)"), false},
       {"CutOffMidway",
        [](LoopbackServer& s, const RefusingPort&) {
          CutOff(s);

@@ -297,9 +297,13 @@ TEST_F(Win32FormTest, Command4OnAnUnwritableSettingCsvWritesTheBackupAndShowsThe
   const std::vector<SeenBox>& seen = closer.Seen();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, L"書き込みエラー");
-  EXPECT_EQ(seen[0].text, L"ファイルの書き出しに失敗しました。\r\n" +
+  // The box's advice, then the system's cause on a line of its own.
+  const std::wstring advice = L"ファイルの書き出しに失敗しました。\r\n" +
                               WidenUtf8(Utf8Path(std::filesystem::absolute(target))) +
-                              L"をExcel等で開いたままでプログラムを実行しないでください");
+                              L"をExcel等で開いたままでプログラムを実行しないでください\r\n";
+  ASSERT_TRUE(seen[0].text.starts_with(advice));
+  EXPECT_GT(seen[0].text.size(), advice.size());
+  EXPECT_EQ(seen[0].text.find(L'\n', advice.size()), std::wstring::npos);
   EXPECT_EQ(testing::ReadBytes(programFolder.Path() / "setting.bak"),
             EncodeForSystem(U"abc,5,2005/12\r\n"));
   EXPECT_EQ(Panel(0), kReadyText);

@@ -653,6 +653,14 @@ TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndChangesNothing
   EXPECT_EQ(table.EntryCount(), 0);
 }
 
+// Whether the process runs the program, as /proc shows it.
+bool RunsProgram(pid_t pid, const std::filesystem::path& program) {
+  std::error_code error;
+  return std::filesystem::equivalent(
+      std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error), program,
+      error);
+}
+
 // Whether the process has a handler of its own for the signal, as /proc shows it.
 bool CatchesSignal(pid_t pid, int signal) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -676,7 +684,9 @@ TEST(WindowInterruptTest, TheProgramEndsNormallyOnSigtermAndSigint) {
       _exit(121);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!CatchesSignal(pid, signal) && std::chrono::steady_clock::now() < deadline) {
+    // Until the exec, the child is a copy of this process, whose handler has already caught one.
+    while (!(RunsProgram(pid, ZUMIE_WINDOW_PROGRAM) && CatchesSignal(pid, signal)) &&
+           std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill(pid, signal);

@@ -3,7 +3,7 @@
 # in every format and both modes, with the sample's alias file too, and suggest the same groups:
 # each output is decoded from its own code page (CP932 for the Windows one, under a Japanese
 # locale; UTF-8 for the Linux one, under ja_JP.UTF-8 too, so that both count ambiguous-width
-# characters wide) and the texts compared.
+# characters wide; json is UTF-8 on both) and the texts compared.
 # usage: same_ranking.sh LINUX_RANK WINDOWS_RANK_EXE WINE_RUNNER SAMPLE_SERVER
 set -euo pipefail
 linux_rank=$1 windows_rank=$2 runner=$3
@@ -27,7 +27,11 @@ for months in "--from 2004/09 --to 2004/12" "--month 2005/12"; do
       fi
       LC_ALL=ja_JP.UTF-8 "$linux_rank" "${arguments[@]}" >"$work/linux"
       LANG=ja_JP.UTF-8 "$runner" "$windows_rank" "${arguments[@]}" >"$work/windows.cp932"
-      iconv -f CP932 -t UTF-8 "$work/windows.cp932" >"$work/windows"
+      if [ "$format" = json ]; then
+        cp "$work/windows.cp932" "$work/windows"
+      else
+        iconv -f CP932 -t UTF-8 "$work/windows.cp932" >"$work/windows"
+      fi
       [ -s "$work/linux" ] || { echo "the Linux ranking is empty: ${arguments[*]}" >&2; exit 1; }
       if ! cmp -s "$work/linux" "$work/windows"; then
         echo "the rankings differ: ${arguments[*]}" >&2
