@@ -1,5 +1,6 @@
 #pragma once
 
+#include "aliases/aliased_ranking.h"
 #include "app/actions/window_interface.h"
 #include "common/tick_clock.h"
 #include "retrieval/fetch_month_page.h"
@@ -13,6 +14,8 @@ struct ActionContext {
   TickClock& clock;
   CommenterTable& table;
   FetchServices& retrieval;
+  // The ranking the list shows when it is not the table itself (an alias file in use).
+  AliasedRanking* shown = nullptr;
 };
 
 }  // namespace zumie

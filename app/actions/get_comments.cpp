@@ -67,7 +67,7 @@ void FetchAndTally(ActionContext& context, MonthOutcome& outcome) {
     Pause(wait, context.clock, window);
   }
   ScanPage(page->text, window.ReadTextBox(TextBox::Text2), window.ReadRankingMode(), context.table);
-  RefreshRankingList(context.table, window);
+  RefreshRankingList(context.shown ? context.shown->Update() : context.table, window);
   // The scan's own "Ready", then the action's closing state, which keeps a failure in view.
   window.SetStatePanel(kReadyText);
   window.SetStatePanel(page->arrived ? kReadyText : kFetchFailedText);
