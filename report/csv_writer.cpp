@@ -14,8 +14,8 @@ void WriteCsv(const RankingReport& report, ReportPieces& out) {
             [](const ReportRow* a, const ReportRow* b) { return a->slot < b->slot; });
   for (const ReportRow* row : rows) {
     Text& piece = out.Piece();
-    AppendText(piece, CsvField(row->name), U",", DecimalText(row->count), U",",
-               CsvField(row->lastMonth));
+    AppendText(piece, CsvField(Text(row->name)), U",", DecimalText(row->count), U",",
+               CsvField(Text(row->lastMonth)));
     for (std::int32_t count : row->byMonth) AppendText(piece, U",", DecimalText(count));
     if (row->earlier) {
       AppendText(piece, U",", ChangeText(*row->earlier), U",",

@@ -20,14 +20,17 @@ std::vector<ReportRow> RankedRows(const CommenterTable& table, const std::vector
     const CommenterRecord record = table.Slot(slot);
     if (IsExcluded(record.Name, excluded)) continue;
     ReportRow row;
-    row.name = Text(record.Name);
+    row.name = record.Name;
     row.count = record.Count;
-    row.lastMonth = Text(record.LastMonth);
+    row.lastMonth = record.LastMonth;
     row.slot = slot;
     rows.push_back(std::move(row));
   }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const ReportRow& a, const ReportRow& b) { return a.count > b.count; });
+  // Slot order is first-seen order, so ordering ties by slot keeps them as they were seen, with
+  // no buffer of half the rows that a stable sort takes.
+  std::sort(rows.begin(), rows.end(), [](const ReportRow& a, const ReportRow& b) {
+    return a.count != b.count ? a.count > b.count : a.slot < b.slot;
+  });
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const bool tie = i > 0 && rows[i].count == rows[i - 1].count;
     rows[i].rank = tie ? rows[i - 1].rank : static_cast<int>(i) + 1;
@@ -62,7 +65,7 @@ RankingReport BuildRankingReport(const CommenterTable& table, const MonthCounts&
     }
   }
   if (earlier) {
-    std::unordered_map<Text, int> earlierRanks;
+    std::unordered_map<std::u32string_view, int> earlierRanks;
     for (const ReportRow& row : RankedRows(*earlier, settings.excluded)) {
       earlierRanks.emplace(row.name, row.rank);
     }

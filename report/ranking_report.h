@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "common/ranking_mode.h"
@@ -21,11 +22,12 @@ struct EarlierPlace {
   int steps = 0;
 };
 
-// One commenter of the ranking.
+// One commenter of the ranking. Its name and last month view the table it was made from, which
+// must outlive the report: a crowded month of two million names costs no copy of them.
 struct ReportRow {
-  Text name;
+  std::u32string_view name;
   std::int32_t count = 0;
-  Text lastMonth;
+  std::u32string_view lastMonth;
   // Equal counts share a rank: 1, 2, 2, 4.
   int rank = 0;
   // The table slot the name was first seen in, for the formats in first-seen order.

@@ -64,13 +64,13 @@ std::vector<Text> RowCells(const ReportRow& row, const std::vector<Column>& colu
         cells.push_back(row.earlier->rank > 0 ? DecimalText(row.earlier->rank) : Text(U"-"));
         break;
       case Column::Kind::Name:
-        cells.push_back(WithoutControlCharacters(row.name));
+        cells.push_back(WithoutControlCharacters(Text(row.name)));
         break;
       case Column::Kind::Count:
         cells.push_back(DecimalText(row.count));
         break;
       case Column::Kind::LastMonth:
-        cells.push_back(WithoutControlCharacters(row.lastMonth));
+        cells.push_back(WithoutControlCharacters(Text(row.lastMonth)));
         break;
       case Column::Kind::Month:
         cells.push_back(DecimalText(row.byMonth[column.month]));

@@ -1,12 +1,16 @@
 #include "app/controller/window_controller.h"
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "app/actions/clear_ranking.h"
 #include "app/actions/get_comments.h"
 #include "app/actions/get_month_range.h"
 #include "app/form/web_addresses.h"
 #include "common/address_text.h"
+#include "report/chart_layout.h"
+#include "report/report_writer.h"
 #include "view/ranking_list.h"
 
 namespace zumie {
@@ -28,6 +32,22 @@ Text FailureTip(const MonthOutcome& outcome) {
   return tip;
 }
 
+// The chart shows the first 20 ranks.
+constexpr int kChartRanks = 20;
+
+Text Written(const RankingReport& report, ReportFormat format) {
+  Text all;
+  WriteReport(report, format, {}, [&](const Text& piece) { all += piece; });
+  return all;
+}
+
+// Where the 2× image goes: beside the 1× one, "@2x" before its extension.
+std::filesystem::path TwiceSizePath(const std::filesystem::path& path) {
+  std::filesystem::path twice = path;
+  twice.replace_filename(path.stem().u8string() + u8"@2x" + path.extension().u8string());
+  return twice;
+}
+
 }  // namespace
 
 WindowController::WindowController(WindowView& view, CommenterTable& table,
@@ -42,20 +62,30 @@ WindowController::WindowController(WindowView& view, CommenterTable& table,
                services.clock,
                services.files,
                services.programDirectory,
-               services.documentsDirectory} {
+               services.documentsDirectory},
+      files_(services.files),
+      documentsDirectory_(services.documentsDirectory) {
   table_.ResetCommenterTable();
 }
 
 void WindowController::Press(ButtonSlot button) {
   switch (button) {
     case kGetCommentsButton:
-      RunFetch([this] { return GetComments(context_); });
+      RunFetch([this] {
+        const Text month = view_.ReadTextBox(TextBox::Text2);
+        const MonthOutcome outcome = GetComments(context_);
+        if (outcome.kind == MonthOutcome::Kind::PageHad) NoteMonth(month);
+        return outcome;
+      });
       return;
     case kGetMonthRangeButton:
       RunFetch([this] { return GetMonthRange(context_); });
       return;
     case kClearButton:
-      RunAction([this] { ClearRanking(*this, table_); });
+      RunAction([this] {
+        ClearRanking(*this, table_);
+        months_.clear();
+      });
       return;
     case kCopyButton:
       RunAction([this] { ExportToClipboard(table_, RowCount(), exports_); });
@@ -80,6 +110,60 @@ void WindowController::ClickHeader(int column) {
 
 void WindowController::DoubleClickList() {
   RunAction([this] { CopySelectedRow(*this, *this); });
+}
+
+void WindowController::ChooseListMenu(ListMenuItem item) {
+  RunAction([this, item] {
+    switch (item) {
+      case ListMenuItem::CopyHtml: {
+        const RankingReport report = ShownReport();
+        view_.SetClipboardHtml(Written(report, ReportFormat::Html),
+                               Written(report, ReportFormat::Text));
+        return;
+      }
+      case ListMenuItem::CopyMarkdown:
+        view_.SetClipboardText(Written(ShownReport(), ReportFormat::Markdown));
+        return;
+      case ListMenuItem::SaveChartImage:
+        SaveChartImage();
+        return;
+    }
+  });
+}
+
+void WindowController::SaveChartImage() {
+  const std::optional<std::filesystem::path> path =
+      view_.AskChartFile(documentsDirectory_ / "ranking.png");
+  if (!path) return;
+  const ChartLayout chart = LayOutChart(ShownReport(), kChartRanks);
+  // Both images are made before either file is replaced, so that a failure leaves both as they
+  // were.
+  const std::string once = view_.PaintChartPng(chart, 1);
+  const std::string twice = view_.PaintChartPng(chart, 2);
+  const std::unique_ptr<OutputFile> first = files_.Open(*path);
+  const std::unique_ptr<OutputFile> second = files_.Open(TwiceSizePath(*path));
+  first->Write(once);
+  second->Write(twice);
+  first->Commit();
+  second->Commit();
+}
+
+void WindowController::NoteMonth(const Text& month) {
+  const auto at = std::lower_bound(months_.begin(), months_.end(), month);
+  if (at == months_.end() || *at != month) months_.insert(at, month);
+  mode_ = ReadRankingMode();
+}
+
+void WindowController::WriteMonthText(const Text& month) {
+  view_.WriteTextBox(TextBox::Text2, month);
+  NoteMonth(month);
+}
+
+RankingReport WindowController::ShownReport() const {
+  ReportSettings settings;
+  settings.months = months_;
+  settings.mode = mode_;
+  return BuildRankingReport(table_, {}, settings);
 }
 
 void WindowController::Close() {

@@ -3,15 +3,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "app/actions/action_context.h"
 #include "app/actions/month_outcome.h"
 #include "app/actions/window_interface.h"
 #include "app/controller/window_view.h"
 #include "app/form/controls.h"
+#include "app/form/list_menu.h"
 #include "common/tick_clock.h"
 #include "export/output_file.h"
 #include "export/ranking_export.h"
+#include "report/ranking_report.h"
 #include "retrieval/fetch_month_page.h"
 #include "tally/commenter_table.h"
 #include "view/ranking_rows.h"
@@ -49,6 +52,9 @@ class WindowController final : public WindowInterface {
   void ClickHeader(int column);
   // A double-click in the list: copies the selected row.
   void DoubleClickList();
+  // A choice of the list's right-click menu: the ranking as an HTML fragment or a markdown table
+  // on the clipboard, or the chart saved as PNG, at 1× and at 2× beside it ("name@2x.png").
+  void ChooseListMenu(ListMenuItem item);
   // The window's close button (or the program told to stop).
   void Close();
 
@@ -83,7 +89,7 @@ class WindowController final : public WindowInterface {
   void SetCountPanel(const Text& text) override { view_.SetCountPanel(text); }
   void SetWorkingButtons(bool enabled) override;
   Text ReadTextBox(TextBox box) override { return view_.ReadTextBox(box); }
-  void WriteMonthText(const Text& month) override { view_.WriteTextBox(TextBox::Text2, month); }
+  void WriteMonthText(const Text& month) override;
   RankingMode ReadRankingMode() override;
 
  private:
@@ -98,11 +104,23 @@ class WindowController final : public WindowInterface {
   void ApplySort();
   // Shows the rows anew once the list's input is on.
   void RowsChanged();
+  // Notes a month whose page the table has counted, for the report's title.
+  void NoteMonth(const Text& month);
+  // The table's ranking, titled with the months counted since the last clear.
+  RankingReport ShownReport() const;
+  void SaveChartImage();
 
   WindowView& view_;
   CommenterTable& table_;
   ActionContext context_;
   ExportServices exports_;
+
+  FileOpener& files_;
+  std::filesystem::path documentsDirectory_;
+  // The months counted into the table since it was last reset, oldest first, and the ranking
+  // mode of the last fetch.
+  std::vector<Text> months_;
+  RankingMode mode_ = RankingMode::CommentRanking;
 
   RankingRows rows_;
   SortSettings sort_;

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "app/form/controls.h"
 #include "common/message_display.h"
 #include "common/ranking_mode.h"
 #include "common/text.h"
+#include "report/chart_layout.h"
 
 namespace zumie {
 
@@ -35,6 +38,14 @@ class WindowView {
   virtual void ShowMessage(const Text& text, MessageIcon icon, const Text& title) = 0;
   virtual void ClearClipboard() = 0;
   virtual void SetClipboardText(const Text& text) = 0;
+  // Puts an HTML fragment on the clipboard, with the plain text beside it for programs that take
+  // no HTML.
+  virtual void SetClipboardHtml(const Text& html, const Text& text) = 0;
+  // The save dialog for the chart's image, starting at `suggested`; nothing when cancelled.
+  virtual std::optional<std::filesystem::path> AskChartFile(
+      const std::filesystem::path& suggested) = 0;
+  // The chart drawn with the toolkit, as PNG bytes, every place multiplied by scale.
+  virtual std::string PaintChartPng(const ChartLayout& chart, double scale) = 0;
   // Opens the page in the user's browser.
   virtual void OpenWebPage(const char* address) = 0;
 

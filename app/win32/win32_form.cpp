@@ -1,16 +1,20 @@
 #include "app/win32/win32_form.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
+#include <windowsx.h>
 
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
 
+#include "app/form/list_menu.h"
 #include "app/win32/font_family.h"
 #include "common/state_texts.h"
 #include "common/wide_text.h"
 #include "common/win32_error.h"
+#include "export/html_clipboard.h"
 #include "view/ranking_list.h"
 
 namespace zumie {
@@ -50,6 +54,15 @@ std::wstring FormCaption() {
 
 [[noreturn]] void ThrowLastError(const char* what) {
   throw std::system_error(Win32ErrorCode(GetLastError()), what);
+}
+
+// A copy of the bytes in movable global memory, as the clipboard takes it.
+HGLOBAL GlobalCopy(const void* data, std::size_t bytes) {
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory == nullptr) ThrowLastError("GlobalAlloc");
+  std::memcpy(GlobalLock(memory), data, bytes);
+  GlobalUnlock(memory);
+  return memory;
 }
 
 void RegisterWindowClass(WNDPROC procedure) {
@@ -241,6 +254,12 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (header.hwndFrom == list_) OnListNotify(header);
       return 0;
     }
+    case WM_CONTEXTMENU:
+      if (reinterpret_cast<HWND>(wParam) != list_) {
+        return DefWindowProcW(window_, message, wParam, lParam);
+      }
+      ShowListMenu(lParam);
+      return 0;
     case WM_CLOSE:
       ShowWindow(window_, SW_HIDE);
       controller_.Close();
@@ -412,27 +431,101 @@ void Win32Form::ClearClipboard() {
   if (!emptied) ThrowLastError("EmptyClipboard");
 }
 
-void Win32Form::SetClipboardText(const Text& text) {
-  const std::wstring wide = Wide(text);
-  const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (memory == nullptr) ThrowLastError("GlobalAlloc");
-  std::memcpy(GlobalLock(memory), wide.c_str(), bytes);
-  GlobalUnlock(memory);
+void Win32Form::PutOnClipboard(const std::vector<std::pair<UINT, HGLOBAL>>& formats) {
+  const auto freeFrom = [&](std::size_t first) {
+    for (std::size_t i = first; i < formats.size(); ++i) GlobalFree(formats[i].second);
+  };
   try {
     OpenClipboardOrThrow();
   } catch (...) {
-    GlobalFree(memory);
+    freeFrom(0);
     throw;
   }
-  const bool set = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-  const DWORD error = GetLastError();
+  bool set = EmptyClipboard();
+  DWORD error = GetLastError();
+  std::size_t taken = 0;
+  for (; set && taken < formats.size(); ++taken) {
+    if (SetClipboardData(formats[taken].first, formats[taken].second) == nullptr) {
+      error = GetLastError();
+      set = false;
+      break;
+    }
+  }
   CloseClipboard();
   if (!set) {
     // The clipboard owns the memory only once it took it.
-    GlobalFree(memory);
+    freeFrom(taken);
     throw std::system_error(Win32ErrorCode(error), "SetClipboardData");
   }
+}
+
+void Win32Form::SetClipboardText(const Text& text) {
+  const std::wstring wide = Wide(text);
+  PutOnClipboard({{CF_UNICODETEXT, GlobalCopy(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t))}});
+}
+
+void Win32Form::SetClipboardHtml(const Text& html, const Text& text) {
+  static const UINT htmlFormat = RegisterClipboardFormatW(L"HTML Format");
+  if (htmlFormat == 0) ThrowLastError("RegisterClipboardFormatW");
+  const std::string cfHtml = HtmlClipboardFormat(ToUtf8(html));
+  const std::wstring wide = Wide(text);
+  HGLOBAL htmlMemory = GlobalCopy(cfHtml.c_str(), cfHtml.size() + 1);
+  HGLOBAL textMemory = nullptr;
+  try {
+    textMemory = GlobalCopy(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+  } catch (...) {
+    GlobalFree(htmlMemory);
+    throw;
+  }
+  PutOnClipboard({{htmlFormat, htmlMemory}, {CF_UNICODETEXT, textMemory}});
+}
+
+std::optional<std::filesystem::path> Win32Form::AskChartFile(
+    const std::filesystem::path& suggested) {
+  std::vector<wchar_t> file(32768, L'\0');
+  const std::wstring start = suggested.wstring();
+  std::copy(start.begin(), start.begin() + std::min(start.size(), file.size() - 1), file.begin());
+  OPENFILENAMEW dialog = {};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = window_;
+  dialog.lpstrFilter = L"PNG (*.png)\0*.png\0";
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrTitle = L"グラフを画像で保存";
+  dialog.lpstrDefExt = L"png";
+  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  if (!GetSaveFileNameW(&dialog)) {
+    if (const DWORD error = CommDlgExtendedError(); error != 0) {
+      throw std::runtime_error("the save dialog failed (" + std::to_string(error) + ")");
+    }
+    return std::nullopt;
+  }
+  return std::filesystem::path(file.data());
+}
+
+std::string Win32Form::PaintChartPng(const ChartLayout& chart, double scale) {
+  if (!gdiplus_) gdiplus_.emplace();
+  return zumie::PaintChartPng(chart, scale);
+}
+
+void Win32Form::ShowListMenu(LPARAM place) {
+  POINT at = {GET_X_LPARAM(place), GET_Y_LPARAM(place)};
+  // From the keyboard, the place is (-1, -1): the menu opens at the list's corner.
+  if (at.x == -1 && at.y == -1) {
+    RECT list = {};
+    GetWindowRect(list_, &list);
+    at = {list.left + 8, list.top + 8};
+  }
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return;
+  UINT command = 1;
+  for (const ListMenuEntry& entry : kListMenu) {
+    AppendMenuW(menu, MF_STRING, command++, Wide(entry.caption).c_str());
+  }
+  const int chosen =
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+  DestroyMenu(menu);
+  if (chosen > 0) controller_.ChooseListMenu(kListMenu[chosen - 1].item);
 }
 
 }  // namespace zumie

@@ -3,14 +3,17 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/controller/window_controller.h"
 #include "app/controller/window_view.h"
 #include "app/form/controls.h"
+#include "app/win32/chart_painter_gdiplus.h"
 #include "app/win32/web_browser.h"
 
 namespace zumie {
@@ -57,6 +60,10 @@ class Win32Form final : private WindowView {
   void LayOut(UINT dpi);
   void OnCommand(int id);
   void OnListNotify(const NMHDR& header);
+  // The list's right-click menu, at the screen place of a WM_CONTEXTMENU.
+  void ShowListMenu(LPARAM place);
+  // Empties the clipboard and puts each format's memory on it; memory it did not take is freed.
+  void PutOnClipboard(const std::vector<std::pair<UINT, HGLOBAL>>& formats);
   void OpenClipboardOrThrow();
 
   void ProcessPendingEvents() override;
@@ -71,6 +78,10 @@ class Win32Form final : private WindowView {
   void ShowMessage(const Text& text, MessageIcon icon, const Text& title) override;
   void ClearClipboard() override;
   void SetClipboardText(const Text& text) override;
+  void SetClipboardHtml(const Text& html, const Text& text) override;
+  std::optional<std::filesystem::path> AskChartFile(
+      const std::filesystem::path& suggested) override;
+  std::string PaintChartPng(const ChartLayout& chart, double scale) override;
   void OpenWebPage(const char* address) override;
   void ShowRows(std::int32_t count) override;
   void ShowSortArrow(std::optional<int> column, bool descending) override;
@@ -95,6 +106,8 @@ class Win32Form final : private WindowView {
   std::wstring stateTipText_;
   // The text of the cell the list view last asked for, which it reads after the notification.
   std::wstring cellText_;
+  // Started the first time a chart is drawn.
+  std::optional<GdiplusSession> gdiplus_;
 };
 
 }  // namespace zumie

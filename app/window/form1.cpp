@@ -5,18 +5,24 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QUrl>
 
+#include "app/form/list_menu.h"
+#include "app/window/chart_painter.h"
 #include "app/window/ranking_table_model.h"
 #include "app/window/wrapping_button.h"
+#include "common/path_text.h"
 #include "common/state_texts.h"
 #include "view/ranking_list.h"
 
@@ -124,6 +130,7 @@ void Form1::CreateControls(const QString& cgiAddress) {
   list_->header()->setSectionsMovable(false);
   list_->header()->setSectionsClickable(true);
   list_->viewport()->installEventFilter(this);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
 
   statusBar_ = new QStatusBar(this);
   statusBar_->setObjectName(QString::fromLatin1(kStatusBarName));
@@ -145,6 +152,7 @@ void Form1::ConnectEvents() {
   }
   connect(list_->header(), &QHeaderView::sectionClicked, this,
           [this](int section) { controller_.ClickHeader(section); });
+  connect(list_, &QWidget::customContextMenuRequested, this, &Form1::ShowListMenu);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -200,6 +208,37 @@ void Form1::ClearClipboard() { QGuiApplication::clipboard()->clear(); }
 
 void Form1::SetClipboardText(const Text& text) {
   QGuiApplication::clipboard()->setText(ToQString(text));
+}
+
+void Form1::SetClipboardHtml(const Text& html, const Text& text) {
+  auto* data = new QMimeData;
+  data->setHtml(ToQString(html));
+  data->setText(ToQString(text));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+std::optional<std::filesystem::path> Form1::AskChartFile(const std::filesystem::path& suggested) {
+  const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("グラフを画像で保存"),
+                                                      QString::fromStdString(Utf8Path(suggested)),
+                                                      QStringLiteral("PNG (*.png)"));
+  if (chosen.isEmpty()) return std::nullopt;
+  const std::string utf8 = chosen.toStdString();
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Form1::PaintChartPng(const ChartLayout& chart, double scale) {
+  return PngBytes(PaintChart(chart, scale));
+}
+
+void Form1::ShowListMenu(const QPoint& at) {
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("ListMenu"));
+  for (const ListMenuEntry& entry : kListMenu) {
+    menu.addAction(ToQString(entry.caption))->setData(static_cast<int>(entry.item));
+  }
+  const QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(at));
+  if (chosen != nullptr)
+    controller_.ChooseListMenu(static_cast<ListMenuItem>(chosen->data().toInt()));
 }
 
 void Form1::OpenWebPage(const char* address) {

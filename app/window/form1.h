@@ -53,6 +53,12 @@ class Form1 final : public QWidget, private WindowView {
   void ShowMessage(const Text& text, MessageIcon icon, const Text& title) override;
   void ClearClipboard() override;
   void SetClipboardText(const Text& text) override;
+  void SetClipboardHtml(const Text& html, const Text& text) override;
+  std::optional<std::filesystem::path> AskChartFile(
+      const std::filesystem::path& suggested) override;
+  std::string PaintChartPng(const ChartLayout& chart, double scale) override;
+  // The list's right-click menu, at a place of its viewport.
+  void ShowListMenu(const QPoint& at);
   void OpenWebPage(const char* address) override;
   void ShowRows(std::int32_t count) override;
   void ShowSortArrow(std::optional<int> column, bool descending) override;

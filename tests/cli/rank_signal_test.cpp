@@ -185,7 +185,11 @@ TEST(RankLocaleTest, NamesTheLocaleCannotHoldAreCountedOnceAndUtf8WritesThem) {
     const pid_t child = Start({"--url", server.CgiAddress(), "--month", "2004/12", "--format",
                                "csv", "--encoding", encoding},
                               folder.Path(), errors, out,
-                              {{"LOCPATH", locales.string()}, {"LC_ALL", "en_US.ISO-8859-1"}});
+                              {{"LOCPATH", locales.string()},
+                               {"LC_ALL", "en_US.ISO-8859-1"},
+                               // glibc keeps the LOCPATH list it splits for good, which the leak
+                               // checker of the sanitizer build would report as the program's.
+                               {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}});
     const std::optional<int> status =
         testing::WaitForChild(child, Clock::now() + std::chrono::seconds(30));
     EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadBytes(errors);

@@ -311,5 +311,74 @@ TEST_F(WindowControllerTest, ClosingWhileABoxIsOpenEndsTheActionWhenTheBoxCloses
   EXPECT_FALSE(view.buttonsEnabled);
 }
 
+// The list's right-click menu: the ranking of the months counted since the last clear.
+TEST_F(WindowControllerTest, TheListMenuCopiesTheRankingAsHtmlWithItsTextAndAsMarkdown) {
+  view.Click(kGetCommentsButton);
+
+  controller.ChooseListMenu(ListMenuItem::CopyHtml);
+  ASSERT_TRUE(view.clipboardHtml);
+  EXPECT_THAT(ToUtf8(view.clipboardHtml->first),
+              ::testing::HasSubstr(">2005/12 コメントランキング</p>"));
+  EXPECT_THAT(ToUtf8(view.clipboardHtml->first), ::testing::StartsWith("<div style="));
+  EXPECT_THAT(ToUtf8(view.clipboardHtml->second), ::testing::StartsWith("順位  名前"));
+  for (const RankingRow& row : view.ShownRows()) {
+    EXPECT_NE(view.clipboardHtml->first.find(row[0]), Text::npos) << ToUtf8(row[0]);
+    EXPECT_NE(view.clipboardHtml->second.find(row[0]), Text::npos) << ToUtf8(row[0]);
+  }
+
+  controller.ChooseListMenu(ListMenuItem::CopyMarkdown);
+  ASSERT_TRUE(view.clipboard);
+  EXPECT_THAT(ToUtf8(*view.clipboard),
+              ::testing::StartsWith("**2005/12 コメントランキング**\n\n| 順位 | 名前 | 回数 |"));
+}
+
+TEST_F(WindowControllerTest, TheMenusTitleNamesTheRangeAndTheKindAndAClearForgetsThem) {
+  downloader.during = [&] {
+    downloader.page = testing::SampleBytes(
+        "zumie" + downloader.addresses.back().substr(downloader.addresses.back().size() - 11));
+  };
+  view.commentRanking = false;
+  view.Click(kGetMonthRangeButton);
+  controller.ChooseListMenu(ListMenuItem::CopyMarkdown);
+  EXPECT_THAT(ToUtf8(*view.clipboard),
+              ::testing::StartsWith("**2004/09〜2004/12 一番乗りランキング**"));
+
+  // Text2 holds the range's last month, which Command1 then counts alone.
+  view.Click(kClearButton);
+  view.commentRanking = true;
+  view.Click(kGetCommentsButton);
+  controller.ChooseListMenu(ListMenuItem::CopyMarkdown);
+  EXPECT_THAT(ToUtf8(*view.clipboard), ::testing::StartsWith("**2004/12 コメントランキング**"));
+}
+
+TEST_F(WindowControllerTest, SavingTheChartWritesItAtOneAndTwoTimesWhereTheDialogSays) {
+  testing::FakeView withDocuments;
+  WindowController documented(withDocuments, table,
+                              WindowServices{clock, retrieval, files, {}, programFolder.Path()});
+  documented.ChooseListMenu(ListMenuItem::SaveChartImage);
+  EXPECT_EQ(withDocuments.suggestedChartFile, programFolder.Path() / "ranking.png");
+
+  view.Click(kGetCommentsButton);
+  const std::filesystem::path chosen = programFolder.Path() / "今月.png";
+  view.chartFile = chosen;
+
+  controller.ChooseListMenu(ListMenuItem::SaveChartImage);
+
+  EXPECT_EQ(testing::ReadBytes(chosen), "png 1x 8 bars");
+  EXPECT_EQ(testing::ReadBytes(programFolder.Path() / "今月@2x.png"), "png 2x 8 bars");
+  EXPECT_THAT(view.messages, IsEmpty());
+
+  // Cancelled: nothing is written. Unwritable: the box says why and no file is left.
+  std::filesystem::remove(chosen);
+  view.chartFile.reset();
+  controller.ChooseListMenu(ListMenuItem::SaveChartImage);
+  EXPECT_FALSE(std::filesystem::exists(chosen));
+  view.chartFile = programFolder.Path() / "missing" / "chart.png";
+  controller.ChooseListMenu(ListMenuItem::SaveChartImage);
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].icon, MessageIcon::Critical);
+  EXPECT_FALSE(std::filesystem::exists(programFolder.Path() / "missing"));
+}
+
 }  // namespace
 }  // namespace zumie

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 
 #include "report/chart_svg.h"
 #include "tests/support/report_texts.h"
@@ -23,8 +24,10 @@ const ChartText* TextOf(const ChartLayout& chart, const Text& text) {
   return found == chart.texts.end() ? nullptr : &*found;
 }
 
+// A report of names with counts names, names - 1, ... 1. Its table outlives the report.
 RankingReport Counts(int names) {
-  CommenterTable table;
+  static std::list<CommenterTable> tables;
+  CommenterTable& table = tables.emplace_back();
   for (int i = 0; i < names; ++i) {
     Record(table, U"名前" + DecimalText(i), names - i, U"2005/12");
   }

@@ -20,7 +20,7 @@ struct Expected {
 
 std::vector<Expected> Rows(const RankingReport& report) {
   std::vector<Expected> rows;
-  for (const ReportRow& row : report.rows) rows.push_back({row.name, row.count, row.rank});
+  for (const ReportRow& row : report.rows) rows.push_back({Text(row.name), row.count, row.rank});
   return rows;
 }
 
@@ -32,14 +32,17 @@ void PrintTo(const Expected& row, std::ostream* out) {
   *out << ToUtf8(row.name) << " " << row.count << " #" << row.rank;
 }
 
-// Five names, first seen in this order: ties keep it.
-CommenterTable FiveNames() {
-  CommenterTable table;
-  Record(table, U"あき", 1, U"2005/12");
-  Record(table, U"たろう", 3, U"2005/12");
-  Record(table, U"ﾐｹ", 2, U"2005/12");
-  Record(table, U"こはる", 3, U"2005/12");
-  Record(table, U"ポチ", 1, U"2005/12");
+// Five names, first seen in this order: ties keep it. The table outlives the reports that view it.
+const CommenterTable& FiveNames() {
+  static const CommenterTable table = [] {
+    CommenterTable made;
+    Record(made, U"あき", 1, U"2005/12");
+    Record(made, U"たろう", 3, U"2005/12");
+    Record(made, U"ﾐｹ", 2, U"2005/12");
+    Record(made, U"こはる", 3, U"2005/12");
+    Record(made, U"ポチ", 1, U"2005/12");
+    return made;
+  }();
   return table;
 }
 

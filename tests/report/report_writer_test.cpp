@@ -20,9 +20,12 @@ std::string Written(const RankingReport& report, ReportFormat format,
   return ToUtf8(testing::WrittenReport(report, format, settings));
 }
 
-// December against November: たろう stays first, ﾐｹ comes up, a hostile name is new.
+// December against November: たろう stays first, ﾐｹ comes up, a hostile name is new. The tables
+// outlive the reports that view them.
 RankingReport December(bool byMonth = false) {
-  CommenterTable earlier, table;
+  static CommenterTable earlier, table;
+  earlier.ResetCommenterTable();
+  table.ResetCommenterTable();
   Record(earlier, U"たろう", 3, U"2005/11");
   Record(earlier, U"こはる", 2, U"2005/11");
   Record(earlier, U"ﾐｹ", 1, U"2005/11");

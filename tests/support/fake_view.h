@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/controller/window_controller.h"
@@ -58,6 +60,19 @@ class FakeView final : public WindowView {
   void ShowMessage(const Text& text, MessageIcon icon, const Text& title) override;
   void ClearClipboard() override { clipboard.reset(); }
   void SetClipboardText(const Text& text) override;
+  void SetClipboardHtml(const Text& html, const Text& text) override {
+    clipboardHtml = {html, text};
+  }
+  std::optional<std::filesystem::path> AskChartFile(
+      const std::filesystem::path& suggested) override {
+    suggestedChartFile = suggested;
+    return chartFile;
+  }
+  // Not an image: its scale and its number of bars, for the test to read back.
+  std::string PaintChartPng(const ChartLayout& chart, double scale) override {
+    return "png " + std::to_string(static_cast<int>(scale)) + "x " +
+           std::to_string(chart.boxes.size()) + " bars";
+  }
   void OpenWebPage(const char* address) override { pages.emplace_back(address); }
   void ShowRows(std::int32_t count) override {
     shownCount = count;
@@ -82,6 +97,11 @@ class FakeView final : public WindowView {
   bool commentRanking = true;
   std::vector<ViewMessage> messages;
   std::optional<Text> clipboard;
+  // The HTML and the plain text beside it.
+  std::optional<std::pair<Text, Text>> clipboardHtml;
+  // What the save dialog answers, and where it was asked to start.
+  std::optional<std::filesystem::path> chartFile;
+  std::filesystem::path suggestedChartFile;
   // When set, a clipboard write fails with this text.
   std::string clipboardFailure;
   std::vector<std::string> pages;

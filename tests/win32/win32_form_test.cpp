@@ -243,6 +243,71 @@ TEST_F(Win32FormTest, Command1FetchesTheMonthAndCommand3CopiesTheRankingAsCsv) {
             L"まる こ,1,2005/12\r\nゆき①,1,2005/12\r\nポチ,1,2005/12\r\nこはる,1,2005/12\r\n");
 }
 
+// Chooses the first item of the next popup menu that the calling thread opens, from a thread of
+// its own, by the keys a user would press; it gives up at its deadline.
+class FirstMenuItemChooser {
+ public:
+  FirstMenuItemChooser()
+      : owner_(GetCurrentThreadId()), watcher_([this] {
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          while (std::chrono::steady_clock::now() < deadline) {
+            HWND menu = nullptr;
+            EnumThreadWindows(
+                owner_,
+                [](HWND window, LPARAM found) {
+                  wchar_t name[16] = {};
+                  GetClassNameW(window, name, 16);
+                  if (!IsWindowVisible(window) || lstrcmpW(name, L"#32768") != 0) return TRUE;
+                  *reinterpret_cast<HWND*>(found) = window;
+                  return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&menu));
+            if (menu != nullptr) {
+              PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+              PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+              return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        }) {}
+  ~FirstMenuItemChooser() { watcher_.join(); }
+
+ private:
+  DWORD owner_;
+  std::thread watcher_;
+};
+
+// The list's right-click menu: its first item puts the ranking on the clipboard as HTML (CF_HTML,
+// UTF-8, its offsets framing the fragment) with the aligned table beside it as text.
+TEST_F(Win32FormTest, TheListsRightClickMenuCopiesTheRankingAsHtmlWithItsText) {
+  Click("Command1");
+  {
+    FirstMenuItemChooser chooser;
+    SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), static_cast<LPARAM>(-1));
+  }
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  std::string html;
+  if (HANDLE data = GetClipboardData(RegisterClipboardFormatW(L"HTML Format")); data != nullptr) {
+    html = static_cast<const char*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  ASSERT_EQ(html.rfind("Version:0.9\r\n", 0), 0u) << html;
+  const auto offset = [&](const std::string& key) {
+    const std::size_t at = html.find(key + ":");
+    return at == std::string::npos ? 0 : std::stoul(html.substr(at + key.size() + 1, 10));
+  };
+  const std::string fragment =
+      html.substr(offset("StartFragment"), offset("EndFragment") - offset("StartFragment"));
+  EXPECT_EQ(fragment.rfind("<div style=", 0), 0u) << fragment;
+  EXPECT_NE(fragment.find(">2005/12 コメントランキング</p>"), std::string::npos);
+  EXPECT_NE(fragment.find(">たろう</td>"), std::string::npos);
+  EXPECT_TRUE(fragment.ends_with("</div>\n")) << fragment;
+  const std::optional<std::wstring> text = ClipboardText();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->rfind(L"順位", 0), 0u);
+}
+
 TEST_F(Win32FormTest, Command4WritesSettingCsvInTheSystemCodePageAndConfirmsIt) {
   Click("Command1");
   MessageBoxCloser closer;

@@ -12,13 +12,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -433,6 +436,37 @@ TEST_F(WindowTest, DoubleClickCopiesTheRowWithItsCountPadding) {
   QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, onAbc);
 
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("abc   5 2005/12"));
+}
+
+// A right-click on the list opens its menu; "HTMLとしてコピー" puts the fragment on the clipboard
+// as HTML, with the aligned table beside it as text.
+TEST_F(WindowTest, TheListsRightClickMenuCopiesTheRankingAsHtmlWithItsText) {
+  Record(table, U"たろう", 3, U"2005/12");
+  Record(table, U"<b>ﾐｹ</b>", 1, U"2005/12");
+  RefreshRankingList(table, form->Controller());
+  QStringList captions;
+  QTimer::singleShot(0, [&] {
+    QWidget* menu = QApplication::activePopupWidget();
+    if (menu == nullptr) return;
+    for (const QAction* action : menu->actions()) captions << action->text();
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+
+  // The right-click as Qt hands it to the list: its context menu event, which the mouse's right
+  // button makes on the platform's side.
+  const QPoint at(20, 10);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, List().viewport()->mapToGlobal(at));
+  QApplication::sendEvent(List().viewport(), &click);
+
+  EXPECT_EQ(captions,
+            (QStringList{QStringLiteral("HTMLとしてコピー"), QStringLiteral("Markdownとしてコピー"),
+                         QStringLiteral("グラフを画像で保存…")}));
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->html().contains(QStringLiteral(">&lt;b&gt;ﾐｹ&lt;/b&gt;</td>")))
+      << data->html().toStdString();
+  EXPECT_TRUE(data->text().startsWith(QStringLiteral("順位"))) << data->text().toStdString();
 }
 
 TEST_F(WindowTest, DoubleClickOnTheEmptyListLeavesTheClipboardEmpty) {

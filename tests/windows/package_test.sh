@@ -28,10 +28,10 @@ listed=$(unzip -Z1 "$zip" | sort)
 unzip -q "$zip" -d "$work/zip"
 
 # Windows' own DLLs, those the programs may import (normaliz.dll: NormalizeString, in System32
-# since Vista).
+# since Vista; gdiplus.dll: the chart's drawing, in System32 since XP).
 allowed=" kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll shell32.dll shlwapi.dll \
 advapi32.dll winhttp.dll msvcrt.dll ole32.dll oleaut32.dll uxtheme.dll dwmapi.dll imm32.dll \
-version.dll winmm.dll ws2_32.dll bcrypt.dll crypt32.dll ntdll.dll normaliz.dll "
+version.dll winmm.dll ws2_32.dll bcrypt.dll crypt32.dll ntdll.dll normaliz.dll gdiplus.dll "
 for program in "${programs[@]}"; do
   exe=$work/zip/$program
   dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p')

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+namespace zumie {
+
+// The ranking list's right-click menu, the same in both windows.
+enum class ListMenuItem { CopyHtml, CopyMarkdown, SaveChartImage };
+
+struct ListMenuEntry {
+  ListMenuItem item;
+  std::u16string_view caption;
+};
+
+inline constexpr ListMenuEntry kListMenu[] = {
+    {ListMenuItem::CopyHtml, u"HTMLとしてコピー"},
+    {ListMenuItem::CopyMarkdown, u"Markdownとしてコピー"},
+    {ListMenuItem::SaveChartImage, u"グラフを画像で保存…"},
+};
+
+}  // namespace zumie
