@@ -1,5 +1,6 @@
 #pragma once
 
+#include "aliases/aliased_ranking.h"
 #include "app/actions/window_interface.h"
 #include "common/tick_clock.h"
 #include "retrieval/fetch_month_page.h"
@@ -13,6 +14,11 @@ struct ActionContext {
   TickClock& clock;
   CommenterTable& table;
   FetchServices& retrieval;
+  // The ranking the list shows when it is not the table itself (an alias file in use).
+  AliasedRanking* shown = nullptr;
+  // What paces the reading of a page, a line at a time, when it is not `clock`: the command line
+  // reads without pausing, and keeps `clock` for the waits between tries and between months.
+  TickClock* readingClock = nullptr;
 };
 
 }  // namespace zumie

@@ -34,7 +34,8 @@ std::optional<FetchedPage> TryFetch(ActionContext& context, Text& address) {
   window.SetStatePanel(kFetchingText);
   address =
       MonthPageAddress(window.ReadTextBox(TextBox::Text1), window.ReadTextBox(TextBox::Text2));
-  FetchedPage page = FetchMonthPage(address, context.retrieval, window, window, context.clock);
+  TickClock& reading = context.readingClock ? *context.readingClock : context.clock;
+  FetchedPage page = FetchMonthPage(address, context.retrieval, window, window, reading);
   if (page.serverNotFound) {
     window.SetStatePanel(kFetchFailedText);
     window.ShowMessage(kServerNotFoundMessage, MessageIcon::None, std::nullopt);
@@ -70,7 +71,7 @@ void FetchAndTally(ActionContext& context, MonthOutcome& outcome) {
     Pause(wait, context.clock, window);
   }
   ScanPage(page->text, window.ReadTextBox(TextBox::Text2), window.ReadRankingMode(), context.table);
-  RefreshRankingList(context.table, window);
+  RefreshRankingList(context.shown ? context.shown->Update() : context.table, window);
   // The scan's own "Ready", then the action's closing state, which keeps a failure in view.
   window.SetStatePanel(kReadyText);
   window.SetStatePanel(page->arrived ? kReadyText : kFetchFailedText);

@@ -255,6 +255,8 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
 
   HttpDownloader downloader(LimitsOf(options), [] { return CaughtInterruptSignal() != 0; });
   FetchServices retrieval{downloader};
+  // The window paces its reading so that it stays live; the command line has nothing to keep live.
+  InstantTickClock reading;
   window.SetTextBox(TextBox::Text1, FromUtf8(options.cgiAddress));
   window.SetRankingMode(options.mode);
 
@@ -263,6 +265,7 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   std::vector<Text> failedMonths;
   const auto tally = [&](const std::vector<Text>& months, CommenterTable& table) {
     ActionContext context{window, clock, table, retrieval};
+    context.readingClock = &reading;
     MonthCounts countsByMonth;
     for (const Text& month : months) {
       // A pause between months, as the window makes, so that a range does not flood the server.

@@ -4,17 +4,41 @@
 #include <exception>
 #include <memory>
 
+#include "aliases/alias_file_example.h"
+#include "aliases/suggest_aliases.h"
 #include "app/actions/clear_ranking.h"
 #include "app/actions/get_comments.h"
 #include "app/actions/get_month_range.h"
 #include "app/form/web_addresses.h"
 #include "common/address_text.h"
+#include "export/export_folder.h"
 #include "report/chart_layout.h"
 #include "report/report_writer.h"
 #include "view/ranking_list.h"
 
 namespace zumie {
 namespace {
+
+constexpr char32_t kNoAliasSuggestionsMessage[] =
+    U"同じ人らしい別の書き方の名前は見つかりませんでした。";
+constexpr char32_t kAliasSuggestionsTitle[] = U"別名の候補";
+constexpr char32_t kAliasSuggestionsHead[] =
+    U"同じ人らしい名前です。別名ファイル aliases.txt にそのまま貼り付けて使えます"
+    U"(別の人が同じ名前のこともあるので、確かめてから使ってください)。\r\n\r\n";
+constexpr char32_t kAliasSuggestionsQuestion[] = U"\r\nクリップボードにコピーしますか?";
+// The comment before a suggested group that takes in groups of the file.
+Text ReplacesLinesText(const std::vector<int>& fileLines) {
+  Text text;
+  for (int line : fileLines) {
+    if (!text.empty()) text += U'、';
+    text += DecimalText(line);
+  }
+  text += U" 行目を置き換えます";
+  return text;
+}
+
+constexpr char32_t kAliasFileErrorMessage[] =
+    U"別名ファイル aliases.txt を読めないため、別名をまとめずに数えます。\r\n";
 
 Text FromUtf16(std::u16string_view text) { return Text(text.begin(), text.end()); }
 
@@ -54,7 +78,8 @@ WindowController::WindowController(WindowView& view, CommenterTable& table,
                                    const WindowServices& services)
     : view_(view),
       table_(table),
-      context_{*this, services.clock, table, services.retrieval},
+      shown_(table),
+      context_{*this, services.clock, table, services.retrieval, &shown_},
       exports_{*this,
                *this,
                *this,
@@ -84,14 +109,15 @@ void WindowController::Press(ButtonSlot button) {
     case kClearButton:
       RunAction([this] {
         ClearRanking(*this, table_);
+        shown_.Update();
         months_.clear();
       });
       return;
     case kCopyButton:
-      RunAction([this] { ExportToClipboard(table_, RowCount(), exports_); });
+      RunAction([this] { ExportToClipboard(shown_.Table(), RowCount(), exports_); });
       return;
     case kCsvButton:
-      RunAction([this] { ExportToCsvFile(table_, RowCount(), exports_); });
+      RunAction([this] { ExportToCsvFile(shown_.Table(), RowCount(), exports_); });
       return;
     case kLatestVersionButton:
       RunAction([this] { view_.OpenWebPage(kLatestVersionPage); });
@@ -126,6 +152,15 @@ void WindowController::ChooseListMenu(ListMenuItem item) {
         return;
       case ListMenuItem::SaveChartImage:
         SaveChartImage();
+        return;
+      case ListMenuItem::OpenAliasFile: {
+        const std::filesystem::path file = AliasFilePath();
+        CreateAliasFileIfMissing(file);
+        view_.OpenFile(file);
+        return;
+      }
+      case ListMenuItem::ShowAliasSuggestions:
+        ShowAliasSuggestions();
         return;
     }
   });
@@ -193,9 +228,54 @@ template <typename Fetch>
 void WindowController::RunFetch(Fetch&& fetch) {
   RunAction([this, &fetch] {
     view_.SetStateTip({});
+    // Taken up by the scan's rebuild of the list, so that the list and the exports go by the
+    // same rows also when the fetch ends before its scan.
+    shown_.UseAliases(LoadAliasFile());
     const std::optional<MonthOutcome> last = fetch();
     if (last) view_.SetStateTip(FailureTip(*last));
   });
+}
+
+std::filesystem::path WindowController::AliasFilePath() const {
+  return ChooseExportFolder(exports_.programDirectory, exports_.documentsDirectory).path /
+         kAliasFileName;
+}
+
+AliasSet WindowController::LoadAliasFile() {
+  const std::filesystem::path file = AliasFilePath();
+  AliasSet aliases;
+  std::error_code ignored;
+  if (std::filesystem::exists(file, ignored)) {
+    try {
+      aliases = AliasSet::ReadFile(file);
+    } catch (const std::exception& error) {
+      ShowMessage(kAliasFileErrorMessage + FromUtf8(error.what()), MessageIcon::Critical,
+                  std::nullopt);
+    }
+  }
+  return aliases;
+}
+
+void WindowController::ShowAliasSuggestions() {
+  const Text lines = AliasSuggestionLines(
+      SuggestAliases(table_, LoadAliasFile(), {}, PlatformUnicodeFolding()), ReplacesLinesText);
+  if (lines.empty()) {
+    ShowMessage(kNoAliasSuggestionsMessage, MessageIcon::None, std::nullopt);
+    return;
+  }
+  // The clipboard gets Windows' line ends, which every editor reads.
+  Text copied;
+  for (char32_t c : lines) {
+    if (c == U'\n') copied += U'\r';
+    copied += c;
+  }
+  if (closing_) throw ShutdownRequested{};
+  const bool copy = view_.AskYesNo(kAliasSuggestionsHead + copied + kAliasSuggestionsQuestion,
+                                   kAliasSuggestionsTitle);
+  if (closing_) throw ShutdownRequested{};
+  if (!copy) return;
+  view_.ClearClipboard();
+  view_.SetClipboardText(copied);
 }
 
 bool WindowController::PumpAndCheckClosing() {

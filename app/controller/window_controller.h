@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "aliases/aliased_ranking.h"
 #include "app/actions/action_context.h"
 #include "app/actions/month_outcome.h"
 #include "app/actions/window_interface.h"
@@ -97,6 +98,13 @@ class WindowController final : public WindowInterface {
   // box, never crossing into the toolkit's frames.
   template <typename Action>
   void RunAction(Action&& action);
+  // aliases.txt in the folder of setting.csv.
+  std::filesystem::path AliasFilePath() const;
+  // The groups of aliases.txt, or none when there is no such file. A file that cannot be read is
+  // shown in a box, and gives none.
+  AliasSet LoadAliasFile();
+  // The suggested groups in a box that offers to copy them.
+  void ShowAliasSuggestions();
   // Fetches a month or a range, then shows why its last month failed in the state panel's tip.
   template <typename Fetch>
   void RunFetch(Fetch&& fetch);
@@ -112,6 +120,8 @@ class WindowController final : public WindowInterface {
 
   WindowView& view_;
   CommenterTable& table_;
+  // The list's ranking: the table, or its merge by the alias file read at the last fetch.
+  AliasedRanking shown_;
   ActionContext context_;
   ExportServices exports_;
 

@@ -48,6 +48,10 @@ class WindowView {
   virtual std::string PaintChartPng(const ChartLayout& chart, double scale) = 0;
   // Opens the page in the user's browser.
   virtual void OpenWebPage(const char* address) = 0;
+  // Opens the file in the program the system opens its kind with (a text file in an editor).
+  virtual void OpenFile(const std::filesystem::path& file) = 0;
+  // A modal box with Yes and No buttons; true when it was closed with Yes.
+  virtual bool AskYesNo(const Text& text, const Text& title) = 0;
 
   // The list now holds `count` rows, shown from the controller's ShownRow: redraw them all.
   virtual void ShowRows(std::int32_t count) = 0;

@@ -5,7 +5,13 @@
 namespace zumie {
 
 // The ranking list's right-click menu, the same in both windows.
-enum class ListMenuItem { CopyHtml, CopyMarkdown, SaveChartImage };
+enum class ListMenuItem {
+  CopyHtml,
+  CopyMarkdown,
+  SaveChartImage,
+  OpenAliasFile,
+  ShowAliasSuggestions,
+};
 
 struct ListMenuEntry {
   ListMenuItem item;
@@ -16,6 +22,8 @@ inline constexpr ListMenuEntry kListMenu[] = {
     {ListMenuItem::CopyHtml, u"HTMLとしてコピー"},
     {ListMenuItem::CopyMarkdown, u"Markdownとしてコピー"},
     {ListMenuItem::SaveChartImage, u"グラフを画像で保存…"},
+    {ListMenuItem::OpenAliasFile, u"別名ファイルを開く"},
+    {ListMenuItem::ShowAliasSuggestions, u"別名の候補を表示"},
 };
 
 }  // namespace zumie

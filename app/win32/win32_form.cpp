@@ -377,6 +377,13 @@ void Win32Form::ShowMessage(const Text& text, MessageIcon icon, const Text& titl
 
 void Win32Form::OpenWebPage(const char* address) { browser_.OpenPage(WidenUtf8(address)); }
 
+void Win32Form::OpenFile(const std::filesystem::path& file) { browser_.OpenPage(file.wstring()); }
+
+bool Win32Form::AskYesNo(const Text& text, const Text& title) {
+  return MessageBoxW(window_, Wide(text).c_str(), Wide(title).c_str(),
+                     MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 void Win32Form::ShowRows(std::int32_t count) {
   // The selection is by position, which a new order or a rebuild gives to another row. The list
   // holds one selected row: only it is cleared, since clearing every row costs a step a row.

@@ -210,6 +210,18 @@ void Form1::SetClipboardText(const Text& text) {
   QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
+void Form1::OpenFile(const std::filesystem::path& file) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdU16String(file.u16string())));
+}
+
+bool Form1::AskYesNo(const Text& text, const Text& title) {
+  QString body = ToQString(text);
+  body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(QMessageBox::Question, ToQString(title), body, QMessageBox::Yes | QMessageBox::No,
+                  this);
+  return box.exec() == QMessageBox::Yes;
+}
+
 void Form1::SetClipboardHtml(const Text& html, const Text& text) {
   auto* data = new QMimeData;
   data->setHtml(ToQString(html));

@@ -480,5 +480,27 @@ TEST_F(RankCommandTest, DrawsTheChartIntoItsFileOnlyWhenEveryMonthCame) {
   EXPECT_EQ(testing::ReadBytes(chart), "older chart");
 }
 
+// The clock handed to zumie-rank is for the waits between tries and between months: a page is
+// read without a pause a line, which would cost minutes on a large page.
+TEST_F(RankCommandTest, APageIsReadWithoutPausingOnTheRunsClock) {
+  class SleepCountingClock final : public TickClock {
+   public:
+    std::uint32_t Ticks() override { return ticks_; }
+    void Sleep(std::uint32_t ms) override {
+      ticks_ += ms;
+      ++sleeps;
+    }
+    int sleeps = 0;
+
+   private:
+    std::uint32_t ticks_ = 0;
+  } clock;
+  testing::CapturedOutput out, errors;
+  const int status = RunRank({"--url", server.CgiAddress(), "--month", "2004/12"},
+                             ArgumentEncoding::Utf8, out, errors, clock);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(clock.sleeps, 0);
+}
+
 }  // namespace
 }  // namespace zumie

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "aliases/alias_file_example.h"
 #include "app/form/web_addresses.h"
 #include "common/state_texts.h"
 #include "common/system_charset.h"
@@ -39,6 +40,13 @@ class WindowControllerTest : public ::testing::Test {
     std::vector<Text> names;
     for (const RankingRow& row : view.ShownRows()) names.push_back(row[0]);
     return names;
+  }
+  // Each month page asked for is the sample diary's.
+  void ServeTheSampleMonths() {
+    downloader.during = [&] {
+      downloader.page = testing::SampleBytes(
+          "zumie" + downloader.addresses.back().substr(downloader.addresses.back().size() - 11));
+    };
   }
   // The sort settings as a fetch leaves them.
   void SortByCountDescending() {
@@ -103,10 +111,7 @@ TEST_F(WindowControllerTest, ARebuildShowsTheListOnceAndNotRowByRow) {
 }
 
 TEST_F(WindowControllerTest, Command5AddsUpTheMonthsOfTheRange) {
-  downloader.during = [&] {
-    downloader.page = testing::SampleBytes(
-        "zumie" + downloader.addresses.back().substr(downloader.addresses.back().size() - 11));
-  };
+  ServeTheSampleMonths();
 
   view.Click(kGetMonthRangeButton);
 
@@ -309,6 +314,89 @@ TEST_F(WindowControllerTest, ClosingWhileABoxIsOpenEndsTheActionWhenTheBoxCloses
   EXPECT_EQ(view.ends, 1);
   EXPECT_EQ(view.statePanel, kFetchFailedText);
   EXPECT_FALSE(view.buttonsEnabled);
+}
+
+// aliases.txt beside setting.csv is read at each fetch: the list and both exports show its
+// groups merged (the sample's ＡＢＣ and ABC of 2004/09 to 2004/12, and ﾐｹ shown as ミケ).
+TEST_F(WindowControllerTest, EachFetchReadsTheAliasFileBesideSettingCsvForTheListAndExports) {
+  ServeTheSampleMonths();
+  testing::WriteBytes(programFolder.Path() / "aliases.txt", "ＡＢＣ = ABC\r\nミケ = ﾐｹ\r\n");
+
+  view.Click(kGetMonthRangeButton);
+
+  EXPECT_THAT(view.ShownRows(), ElementsAre(RankingRow{U"たろう", U"  6", U"2004/12"},
+                                            RankingRow{U"ミケ", U"  5", U"2004/12"},
+                                            RankingRow{U"こはる", U"  4", U"2004/12"},
+                                            RankingRow{U"ＡＢＣ", U"  4", U"2004/12"},
+                                            RankingRow{U"山田花子", U"  3", U"2004/11"},
+                                            RankingRow{U"ポチ", U"  3", U"2004/12"},
+                                            RankingRow{U"ゆき①", U"  3", U"2004/12"}));
+  EXPECT_EQ(view.countPanel, CountPanelText(7));
+  view.Click(kCopyButton);
+  EXPECT_EQ(view.clipboard,
+            U"たろう,6,2004/12\r\n山田花子,3,2004/11\r\nこはる,4,2004/12\r\n"
+            U"ミケ,5,2004/12\r\nポチ,3,2004/12\r\nＡＢＣ,4,2004/12\r\n"
+            U"ゆき①,3,2004/12\r\n");
+  EXPECT_THAT(view.messages, IsEmpty());
+
+  // Without the file, the next fetch counts every spelling as its own name again.
+  std::filesystem::remove(programFolder.Path() / "aliases.txt");
+  view.Click(kClearButton);
+  view.Click(kGetMonthRangeButton);
+  EXPECT_THAT(view.ShownRows(), ElementsAreArray(kRanking200409To200412));
+}
+
+// A broken file is told once for a whole range, with its line; the range is counted without it.
+TEST_F(WindowControllerTest, ABrokenAliasFileIsShownOnceAFetchAndNothingIsMerged) {
+  ServeTheSampleMonths();
+  testing::WriteBytes(programFolder.Path() / "aliases.txt", "ＡＢＣ = ABC\nABC = ＡＢＣ\n");
+
+  view.Click(kGetMonthRangeButton);
+
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text,
+            U"別名ファイル aliases.txt を読めないため、別名をまとめずに数えます。\r\n"
+            U"line 2: \"ABC\" is already in the group of line 1: ABC = ＡＢＣ");
+  EXPECT_EQ(view.messages[0].icon, MessageIcon::Critical);
+  EXPECT_THAT(view.ShownRows(), ElementsAreArray(kRanking200409To200412));
+}
+
+TEST_F(WindowControllerTest, TheListMenuOpensTheAliasFileMadeWithAnExampleWhenMissing) {
+  const std::filesystem::path file = programFolder.Path() / "aliases.txt";
+
+  controller.ChooseListMenu(ListMenuItem::OpenAliasFile);
+  EXPECT_THAT(view.files, ElementsAre(file));
+  EXPECT_EQ(testing::ReadBytes(file), AliasFileExample());
+
+  testing::WriteBytes(file, "ken = KEN\n");
+  controller.ChooseListMenu(ListMenuItem::OpenAliasFile);
+  EXPECT_EQ(view.files.size(), 2u);
+  EXPECT_EQ(testing::ReadBytes(file), "ken = KEN\n");
+  EXPECT_THAT(view.messages, IsEmpty());
+}
+
+TEST_F(WindowControllerTest, TheListMenuShowsTheSuggestedGroupsAndCopiesThemWhenAsked) {
+  ServeTheSampleMonths();
+  view.Click(kGetMonthRangeButton);
+
+  controller.ChooseListMenu(ListMenuItem::ShowAliasSuggestions);
+  ASSERT_EQ(view.questions.size(), 1u);
+  EXPECT_EQ(view.questions[0].title, U"別名の候補");
+  EXPECT_NE(
+      view.questions[0].text.find(U"\r\n\r\nＡＢＣ = ABC\r\n\r\nクリップボードにコピーしますか?"),
+      Text::npos);
+  EXPECT_FALSE(view.clipboard);
+
+  view.answerYes = true;
+  controller.ChooseListMenu(ListMenuItem::ShowAliasSuggestions);
+  EXPECT_EQ(view.clipboard, U"ＡＢＣ = ABC\r\n");
+
+  // A group the file has already is no candidate any more.
+  testing::WriteBytes(programFolder.Path() / "aliases.txt", "ＡＢＣ = ABC\n");
+  controller.ChooseListMenu(ListMenuItem::ShowAliasSuggestions);
+  EXPECT_EQ(view.questions.size(), 2u);
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text, U"同じ人らしい別の書き方の名前は見つかりませんでした。");
 }
 
 // The list's right-click menu: the ranking of the months counted since the last clear.

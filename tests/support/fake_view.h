@@ -74,6 +74,11 @@ class FakeView final : public WindowView {
            std::to_string(chart.boxes.size()) + " bars";
   }
   void OpenWebPage(const char* address) override { pages.emplace_back(address); }
+  void OpenFile(const std::filesystem::path& file) override { files.push_back(file); }
+  bool AskYesNo(const Text& text, const Text& title) override {
+    questions.push_back({text, MessageIcon::None, title});
+    return answerYes;
+  }
   void ShowRows(std::int32_t count) override {
     shownCount = count;
     ++rowShows;
@@ -105,6 +110,11 @@ class FakeView final : public WindowView {
   // When set, a clipboard write fails with this text.
   std::string clipboardFailure;
   std::vector<std::string> pages;
+  // The files opened in the system's editor.
+  std::vector<std::filesystem::path> files;
+  // The Yes/No boxes shown, and the answer each gets.
+  std::vector<ViewMessage> questions;
+  bool answerYes = false;
   std::int32_t shownCount = 0;
   int rowShows = 0;
   std::optional<int> arrowColumn;

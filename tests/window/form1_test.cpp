@@ -459,9 +459,11 @@ TEST_F(WindowTest, TheListsRightClickMenuCopiesTheRankingAsHtmlWithItsText) {
   QContextMenuEvent click(QContextMenuEvent::Mouse, at, List().viewport()->mapToGlobal(at));
   QApplication::sendEvent(List().viewport(), &click);
 
-  EXPECT_EQ(captions,
-            (QStringList{QStringLiteral("HTMLとしてコピー"), QStringLiteral("Markdownとしてコピー"),
-                         QStringLiteral("グラフを画像で保存…")}));
+  EXPECT_EQ(
+      captions,
+      (QStringList{QStringLiteral("HTMLとしてコピー"), QStringLiteral("Markdownとしてコピー"),
+                   QStringLiteral("グラフを画像で保存…"), QStringLiteral("別名ファイルを開く"),
+                   QStringLiteral("別名の候補を表示")}));
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
   EXPECT_TRUE(data->html().contains(QStringLiteral(">&lt;b&gt;ﾐｹ&lt;/b&gt;</td>")))
@@ -502,6 +504,49 @@ TEST_F(WindowTest, AClickQueuedOnAGreyedButtonDuringAFetchIsDropped) {
 
   EXPECT_EQ(table.EntryCount(), 9);
   EXPECT_EQ(List().model()->rowCount(), 9);
+}
+
+// Picks an item of the right-click menu that the list opens, with the keyboard as a user may.
+void PickListMenuItem(QTreeView& list, int downs, QStringList& captions) {
+  QTimer picker;
+  QObject::connect(&picker, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr || !menu->isVisible()) return;
+    picker.stop();
+    for (const QAction* action : menu->actions()) captions.push_back(action->text());
+    for (int i = 0; i < downs; ++i) QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  picker.start(5);
+  emit list.customContextMenuRequested(QPoint(10, 10));
+}
+
+TEST_F(WindowTest, TheListsMenuOpensTheAliasFileBesideSettingCsvAndShowsTheSuggestions) {
+  UrlRecorder opened;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+  QStringList captions;
+  PickListMenuItem(List(), 4, captions);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+  EXPECT_EQ(
+      captions,
+      QStringList({QStringLiteral("HTMLとしてコピー"), QStringLiteral("Markdownとしてコピー"),
+                   QStringLiteral("グラフを画像で保存…"), QStringLiteral("別名ファイルを開く"),
+                   QStringLiteral("別名の候補を表示")}));
+  const std::filesystem::path file = programFolder.Path() / "aliases.txt";
+  EXPECT_THAT(
+      opened.urls,
+      ElementsAre(
+          QUrl::fromLocalFile(QString::fromStdString(file.string())).toString().toStdString()));
+  EXPECT_TRUE(std::filesystem::exists(file));
+
+  // An empty list has no names to suggest.
+  MessageBoxCloser closer;
+  captions.clear();
+  PickListMenuItem(List(), 5, captions);
+  ASSERT_EQ(closer.seen.size(), 1u);
+  EXPECT_EQ(closer.seen[0].text,
+            QStringLiteral("同じ人らしい別の書き方の名前は見つかりませんでした。"));
 }
 
 TEST_F(WindowTest, AFailedMonthShowsItsCauseInTheStatePanelsTip) {

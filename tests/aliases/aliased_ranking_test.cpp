@@ -1,0 +1,51 @@
+#include "aliases/aliased_ranking.h"
+
+#include <gtest/gtest.h>
+
+#include "aliases/alias_file_example.h"
+#include "tests/support/files.h"
+
+namespace zumie {
+namespace {
+
+TEST(AliasedRankingTest, ShowsTheCountedTableOrItsMergeMadeAnewAfterEachChange) {
+  CommenterTable counted;
+  counted.AddComments(U"ken", 2, U"2005/12");
+  counted.AddComments(U"Ｋｅｎ", 1, U"2005/12");
+  AliasedRanking shown(counted);
+  EXPECT_EQ(&shown.Update(), &counted);
+
+  shown.UseAliases(AliasSet::Read("ken = Ｋｅｎ"));
+  EXPECT_EQ(&shown.Table(), &counted);
+  ASSERT_EQ(shown.Update().EntryCount(), 1);
+  EXPECT_EQ(shown.Table().Slot(0).Count, 3);
+  counted.AddComments(U"Ｋｅｎ", 4, U"2006/01");
+  EXPECT_EQ(shown.Update().Slot(0).Count, 7);
+  EXPECT_EQ(shown.Table().Slot(0).LastMonth, U"2006/01");
+
+  shown.UseAliases(AliasSet());
+  EXPECT_EQ(&shown.Update(), &counted);
+}
+
+// The example merges nothing until a line of it is taken out of its comment.
+TEST(AliasFileExampleTest, IsMadeOnceAndReadsAsNoGroupUntilAnExampleLineIsUsed) {
+  EXPECT_TRUE(AliasSet::Read(AliasFileExample()).empty());
+  std::string used = AliasFileExample();
+  used.replace(used.find("# ken ="), 2, "");
+  const AliasSet set = AliasSet::Read(used);
+  ASSERT_EQ(set.Groups().size(), 1u);
+  EXPECT_EQ(set.Groups()[0].names, (std::vector<Text>{U"ken", U"Ｋｅｎ", U"けん", U"KEN"}));
+
+  testing::ScopedTempDir folder;
+  const std::filesystem::path file = folder.Path() / kAliasFileName;
+  EXPECT_TRUE(CreateAliasFileIfMissing(file));
+  EXPECT_EQ(testing::ReadBytes(file), AliasFileExample());
+  testing::WriteBytes(file, "ken = KEN\n");
+  EXPECT_FALSE(CreateAliasFileIfMissing(file));
+  EXPECT_EQ(testing::ReadBytes(file), "ken = KEN\n");
+  EXPECT_THROW(CreateAliasFileIfMissing(folder.Path() / "no-such-folder" / kAliasFileName),
+               std::runtime_error);
+}
+
+}  // namespace
+}  // namespace zumie
