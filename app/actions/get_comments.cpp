@@ -18,9 +18,6 @@ namespace {
 
 constexpr char32_t kMonthFormatMessage[] =
     U"YYYY/MMの書式で入力してください\r\n例)2005年1月の場合⇒2005/01";
-constexpr char32_t kServerNotFoundMessage[] =
-    U"サーバーが見つからないか、DNS エラーです。\r\n"
-    U"ファイアーウォール等は通すように設定してください。";
 constexpr std::size_t kMonthTextLength = 7;
 
 // One try: checks the month text, fetches its page and warns of a server-not-found page. Nothing

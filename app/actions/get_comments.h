@@ -15,6 +15,11 @@ inline constexpr std::int32_t kRetryWaitsMs[kMaxRestarts] = {1000, 2000, 4000};
 // The longest wait a server's Retry-After gets before the next try; a longer one ends the month.
 inline constexpr std::chrono::seconds kLongestRetryAfter{60};
 
+// The message box over a server-not-found page.
+inline constexpr char32_t kServerNotFoundMessage[] =
+    U"サーバーが見つからないか、DNS エラーです。\r\n"
+    U"ファイアーウォール等は通すように設定してください。";
+
 // Fetches the month in Text2 from the CGI in Text1 and tallies it. When no page came it tries
 // again after the wait of kRetryWaitsMs (or the longer one the server's Retry-After asks for, up
 // to kLongestRetryAfter; beyond that the month ends), reading the boxes afresh, up to kMaxRestarts

@@ -1,5 +1,6 @@
 #include "app/cli/console_window.h"
 
+#include "app/actions/get_comments.h"
 #include "common/address_text.h"
 #include "common/interrupt_signals.h"
 #include "common/state_texts.h"
@@ -15,6 +16,16 @@ Text SpokenState(const Text& text) {
   if (text == kFetchingText) return Tr("fetching...");
   if (text == kFetchSucceededText) return Tr("fetched");
   if (text == kFetchFailedText) return Tr("fetch failed");
+  return text;
+}
+
+// The window's message boxes as the command line says them, in the user's language.
+Text SpokenMessage(const Text& text) {
+  if (text == kServerNotFoundMessage) {
+    return Tr(
+        "the server was not found, or its name could not be looked up (DNS); let the "
+        "program through any firewall");
+  }
   return text;
 }
 
@@ -48,7 +59,7 @@ void ConsoleWindow::WriteErrorLine(const Text& text) {
 
 void ConsoleWindow::ShowMessage(const Text& text, MessageIcon, const std::optional<Text>& title) {
   Text line = title ? *title + U": " : Text();
-  for (char32_t c : text) {
+  for (char32_t c : SpokenMessage(text)) {
     if (c != U'\r') line += c == U'\n' ? U' ' : c;
   }
   WriteErrorLine(line);

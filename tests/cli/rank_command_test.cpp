@@ -302,6 +302,9 @@ TEST_F(RankCommandTest, TheServerNotFoundPageFailsTheMonth) {
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.errors, HasSubstr("2005/12: the server-not-found page came for " +
                                     server.PageAddress("zumie200512.html")));
+  // The window's message box, in the command line's words.
+  EXPECT_THAT(run.errors, HasSubstr("zumie-rank: the server was not found, or its name could not "
+                                    "be looked up (DNS); let the program through any firewall\n"));
   EXPECT_THAT(run.errors, HasSubstr("could not fetch 2005/12"));
 }
 

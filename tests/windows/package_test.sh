@@ -63,6 +63,8 @@ if [[ " ${programs[*]} " == *" zumie-comment.exe "* ]]; then
   controls=$(dirname "$0")/../../app/form/controls.h
   captions=$(sed -n 's/.*{k[A-Za-z]*\(Button\|Option\), "[A-Za-z0-9_]*", u"\([^"]*\)".*/\2/p' "$controls")
   [ "$(echo "$captions" | wc -l)" -ge 9 ] || fail "found only these captions in $controls: $captions"
+  menu=$(dirname "$0")/../../app/form/list_menu.h
+  captions+=$'\n'$(sed -n 's/.*{ListMenuItem::[A-Za-z]*, u"\([^"]*\)"}.*/\1/p' "$menu")
   while read -r caption; do
     grep -qF "$caption" "$readme" || fail "README.txt does not name the window's $caption"
   done <<<"$captions"
