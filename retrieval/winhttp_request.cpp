@@ -11,9 +11,14 @@ namespace {
 // How long one wait for WinHTTP lasts before the watch is checked again.
 constexpr DWORD kSliceMs = 50;
 
-constexpr DWORD kNotifications = WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
-                                 WINHTTP_CALLBACK_FLAG_SECURE_FAILURE |
-                                 WINHTTP_CALLBACK_FLAG_HANDLES;
+// How much one read asks for: WinHttpReadData completes once the block is full or the body has
+// ended (Microsoft documents it so), so that a large block takes few round trips through
+// WinHTTP's worker.
+constexpr DWORD kReadBlock = 1024 * 1024;
+
+constexpr DWORD kNotifications =
+    WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_SECURE_FAILURE |
+    WINHTTP_CALLBACK_FLAG_HANDLES | WINHTTP_CALLBACK_FLAG_RECEIVE_RESPONSE;
 
 // Whether a connection could not be made secure: the handshake failed or the certificate does
 // not verify.
@@ -134,6 +139,7 @@ WinHttpRequest::~WinHttpRequest() { Close(); }
 
 void WinHttpRequest::Open(HINTERNET session, const RequestTarget& target) {
   completion_ = new Completion;
+  completion_->buffer = std::make_unique<char[]>(kReadBlock);
   completion_->done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (completion_->done == nullptr) Fail(GetLastError());
   connection_ = WinHttpConnect(session, target.host.c_str(), target.port, 0);
@@ -171,6 +177,9 @@ void CALLBACK WinHttpRequest::OnStatus(HINTERNET, DWORD_PTR context, DWORD statu
     case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
       completion.certificateFlags = *static_cast<const DWORD*>(info);
       return;
+    case WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED:
+      completion.arrived.fetch_add(*static_cast<const DWORD*>(info), std::memory_order_relaxed);
+      return;
     case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
       CloseHandle(completion.done);
       delete &completion;
@@ -199,9 +208,18 @@ void CALLBACK WinHttpRequest::OnStatus(HINTERNET, DWORD_PTR context, DWORD statu
 DWORD WinHttpRequest::Await(BOOL started) {
   if (!started) return GetLastError();
   do {
+    CountReceived();
     watch_.Check();
   } while (WaitForSingleObject(completion_->done, kSliceMs) == WAIT_TIMEOUT);
   return completion_->error;
+}
+
+void WinHttpRequest::CountReceived() {
+  const std::uint64_t seen =
+      std::max(completion_->arrived.load(std::memory_order_relaxed), received_);
+  if (seen <= counted_) return;
+  watch_.Received(seen - counted_);
+  counted_ = seen;
 }
 
 void WinHttpRequest::Fail(DWORD error) const {
@@ -216,6 +234,7 @@ void WinHttpRequest::Send(const wchar_t* headers) {
   if (error != NO_ERROR) Fail(error);
   watch_.StartBody();
   announced_ = LengthOf(Header(WINHTTP_QUERY_CONTENT_LENGTH));
+  chunked_ = Header(WINHTTP_QUERY_TRANSFER_ENCODING).has_value();
 }
 
 DWORD WinHttpRequest::Status() const {
@@ -256,20 +275,29 @@ void WinHttpRequest::CheckNothingMissing() const {
 }
 
 std::string_view WinHttpRequest::ReadSome() {
-  DWORD error = Await(WinHttpQueryDataAvailable(request_, nullptr));
-  std::array<char, 64 * 1024>& buffer = completion_->buffer;
-  if (error == NO_ERROR && completion_->bytes > 0) {
-    const DWORD wanted = std::min<DWORD>(completion_->bytes, buffer.size());
-    error = Await(WinHttpReadData(request_, buffer.data(), wanted, nullptr));
+  // Under Wine, a read that finds bytes WinHTTP already holds goes on in this thread until its
+  // block is full, out of the watch's sight; so those bytes are taken first, as many as there
+  // are, and a large block is asked for only once none are held. A chunked body may be held
+  // again at every chunk's end, so it is read as it comes.
+  char* const buffer = completion_->buffer.get();
+  DWORD error = NO_ERROR;
+  DWORD wanted = kReadBlock;
+  if (!drained_ || chunked_) {
+    error = Await(WinHttpQueryDataAvailable(request_, nullptr));
+    wanted = std::min(completion_->bytes, kReadBlock);
+  }
+  drained_ = !drained_;
+  if (error == NO_ERROR && wanted > 0) {
+    error = Await(WinHttpReadData(request_, buffer, wanted, nullptr));
   }
   // A broken connection is told as the bytes it left missing, as when it ends quietly.
   if (error == ERROR_WINHTTP_CONNECTION_ERROR) CheckNothingMissing();
   if (error != NO_ERROR) Fail(error);
   const DWORD bytes = completion_->bytes;
   received_ += bytes;
-  watch_.Received(bytes);
+  CountReceived();
   if (bytes == 0) CheckNothingMissing();
-  return std::string_view(buffer.data(), bytes);
+  return std::string_view(buffer, bytes);
 }
 
 }  // namespace zumie

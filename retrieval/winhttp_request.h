@@ -3,8 +3,9 @@
 #include <windows.h>
 #include <winhttp.h>
 
-#include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,8 +50,9 @@ class WinHttpRequest {
   DWORD Status() const;
   // A header of the response, or nothing when it has none.
   std::optional<std::wstring> Header(DWORD query) const;
-  // The next bytes of the body as they were sent, any content encoding kept; empty once the body
-  // has all come. A body that ends short of the length its headers announced fails.
+  // The next bytes of the body as they were sent, any content encoding kept, in blocks of up to
+  // a mebibyte; empty once the body has all come. A body that ends short of the length its
+  // headers announced fails.
   std::string_view ReadSome();
   // The body's length as its headers announced it, when they did.
   std::optional<std::uint64_t> Announced() const { return announced_; }
@@ -64,15 +66,22 @@ class WinHttpRequest {
     DWORD bytes = 0;
     // What was wrong with the server's certificate, when that failed the request.
     DWORD certificateFlags = 0;
-    std::array<char, 64 * 1024> buffer;
+    // The bytes WinHTTP has taken off the connection so far, told while a read still waits for
+    // its block to fill.
+    std::atomic<std::uint64_t> arrived{0};
+    std::unique_ptr<char[]> buffer;
   };
 
   static void CALLBACK OnStatus(HINTERNET handle, DWORD_PTR context, DWORD status, void* info,
                                 DWORD length);
   void Open(HINTERNET session, const RequestTarget& target);
   void Close();
-  // Waits for the step that `started` tells of to complete; its error, or NO_ERROR.
+  // Waits for the step that `started` tells of to complete, telling the watch of the bytes that
+  // come meanwhile; its error, or NO_ERROR.
   DWORD Await(BOOL started);
+  // Tells the watch of the bytes received since it was last told: those WinHTTP took off the
+  // connection, or those read, whichever is more.
+  void CountReceived();
   [[noreturn]] void Fail(DWORD error) const;
   // Fails a body that ended with bytes of the announced length still to come.
   void CheckNothingMissing() const;
@@ -84,6 +93,12 @@ class WinHttpRequest {
   bool callsBack_ = false;
   std::optional<std::uint64_t> announced_;
   std::uint64_t received_ = 0;
+  // What the watch has been told of.
+  std::uint64_t counted_ = 0;
+  // Whether the last read took all that WinHTTP held, so that the next may ask for a large block.
+  bool drained_ = false;
+  // Whether the body comes with a transfer coding, such as chunks.
+  bool chunked_ = false;
 };
 
 }  // namespace zumie
