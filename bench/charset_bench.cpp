@@ -85,18 +85,26 @@ void DecodeIntoBufferByIconv(benchmark::State& state) {
   Report(state, page);
 }
 
-// The fetch's one pass: the page's bytes in pieces of 512 KiB, as libcurl hands them over, straight
-// to the page text with its lines split and the marker looked for.
+// Takes the page text as it is decoded, keeping only its length.
+class CountingText final : public PageTextSink {
+ public:
+  void Receive(std::u16string_view text) override { characters += text.size(); }
+  std::size_t characters = 0;
+};
+
+// The fetch's one pass: the page's bytes in pieces of 512 KiB, as libcurl hands them over, decoded
+// and handed on a piece at a time with the lines split and the marker looked for.
 void DecodePageInOnePass(benchmark::State& state) {
   const std::string& page = EucJpPage();
   for (auto _ : state) {
-    PageDecoder decoder;
+    CountingText text;
+    PageDecoder decoder(text);
     decoder.Start("text/html; charset=EUC-JP");
-    decoder.ExpectBytes(page.size());
     for (std::size_t at = 0; at < page.size(); at += std::size_t{512} << 10) {
       decoder.Receive(std::string_view(page).substr(at, std::size_t{512} << 10));
     }
-    benchmark::DoNotOptimize(decoder.Finish().text.data());
+    benchmark::DoNotOptimize(decoder.Finish().lines);
+    benchmark::DoNotOptimize(text.characters);
   }
   Report(state, page);
 }

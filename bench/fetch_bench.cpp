@@ -18,6 +18,7 @@
 #include "loopback/loopback_server.h"
 #include "retrieval/fetch_month_page.h"
 #include "retrieval/http_downloader.h"
+#include "tests/support/collected_text.h"
 #include "tests/support/files.h"
 
 namespace zumie::bench {
@@ -80,10 +81,11 @@ void FetchMonthPageFromLoopback(benchmark::State& state) {
     const double oneDownload = MillisecondsSince(downloadStart);
 
     const auto fetchStart = Clock::now();
-    FetchedPage page = FetchMonthPage(addressText, retrieval, window, window, clock);
+    testing::CollectedText collected;
+    FetchedPage page = FetchMonthPage(addressText, collected, retrieval, window, window, clock);
     const double oneFetch = MillisecondsSince(fetchStart);
-    benchmark::DoNotOptimize(page.text.data());
-    if (!page.arrived || page.text.empty()) state.SkipWithError("no page");
+    benchmark::DoNotOptimize(collected.text.data());
+    if (!page.arrived || collected.text.empty()) state.SkipWithError("no page");
 
     state.SetIterationTime(oneFetch / 1e3);
     fetchMs += oneFetch;

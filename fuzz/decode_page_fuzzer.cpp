@@ -16,6 +16,7 @@
 #include "fuzz/charset_reference.h"
 #include "fuzz/fuzz_check.h"
 #include "retrieval/fetch_month_page.h"
+#include "tests/support/collected_text.h"
 
 namespace zumie {
 namespace {
@@ -92,11 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FetchServices retrieval{downloader};
   CountingWindow window;
   InstantTickClock clock;
+  testing::CollectedText collected;
   const FetchedPage page =
-      FetchMonthPage(U"http://127.0.0.1/fuzz.html", retrieval, window, window, clock);
+      FetchMonthPage(U"http://127.0.0.1/fuzz.html", collected, retrieval, window, window, clock);
 
   ZUMIE_FUZZ_CHECK(page.arrived && page.download.succeeded);
-  const Text pageText(page.text.begin(), page.text.end());
+  const Text pageText(collected.text.begin(), collected.text.end());
   // Every CR ends a line, so none is left in the page text.
   ZUMIE_FUZZ_CHECK(pageText.find(U'\r') == Text::npos);
   const auto [expected, lines] = JoinLines(decoded);

@@ -118,9 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 0, turn = 0; at < pageText.size(); ++turn) {
     // An empty piece is followed by one of a character, so that the pieces move on.
     const std::size_t length = data[turn % size] % 64;
-    scanner.Scan(std::u16string_view(pageText).substr(at, length));
+    scanner.Receive(std::u16string_view(pageText).substr(at, length));
     at += length;
-    if (length == 0) scanner.Scan(std::u16string_view(pageText).substr(at++, 1));
+    if (length == 0) scanner.Receive(std::u16string_view(pageText).substr(at++, 1));
   }
   ZUMIE_FUZZ_CHECK(pieceTable.EntryCount() == table.EntryCount() &&
                    pieceTable.HighestIndex() == table.HighestIndex());

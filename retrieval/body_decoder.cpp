@@ -53,10 +53,6 @@ BodyDecoder::~BodyDecoder() {
   if (started_) inflateEnd(&stream_);
 }
 
-void BodyDecoder::Announce(std::uint64_t length) {
-  if (encoding_ == Encoding::Identity && length <= maxPageBytes_) sink_.ExpectBytes(length);
-}
-
 void BodyDecoder::Feed(std::string_view bytes) {
   if (bytes.empty()) return;
   if (encoding_ == Encoding::Identity) {

@@ -23,9 +23,6 @@ class BodyDecoder {
   BodyDecoder(const BodyDecoder&) = delete;
   BodyDecoder& operator=(const BodyDecoder&) = delete;
 
-  // The length the headers announced, when the body comes as it will be handed over: the sink
-  // hears of it, if it is within the size limit.
-  void Announce(std::uint64_t length);
   // The next bytes of the body.
   void Feed(std::string_view bytes);
   // The body has ended: fails when its compressed stream has not.

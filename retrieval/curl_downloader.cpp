@@ -41,7 +41,6 @@ using Easy = std::unique_ptr<CURL, EasyDeleter>;
 
 // Where the body goes, and what stopped it.
 struct Transfer {
-  CURL* easy;
   BodySink& sink;
   std::uint64_t maxBytes;
   const std::function<bool()>& stopRequested;
@@ -92,15 +91,10 @@ std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* co
 }
 
 // Starts the body's reading once the last response's headers are in.
-void StartBody(CURL* easy, Transfer& transfer) {
+void StartBody(Transfer& transfer) {
   if (transfer.decoder) return;
   transfer.sink.Start(transfer.contentType);
   transfer.decoder.emplace(transfer.contentEncoding, transfer.maxBytes, transfer.sink);
-  curl_off_t length = -1;
-  if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
-      length >= 0) {
-    transfer.decoder->Announce(static_cast<std::uint64_t>(length));
-  }
 }
 
 // libcurl's body callback, given the bytes as they came: anything but the full count tells
@@ -109,7 +103,7 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* con
   Transfer& transfer = *static_cast<Transfer*>(context);
   const std::size_t bytes = size * count;
   try {
-    StartBody(transfer.easy, transfer);
+    StartBody(transfer);
     transfer.decoder->Feed(std::string_view(data, bytes));
     return bytes;
   } catch (const DownloadFailure& failure) {
@@ -297,7 +291,7 @@ HttpDownloader::HttpDownloader(DownloadLimits limits, std::function<bool()> stop
 DownloadResult HttpDownloader::Download(const std::string& address, BodySink& sink) {
   Easy easy(curl_easy_init());
   if (!easy) return {false, ToUtf8(Tr("libcurl cannot start a transfer")), false};
-  Transfer transfer{easy.get(), sink, limits_.maxPageBytes, stopRequested_, {}, {}, {}, {}, {}, {}};
+  Transfer transfer{sink, limits_.maxPageBytes, stopRequested_, {}, {}, {}, {}, {}, {}};
   char errorText[CURL_ERROR_SIZE] = {};
   CURLcode code = curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, errorText);
   if (code == CURLE_OK) code = Configure(easy.get(), address, transfer, limits_);
@@ -306,7 +300,7 @@ DownloadResult HttpDownloader::Download(const std::string& address, BodySink& si
   if (code != CURLE_OK) return Failure(easy.get(), code, transfer, errorText);
   try {
     // An empty body calls no body callback.
-    StartBody(easy.get(), transfer);
+    StartBody(transfer);
     transfer.decoder->Finish();
   } catch (const DownloadFailure& failure) {
     return failure.result;

@@ -34,9 +34,6 @@ class BodySink {
   // The last response's headers have come: its Content-Type header, empty when it has none. Comes
   // once, before any bytes.
   virtual void Start(std::string_view contentType) = 0;
-  // How many bytes the body will hand over, when the headers say so before it comes: room can be
-  // made once. Comes after Start, before any bytes, at most once; a hint, not a promise.
-  virtual void ExpectBytes(std::uint64_t) {}
   // The next bytes of the body, with any content encoding undone.
   virtual void Receive(std::string_view bytes) = 0;
 };

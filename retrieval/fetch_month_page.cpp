@@ -17,19 +17,18 @@ DownloadResult DownloadPage(const Text& address, PageDecoder& decoder, FetchServ
 
 }  // namespace
 
-FetchedPage FetchMonthPage(const Text& address, FetchServices& services, StatePanel& state,
-                           EventPump& events, TickClock& clock) {
-  PageDecoder decoder;
+FetchedPage FetchMonthPage(const Text& address, PageTextSink& text, FetchServices& services,
+                           StatePanel& state, EventPump& events, TickClock& clock) {
+  PageDecoder decoder(text);
   FetchedPage fetched;
   fetched.download = DownloadPage(address, decoder, services, state, events);
   if (!fetched.download.succeeded) return fetched;
 
-  PageText page = decoder.Finish();
+  const PageText page = decoder.Finish();
   ReadWholeFile(page, clock, events);
   events.ProcessPendingEvents();
 
   fetched.arrived = true;
-  fetched.text = std::move(page.text);
   fetched.serverNotFound = page.serverNotFound;
   fetched.reading = page.reading;
   return fetched;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include "common/event_pump.h"
+#include "common/page_text_sink.h"
 #include "common/state_panel.h"
 #include "common/text.h"
 #include "common/tick_clock.h"
@@ -18,10 +17,8 @@ struct FetchServices {
 
 // What one fetch of a month page came to.
 struct FetchedPage {
-  // Whether the whole page arrived. When it did not, the text is empty.
+  // Whether the whole page arrived. When it did not, the text handed on so far is no page.
   bool arrived = false;
-  // The page text, one char16_t for each character (see PageText).
-  std::u16string text;
   // How the download ended.
   DownloadResult download;
   // Whether the page holds the error text of a server that could not be reached.
@@ -30,10 +27,11 @@ struct FetchedPage {
   PageReading reading;
 };
 
-// Downloads a month page straight into its page text (DownloadPage), writes the download's outcome
-// into the state panel, then paces the reading of its lines (ReadWholeFile). Only a download that
-// succeeded gives a page: a failed one may have delivered part of a body, which is dropped.
-FetchedPage FetchMonthPage(const Text& address, FetchServices& services, StatePanel& state,
-                           EventPump& events, TickClock& clock);
+// Downloads a month page and hands its text to `text` as it is decoded (DownloadPage), writes the
+// download's outcome into the state panel, then paces the reading of its lines (ReadWholeFile).
+// Only a download that succeeded gives a page: a failed one may have handed on the text of part of
+// a body, which the caller drops.
+FetchedPage FetchMonthPage(const Text& address, PageTextSink& text, FetchServices& services,
+                           StatePanel& state, EventPump& events, TickClock& clock);
 
 }  // namespace zumie

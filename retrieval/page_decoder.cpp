@@ -100,12 +100,6 @@ void PageDecoder::Start(std::string_view contentType) {
   declared_ = CharsetOfContentType(contentType);
 }
 
-void PageDecoder::ExpectBytes(std::uint64_t bytes) {
-  // No more characters than bytes: the text never moves, and its peak is its own size, not the
-  // old and the new copy of a growing one side by side.
-  page_.text.reserve(static_cast<std::size_t>(bytes));
-}
-
 void PageDecoder::Receive(std::string_view bytes) {
   bytes_.append(bytes);
   if (chosen_ || Choose(false)) Decode(false);
@@ -155,7 +149,6 @@ void PageDecoder::Decode(bool ended) {
       DecodeWith(ended, 4, Utf8Step{});
       break;
   }
-  FindMarker();
 }
 
 template <typename Step>
@@ -164,7 +157,7 @@ void PageDecoder::DecodeWith(bool ended, std::size_t longestCode, Step step) {
   const std::size_t end =
       ended ? bytes_.size() : bytes_.size() - std::min(bytes_.size(), longestCode - 1);
   const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
-  std::u16string& text = page_.text;
+  std::u16string& text = decoded_;
   const std::size_t start = text.size();
   // No more units than bytes: room for all, cut to what was written.
   text.resize(start + end);
@@ -198,6 +191,10 @@ void PageDecoder::DecodeWith(bool ended, std::size_t longestCode, Step step) {
   }
   text.resize(static_cast<std::size_t>(out - text.data()));
   bytes_.erase(0, at);
+  FindMarker();
+  if (text.size() > start) text_.Receive(std::u16string_view(text).substr(start));
+  // The marker may begin in the last characters and end in the next bytes.
+  text.erase(0, text.size() - std::min(text.size(), kServerNotFoundMarker.size() - 1));
 }
 
 void PageDecoder::FindMarker() {
@@ -205,11 +202,7 @@ void PageDecoder::FindMarker() {
   // The marker is long: the search skips ahead by up to its length at each try.
   static const std::boyer_moore_horspool_searcher searcher(kServerNotFoundMarker.begin(),
                                                            kServerNotFoundMarker.end());
-  const std::u16string_view text(page_.text);
-  const auto from = text.begin() + static_cast<std::ptrdiff_t>(searchedTo_);
-  page_.serverNotFound = std::search(from, text.end(), searcher) != text.end();
-  // The marker may begin in the last characters and end in the next bytes.
-  searchedTo_ = text.size() - std::min(text.size(), kServerNotFoundMarker.size() - 1);
+  page_.serverNotFound = std::search(decoded_.begin(), decoded_.end(), searcher) != decoded_.end();
 }
 
 }  // namespace zumie

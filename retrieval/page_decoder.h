@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/page_text_sink.h"
 #include "retrieval/downloader.h"
 #include "retrieval/page_charset.h"
 
@@ -22,13 +23,11 @@ struct PageReading {
   std::size_t invalidSequences = 0;
 };
 
-// The page as the fetch read it.
+// The page as the fetch read it, beside its text, which went to a PageTextSink as it was decoded.
+// The text is the page's characters by the line rule: lines end at CR LF and at a CR that no LF
+// follows; the line ends are dropped and the lines joined with nothing between them (a lone LF
+// stays).
 struct PageText {
-  // The page's characters by the line rule: lines end at CR LF and at a CR that no LF follows;
-  // the line ends are dropped and the lines joined with nothing between them (a lone LF stays).
-  // In UTF-16: a character beyond the Basic Multilingual Plane, which only a UTF-8 page can hold,
-  // takes two units.
-  std::u16string text;
   // How many lines the page has: the last one counts only when it holds anything.
   std::size_t lines = 0;
   // Whether the text holds kServerNotFoundMarker.
@@ -36,32 +35,35 @@ struct PageText {
   PageReading reading;
 };
 
-// The sink a fetch downloads into: decodes the body as it comes, straight to the page text, in
+// The sink a fetch downloads into: decodes the body as it comes, straight on to a PageTextSink, in
 // the page's own character set, found as a browser finds it: a byte order mark, else the charset
 // of the Content-Type header, else a meta tag in the first 1024 bytes, else EUC-JP, unless the
 // page is not valid EUC-JP but is valid UTF-8. EUC-JP is read as EUC-JP-MS re-encoded as CP932
 // and read back, in one lookup a character, and Shift_JIS as CP932, so that both give the same
 // text of the same characters (a character that CP932 cannot hold becomes "?"). The lines are
-// split and the server-not-found marker looked for on the way, so that the page's bytes are never
-// held whole.
+// split and the server-not-found marker looked for on the way, so that neither the page's bytes
+// nor its text are ever held whole.
 class PageDecoder final : public BodySink {
  public:
+  // Hands the text to `text`, which must outlive the decoder.
+  explicit PageDecoder(PageTextSink& text) : text_(text) {}
+
   void Start(std::string_view contentType) override;
-  void ExpectBytes(std::uint64_t bytes) override;
   void Receive(std::string_view bytes) override;
-  // The body has ended: decodes what is left and hands the page over.
+  // The body has ended: decodes and hands on what is left, and tells how the page was read.
   PageText Finish();
 
  private:
   // Chooses the character set once the bytes so far tell it, or the body has ended.
   bool Choose(bool ended);
-  // Decodes bytes_ up to `end` (the whole of it once the body has ended), appending to the text;
+  // Decodes bytes_ up to `end` (the whole of it once the body has ended) and hands the text on;
   // drops what it decoded.
   void Decode(bool ended);
   template <typename Step>
   void DecodeWith(bool ended, std::size_t longestCode, Step step);
   void FindMarker();
 
+  PageTextSink& text_;
   PageText page_;
   std::optional<PageCharset> declared_;
   bool chosen_ = false;
@@ -70,8 +72,9 @@ class PageDecoder final : public BodySink {
   std::string bytes_;
   bool afterCr_ = false;
   bool lineOpen_ = false;
-  // Where the search for the marker goes on from.
-  std::size_t searchedTo_ = 0;
+  // The text decoded from the last bytes, after the last characters of the text before them, in
+  // which the marker may begin.
+  std::u16string decoded_;
 };
 
 }  // namespace zumie

@@ -154,7 +154,6 @@ void ReceiveBody(WinHttpRequest& request, BodySink& sink, std::uint64_t maxPageB
       NarrowToUtf8(request.Header(WINHTTP_QUERY_CONTENT_ENCODING).value_or(L""));
   sink.Start(type);
   BodyDecoder decoder(encoding, maxPageBytes, sink);
-  if (const std::optional<std::uint64_t> length = request.Announced()) decoder.Announce(*length);
   for (std::string_view bytes; !(bytes = request.ReadSome()).empty();) decoder.Feed(bytes);
   decoder.Finish();
 }

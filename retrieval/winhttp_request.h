@@ -54,8 +54,6 @@ class WinHttpRequest {
   // a mebibyte; empty once the body has all come. A body that ends short of the length its
   // headers announced fails.
   std::string_view ReadSome();
-  // The body's length as its headers announced it, when they did.
-  std::optional<std::uint64_t> Announced() const { return announced_; }
 
  private:
   // What WinHTTP's call backs report of the step under way, and the buffer a read fills. Once the

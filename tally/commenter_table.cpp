@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace zumie {
 namespace {
@@ -144,6 +145,17 @@ void CommenterTable::AddComments(std::u32string_view name, std::int32_t comments
                                  std::u32string_view monthText) {
   if (comments < 1) throw std::invalid_argument("no comments to add");
   Count(name, HashName(name), monthText, nullptr, comments);
+}
+
+void CommenterTable::MergeCounts(CommenterTable&& counted) {
+  if (entryCount_ == 0) {
+    *this = std::move(counted);
+    return;
+  }
+  for (std::int32_t i = 0; i < counted.entryCount_; ++i) {
+    const CommenterRecord record = counted.Slot(i);
+    AddComments(record.Name, record.Count, record.LastMonth);
+  }
 }
 
 template <typename Char>

@@ -49,6 +49,11 @@ class CommenterTable {
   // RecordComment does, and std::invalid_argument for a number of comments below 1.
   void AddComments(std::u32string_view name, std::int32_t comments, std::u32string_view monthText);
 
+  // Adds the counts of `counted`, a table that one page's scan filled (all of one month text), as
+  // if that scan had counted here: names new here take slots in counted's order, and each count,
+  // last month and LastCountOrder come out the same. Takes counted whole when this table is empty.
+  void MergeCounts(CommenterTable&& counted);
+
   std::int32_t HighestIndex() const { return static_cast<std::int32_t>(slots_.size()) - 1; }
   std::int32_t EntryCount() const { return entryCount_; }
   // REQUIRES: 0 <= index <= HighestIndex().

@@ -33,7 +33,7 @@ PageScanner::PageScanner(std::u32string_view monthText, RankingMode mode, Commen
       table_(table),
       lookBack_(kFarthestNameStart + marker_.size()) {}
 
-void PageScanner::Scan(std::u16string_view piece) {
+void PageScanner::Receive(std::u16string_view piece) {
   if (!month_) return;
   const std::size_t monthSize = month_->size();
   // An occurrence that begins less than lookBack_ into the piece may take its marker or name from

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/page_text_sink.h"
 #include "common/ranking_mode.h"
 #include "tally/commenter_table.h"
 
@@ -15,13 +16,13 @@ namespace zumie {
 // characters that a later occurrence of the month text may still need: the longest name with its
 // separator and marker before it, and a month text that the piece's end cut. Runs in time linear
 // in the page, plus that tail for each piece.
-class PageScanner {
+class PageScanner final : public PageTextSink {
  public:
   // Counts into table, which must outlive the scanner.
   PageScanner(std::u32string_view monthText, RankingMode mode, CommenterTable& table);
 
   // The next characters of the page text.
-  void Scan(std::u16string_view piece);
+  void Receive(std::u16string_view piece) override;
 
  private:
   // Counts the occurrences of the month text in text, whose first character is at position base

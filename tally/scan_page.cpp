@@ -6,7 +6,7 @@ namespace zumie {
 
 void ScanPage(std::u16string_view pageText, std::u32string_view monthText, RankingMode mode,
               CommenterTable& table) {
-  PageScanner(monthText, mode, table).Scan(pageText);
+  PageScanner(monthText, mode, table).Receive(pageText);
 }
 
 }  // namespace zumie

@@ -5,13 +5,14 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/actions/format_message.h"
 #include "app/actions/month_page_address.h"
 #include "common/pause.h"
 #include "common/state_texts.h"
 #include "common/translation.h"
-#include "tally/scan_page.h"
+#include "tally/page_scanner.h"
 #include "view/ranking_list.h"
 
 namespace zumie {
@@ -21,19 +22,23 @@ constexpr char32_t kMonthFormatMessage[] =
     U"YYYY/MMの書式で入力してください\r\n例)2005年1月の場合⇒2005/01";
 constexpr std::size_t kMonthTextLength = 7;
 
-// One try: checks the month text, fetches its page and warns of a server-not-found page. Nothing
-// when the month text is rejected.
-std::optional<FetchedPage> TryFetch(ActionContext& context, Text& address) {
+// One try: checks the month text, fetches its page, counting its comments into `counted` as it
+// comes, and warns of a server-not-found page. The month text and the ranking mode are those of
+// the try's start, when its address is made. Nothing when the month text is rejected.
+std::optional<FetchedPage> TryFetch(ActionContext& context, Text& address,
+                                    CommenterTable& counted) {
   WindowInterface& window = context.window;
-  if (window.ReadTextBox(TextBox::Text2).size() != kMonthTextLength) {
+  const Text month = window.ReadTextBox(TextBox::Text2);
+  if (month.size() != kMonthTextLength) {
     ShowFormatMessage(window, kMonthFormatMessage);
     return std::nullopt;
   }
   window.SetStatePanel(kFetchingText);
-  address =
-      MonthPageAddress(window.ReadTextBox(TextBox::Text1), window.ReadTextBox(TextBox::Text2));
+  address = MonthPageAddress(window.ReadTextBox(TextBox::Text1), month);
+  counted.ResetCommenterTable();
+  PageScanner scanner(month, window.ReadRankingMode(), counted);
   TickClock& reading = context.readingClock ? *context.readingClock : context.clock;
-  FetchedPage page = FetchMonthPage(address, context.retrieval, window, window, reading);
+  FetchedPage page = FetchMonthPage(address, scanner, context.retrieval, window, window, reading);
   if (page.serverNotFound) {
     window.SetStatePanel(kFetchFailedText);
     window.ShowMessage(kServerNotFoundMessage, MessageIcon::None, std::nullopt);
@@ -48,9 +53,11 @@ std::optional<FetchedPage> TryFetch(ActionContext& context, Text& address) {
 void FetchAndTally(ActionContext& context, MonthOutcome& outcome) {
   WindowInterface& window = context.window;
   std::optional<FetchedPage> page;
+  // What the last try counted; it reaches the table only once its whole page has arrived.
+  CommenterTable counted;
   std::string cause;
   for (int restarts = 0;; ++restarts) {
-    page = TryFetch(context, outcome.address);
+    page = TryFetch(context, outcome.address, counted);
     if (!page) return;
     cause = page->download.cause;
     if (page->arrived || page->download.final || restarts == kMaxRestarts) break;
@@ -67,7 +74,7 @@ void FetchAndTally(ActionContext& context, MonthOutcome& outcome) {
     }
     Pause(wait, context.clock, window);
   }
-  ScanPage(page->text, window.ReadTextBox(TextBox::Text2), window.ReadRankingMode(), context.table);
+  if (page->arrived) context.table.MergeCounts(std::move(counted));
   RefreshRankingList(context.shown ? context.shown->Update() : context.table, window);
   // The scan's own "Ready", then the action's closing state, which keeps a failure in view.
   window.SetStatePanel(kReadyText);

@@ -120,15 +120,53 @@ TEST(GetCommentsTest, AnySevenCharactersPass) {
   EXPECT_EQ(rig.window.StatePanel(), kReadyText);
 }
 
-TEST(GetCommentsTest, AnEditOfTheMonthDuringTheFetchReachesTheScanButNotTheAddress) {
+// The page is counted as it arrives, by the month and the mode of the fetch's start.
+TEST(GetCommentsTest, AnEditOfTheMonthOrTheModeDuringTheFetchReachesNeitherAddressNorCount) {
   Rig rig;
   rig.server.RespondBody(kDecemberPath, MonthPageBytes());
-  rig.window.onPendingEvents = [&] { rig.window.textBoxes[TextBox::Text2] = U"2005/11"; };
+  rig.window.onPendingEvents = [&] {
+    rig.window.textBoxes[TextBox::Text2] = U"2005/11";
+    rig.window.mode = RankingMode::FirstCommentRanking;
+  };
 
   GetComments(rig.context);
 
   EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 1);
-  EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"昔の人", 1}}));
+  EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
+  EXPECT_EQ(rig.table.Slot(0).LastMonth, U"2005/12");
+}
+
+// Every try's body is counted as it comes, a cut one too; only a page that arrived whole reaches
+// the table, and it counts once.
+void RespondCutBody(Rig& rig) {
+  const std::string page = MonthPageBytes();
+  rig.server.RespondRaw(kDecemberPath,
+                        "Content-Type: text/html; charset=EUC-JP\nContent-Length: " +
+                            std::to_string(page.size() + 100),
+                        page);
+}
+
+TEST(GetCommentsTest, TheCommentsOfACutBodyCountNothing) {
+  Rig rig;
+  rig.server.RespondBody(kDecemberPath, MonthPageBytes());
+  GetComments(rig.context);
+  RespondCutBody(rig);
+
+  EXPECT_EQ(GetComments(rig.context).kind, MonthOutcome::Kind::NoPage);
+
+  EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 2 + kMaxRestarts);
+  EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
+}
+
+TEST(GetCommentsTest, AWholePageAfterACutOneCountsOnce) {
+  Rig rig;
+  RespondCutBody(rig);
+  rig.window.onPendingEvents = [&] { rig.server.RespondBody(kDecemberPath, MonthPageBytes()); };
+
+  EXPECT_EQ(GetComments(rig.context).kind, MonthOutcome::Kind::PageHad);
+
+  EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 2);
+  EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
 }
 
 TEST(GetCommentsTest, ARestartThatGetsThePageCountsTheMonthOnceAndEndsReady) {

@@ -11,6 +11,7 @@
 #include "common/state_texts.h"
 #include "loopback/loopback_server.h"
 #include "retrieval/http_downloader.h"
+#include "tests/support/collected_text.h"
 #include "tests/support/download_faults.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/files.h"
@@ -20,6 +21,7 @@ namespace {
 
 using loopback::LoopbackServer;
 using loopback::RefusingPort;
+using testing::CollectedText;
 using testing::DownloadFault;
 using testing::DownloadFaults;
 using testing::Entries;
@@ -56,7 +58,7 @@ class FetchMonthPageTest : public ::testing::Test {
   }
 
   FetchedPage Fetch(const std::string& address) {
-    return FetchMonthPage(FromUtf8(address), retrieval_, window_, window_, clock_);
+    return FetchMonthPage(FromUtf8(address), text_, retrieval_, window_, window_, clock_);
   }
 
   ScopedTempDir workDir_;
@@ -66,11 +68,12 @@ class FetchMonthPageTest : public ::testing::Test {
   FetchServices retrieval_{downloader_};
   FakeWindow window_;
   InstantTickClock clock_;
+  CollectedText text_;
 };
 
 TEST_F(FetchMonthPageTest, ReturnsThePageText) {
   const FetchedPage page = Fetch(server_.PageAddress(kPage));
-  EXPECT_EQ(Text(page.text.begin(), page.text.end()), SampleText(kPage));
+  EXPECT_EQ(Text(text_.text.begin(), text_.text.end()), SampleText(kPage));
   EXPECT_TRUE(page.arrived);
   EXPECT_TRUE(page.download.succeeded);
   EXPECT_FALSE(page.serverNotFound);
@@ -81,7 +84,7 @@ TEST_F(FetchMonthPageTest, ReturnsThePageText) {
 TEST_F(FetchMonthPageTest, EmptyPageArrivesAsAnEmptyText) {
   server_.RespondBody(LoopbackServer::PagePath(kPage), "");
   const FetchedPage page = Fetch(server_.PageAddress(kPage));
-  EXPECT_EQ(page.text, u"");
+  EXPECT_EQ(text_.text, u"");
   EXPECT_TRUE(page.arrived);
   EXPECT_EQ(window_.stateHistory, std::vector<Text>{kFetchSucceededText});
   // Events after the download and after the read; no line, so no pause.
@@ -98,7 +101,6 @@ class FetchMonthPageFaultTest : public FetchMonthPageTest,
 TEST_P(FetchMonthPageFaultTest, ReportsTheFailureWithItsCause) {
   if (const auto why = testing::WhyNotTriedHere(GetParam())) GTEST_SKIP() << *why;
   const FetchedPage page = Fetch(GetParam().arrange(server_, refusing_));
-  EXPECT_EQ(page.text, u"");
   EXPECT_FALSE(page.arrived);
   EXPECT_FALSE(page.download.succeeded);
   EXPECT_THAT(page.download.cause, ::testing::HasSubstr(GetParam().cause));
@@ -117,7 +119,7 @@ TEST_F(FetchMonthPageTest, ServerNotFoundPageIsRecognisedAndStillReturned) {
 
   EXPECT_TRUE(page.serverNotFound);
   EXPECT_TRUE(page.arrived);
-  EXPECT_NE(page.text.find(u"<BR>Internet Explorer の接続設定"), std::u16string::npos);
+  EXPECT_NE(text_.text.find(u"<BR>Internet Explorer の接続設定"), std::u16string::npos);
   // Warning the user is the action's part.
   EXPECT_TRUE(window_.messages.empty());
   EXPECT_EQ(window_.stateHistory, std::vector<Text>{kFetchSucceededText});
@@ -160,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A downloader that hands over a part of a page and then fails: the part is no page.
+// A downloader that hands over a part of a page and then fails: the part is no page, and the
+// caller, told so, drops the text it was handed.
 class FailingMidwayDownloader final : public Downloader {
  public:
   DownloadResult Download(const std::string&, BodySink& sink) override {
@@ -174,9 +177,8 @@ TEST_F(FetchMonthPageTest, APartOfABodyFromAFailedDownloadIsDropped) {
   FailingMidwayDownloader downloader;
   FetchServices retrieval{downloader};
   const FetchedPage page =
-      FetchMonthPage(U"http://127.0.0.1/x.html", retrieval, window_, window_, clock_);
+      FetchMonthPage(U"http://127.0.0.1/x.html", text_, retrieval, window_, window_, clock_);
   EXPECT_FALSE(page.arrived);
-  EXPECT_EQ(page.text, u"");
   EXPECT_FALSE(page.download.succeeded);
   EXPECT_EQ(window_.stateHistory, std::vector<Text>{kFetchFailedText});
   // Events after the download only: no line is read.
@@ -192,7 +194,8 @@ class FetchMonthPageShutdownTest : public FetchMonthPageTest,
  protected:
   int RoundsOfAWholeFetch() {
     FakeWindow counting;
-    FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), retrieval_, counting, counting, clock_);
+    FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), text_, retrieval_, counting, counting,
+                   clock_);
     return counting.pendingEventRounds;
   }
 };

@@ -7,16 +7,14 @@
 
 #include "common/charset.h"
 #include "retrieval/page_decoder.h"
+#include "tests/support/collected_text.h"
 
 namespace zumie {
 namespace {
 
 // The page of these bytes under this Content-Type, in pieces of 1000 bytes.
-PageText Decoded(const std::string& contentType, const std::string& bytes) {
-  PageDecoder decoder;
-  decoder.Start(contentType);
-  for (std::size_t at = 0; at < bytes.size(); at += 1000) decoder.Receive(bytes.substr(at, 1000));
-  return decoder.Finish();
+testing::DecodedPage Decoded(const std::string& contentType, const std::string& bytes) {
+  return testing::DecodePage(contentType, bytes, 1000);
 }
 
 std::u16string Utf16(const Text& text) {
@@ -69,12 +67,12 @@ class PageCharsetSourceTest : public ::testing::TestWithParam<SourceCase> {};
 // Whatever set and source, the page reads as the same text as its EUC-JP form does.
 TEST_P(PageCharsetSourceTest, FindsTheSetInTheStandardsOrderAndReadsTheSameText) {
   const SourceCase& c = GetParam();
-  const PageText page = Decoded(c.contentType, c.bytes);
+  const testing::DecodedPage page = Decoded(c.contentType, c.bytes);
   EXPECT_EQ(page.reading.charset, c.charset);
   EXPECT_EQ(page.reading.source, c.source);
   EXPECT_EQ(page.reading.invalidSequences, 0u);
   // The head holds no line end: the lines are the month's.
-  const PageText reference = Decoded("text/html", Euc(kPage));
+  const testing::DecodedPage reference = Decoded("text/html", Euc(kPage));
   EXPECT_TRUE(page.text.ends_with(reference.text));
   EXPECT_EQ(page.lines, reference.lines);
 }
@@ -115,20 +113,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PageCharsetTest, Utf8KeepsEveryCharacterEmojiIncluded) {
   const Text names = U"<LI>あ😀 2005/12/03<LI>あ😃 2005/12/03<LI>丂 ~\\";
-  const PageText page = Decoded("text/html; charset=UTF-8", ToUtf8(names));
+  const testing::DecodedPage page = Decoded("text/html; charset=UTF-8", ToUtf8(names));
   EXPECT_EQ(page.text, Utf16(names));
 }
 
 TEST(PageCharsetTest, InvalidSequencesAreCountedInEachSet) {
-  const PageText euc = Decoded("text/html", "<p>\xA4\xBF\xFF\xA4</p>" + Euc(kPage));
+  const testing::DecodedPage euc = Decoded("text/html", "<p>\xA4\xBF\xFF\xA4</p>" + Euc(kPage));
   EXPECT_EQ(euc.reading.invalidSequences, 2u);
   EXPECT_TRUE(euc.text.starts_with(u"<p>た?"));
-  const PageText sjis = Decoded("text/html; charset=Shift_JIS", "<p>\x82\xBD\xA0\x82</p>");
+  const testing::DecodedPage sjis =
+      Decoded("text/html; charset=Shift_JIS", "<p>\x82\xBD\xA0\x82</p>");
   EXPECT_EQ(sjis.reading.invalidSequences, 2u);
   EXPECT_EQ(sjis.text,
             u"<p>た?"
             u"?</p>");
-  const PageText utf8 = Decoded("text/html; charset=UTF-8", "<p>\xE3\x81\x9F\xE3\x81z\xC0</p>");
+  const testing::DecodedPage utf8 =
+      Decoded("text/html; charset=UTF-8", "<p>\xE3\x81\x9F\xE3\x81z\xC0</p>");
   EXPECT_EQ(utf8.reading.invalidSequences, 2u);
   EXPECT_EQ(utf8.text, u"<p>た\uFFFDz\uFFFD</p>");
 }

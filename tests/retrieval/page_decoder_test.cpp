@@ -7,20 +7,19 @@
 
 #include "common/charset.h"
 #include "retrieval/read_whole_file.h"
+#include "tests/support/collected_text.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/files.h"
 
 namespace zumie {
 namespace {
 
+using testing::DecodedPage;
 using testing::FakeWindow;
 
 // The page of these bytes, handed to the decoder in pieces of `piece` bytes.
-PageText Decoded(const std::string& bytes, std::size_t piece = 65536) {
-  PageDecoder decoder;
-  decoder.Start("text/html");
-  for (std::size_t at = 0; at < bytes.size(); at += piece) decoder.Receive(bytes.substr(at, piece));
-  return decoder.Finish();
+DecodedPage Decoded(const std::string& bytes, std::size_t piece = 65536) {
+  return testing::DecodePage("text/html", bytes, piece);
 }
 
 struct LineCase {
@@ -35,7 +34,7 @@ void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 class PageDecoderLinesTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(PageDecoderLinesTest, DropsLineEndsAndCountsTheLines) {
-  const PageText page = Decoded(GetParam().bytes);
+  const DecodedPage page = Decoded(GetParam().bytes);
   EXPECT_EQ(page.text, GetParam().text);
   EXPECT_EQ(page.lines, GetParam().lines);
 }
@@ -66,11 +65,13 @@ TEST(PageDecoderTest, PiecesOfAnySizeGiveTheSamePage) {
       U"<p>前置き\r\nサーバーが見つからないか、DNS エラーです。<BR>Internet Explorer\r\n"
       U"たろう 2005/12/03\r\rﾐｹ①\n",
       Charset::EucJpMs);
-  const PageText whole = Decoded(bytes);
+  // Declared, so that each piece is decoded and handed on as it comes.
+  constexpr char kType[] = "text/html; charset=EUC-JP";
+  const DecodedPage whole = testing::DecodePage(kType, bytes, bytes.size());
   ASSERT_TRUE(whole.serverNotFound);
   for (std::size_t piece = 1; piece <= 7; ++piece) {
     SCOPED_TRACE(piece);
-    const PageText cut = Decoded(bytes, piece);
+    const DecodedPage cut = testing::DecodePage(kType, bytes, piece);
     EXPECT_EQ(cut.text, whole.text);
     EXPECT_EQ(cut.lines, whole.lines);
     EXPECT_TRUE(cut.serverNotFound);

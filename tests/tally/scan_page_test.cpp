@@ -4,6 +4,8 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tally/page_scanner.h"
@@ -35,10 +37,10 @@ Tally ScanInPieces(const Text& page, const Text& month, RankingMode mode,
   PageScanner scanner(month, mode, table);
   std::size_t at = 0;
   for (const std::size_t cut : cuts) {
-    scanner.Scan(std::u16string_view(text).substr(at, cut - at));
+    scanner.Receive(std::u16string_view(text).substr(at, cut - at));
     at = cut;
   }
-  scanner.Scan(std::u16string_view(text).substr(at));
+  scanner.Receive(std::u16string_view(text).substr(at));
   return UsedSlots(table);
 }
 
@@ -173,6 +175,40 @@ TEST(ScanPageTest, ScansAddUpAndKeepEachNamesSlot) {
   EXPECT_EQ(UsedSlots(table), (Tally{{U"B", 1}, {U"A", 2}, {U"C", 1}}));
   EXPECT_EQ(table.Slot(0).LastMonth, U"2005/11");
   EXPECT_EQ(table.Slot(1).LastMonth, U"2005/12");
+}
+
+// Every used slot as the table shows it, with the order in which it was last counted.
+std::vector<std::tuple<Text, std::int32_t, Text, std::int32_t>> Slots(const CommenterTable& table) {
+  std::vector<std::tuple<Text, std::int32_t, Text, std::int32_t>> slots;
+  for (std::int32_t i = 0; i < table.EntryCount(); ++i) {
+    const CommenterRecord record = table.Slot(i);
+    slots.emplace_back(record.Name, record.Count, record.LastMonth, table.LastCountOrder(i));
+  }
+  return slots;
+}
+
+// A scan into a table of its own, merged afterwards, leaves the table as a scan straight into it:
+// into an empty table, and into one that holds earlier months, names old and new, past a growth
+// step of the slots.
+TEST(ScanPageTest, MergingAScansOwnTableIsScanningIntoTheTable) {
+  Text later;
+  for (int i = 300; i >= 0; --i)
+    later += U"<LI>n" + DecimalText(i % 7 == 0 ? 3 : i) + U" 2005/12/01";
+  const std::vector<std::pair<Text, Text>> months = {
+      {U"<LI>B 2005/10/02<LI>n3 2005/10/03", U"2005/10"},
+      {U"<LI>A 2005/11/01<LI>B 2005/11/02", U"2005/11"},
+      {later, U"2005/12"}};
+  CommenterTable direct;
+  CommenterTable merged;
+  for (const auto& [page, month] : months) {
+    ScanPage(PageText(page), month, RankingMode::CommentRanking, direct);
+    CommenterTable own;
+    ScanPage(PageText(page), month, RankingMode::CommentRanking, own);
+    merged.MergeCounts(std::move(own));
+    ASSERT_EQ(Slots(merged), Slots(direct)) << ToUtf8(month);
+    ASSERT_EQ(merged.HighestIndex(), direct.HighestIndex()) << ToUtf8(month);
+  }
+  EXPECT_GT(direct.EntryCount(), CommenterTable::kSlotsAfterReset);
 }
 
 // The month text is looked for four and eight positions at a time, by its first and last
