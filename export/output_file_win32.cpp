@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "common/path_text.h"
-#include "common/win32_error.h"
-#include "common/write_all.h"
+#include "platform/win32_error.h"
+#include "platform/write_all.h"
 
 namespace zumie {
 namespace {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "common/wide_text.h"
+#include "platform/wide_text.h"
 #include "retrieval/body_decoder.h"
 #include "retrieval/http_downloader.h"
 #include "retrieval/transfer_watch.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "common/win32_error.h"
+#include "platform/win32_error.h"
 
 namespace zumie {
 namespace {
