@@ -11,7 +11,7 @@
 #include "app/actions/month_page_address.h"
 #include "common/pause.h"
 #include "common/state_texts.h"
-#include "common/translation.h"
+#include "platform/translation.h"
 #include "tally/page_scanner.h"
 #include "view/ranking_list.h"
 
