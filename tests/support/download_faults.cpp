@@ -121,15 +121,16 @@ DownloadFault Status(const char* name, int status, const char* cause, bool final
           1, cause, final};
 }
 
-// A 503 whose Retry-After asks for `header`'s wait, `seconds` from now.
-DownloadFault Busy(const char* name, std::string header, std::chrono::seconds seconds) {
+// A 503 whose Retry-After asks for `header`'s wait, which lasts `wait()` from now.
+DownloadFault Busy(const char* name, std::string header,
+                   std::function<std::chrono::seconds()> wait) {
   DownloadFault fault{name,
                       [header](LoopbackServer& s, const RefusingPort&) {
                         s.RespondStatus(kPath, 503, "Retry-After: " + header);
                         return s.PageAddress(kFaultPage);
                       },
                       1, "HTTP 503", false};
-  fault.retryAfter = seconds;
+  fault.retryAfter = std::move(wait);
   return fault;
 }
 
@@ -165,9 +166,9 @@ const std::vector<DownloadFault>& DownloadFaults() {
       Status("TooManyRequests", 429, "HTTP 429", false),
       Status("ServerError", 500, "HTTP 500", false),
       // A busy server gets the wait it asks for, up to a minute; a longer one ends the month.
-      Busy("BusyForSeconds", "3", std::chrono::seconds(3)),
-      Busy("BusyForAnHour", "3600", std::chrono::seconds(3600)),
-      Busy("BusyUntilADate", kFarDate, UntilFarDate()),
+      Busy("BusyForSeconds", "3", [] { return std::chrono::seconds(3); }),
+      Busy("BusyForAnHour", "3600", [] { return std::chrono::seconds(3600); }),
+      Busy("BusyUntilADate", kFarDate, UntilFarDate),
       {"ConnectionRefused",
        [](LoopbackServer&, const RefusingPort& r) { return r.BaseUrl() + kPath; }, 0,
        CauseOf("Failed to connect", "cannot connect to the server (error 12029)"), false},

@@ -62,8 +62,8 @@ struct DownloadFault {
   // Why this platform cannot see the fault, where it cannot: Wine's WinHTTP takes a chunked body
   // for whole whatever its chunks, where Windows's checks them below the API.
   bool unseenUnderWine = false;
-  // The wait that the server asks for in a Retry-After header, when it sends one.
-  std::optional<std::chrono::seconds> retryAfter = std::nullopt;
+  // The wait that the server asks for in a Retry-After header, as of now, when it sends one.
+  std::function<std::chrono::seconds()> retryAfter = nullptr;
   // A piece of the address that no message may show: its password.
   const char* secret = nullptr;
 };

@@ -21,13 +21,13 @@ struct RetryPlan {
 };
 
 inline RetryPlan RetryPlanOf(const DownloadFault& fault) {
-  if (fault.retryAfter && *fault.retryAfter > kLongestRetryAfter) {
+  if (fault.retryAfter && fault.retryAfter() > kLongestRetryAfter) {
     return {1, 0, "before another try, longer than 60 s"};
   }
   if (fault.final) return {1, 0, ""};
   std::uint32_t waited = 0;
   for (const std::int32_t wait : kRetryWaitsMs) {
-    const std::int64_t asked = fault.retryAfter ? fault.retryAfter->count() * 1000 : 0;
+    const std::int64_t asked = fault.retryAfter ? fault.retryAfter().count() * 1000 : 0;
     waited += static_cast<std::uint32_t>(std::max<std::int64_t>(wait, asked));
   }
   return {1 + kMaxRestarts, waited, ""};
