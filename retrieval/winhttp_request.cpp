@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "common/translation.h"
-#include "common/wide_text.h"
-#include "common/win32_error.h"
+#include "platform/translation.h"
+#include "platform/wide_text.h"
+#include "platform/win32_error.h"
 
 namespace zumie {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "common/interrupt_signals.h"
+#include "platform/interrupt_signals.h"
 #include "export/output_file.h"
 
 namespace {
