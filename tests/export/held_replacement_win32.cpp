@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "platform/interrupt_signals.h"
 #include "export/output_file.h"
+#include "platform/interrupt_signals.h"
 
 namespace {
 
