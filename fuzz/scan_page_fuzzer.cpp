@@ -11,20 +11,21 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "common/text.h"
 #include "fuzz/fuzz_check.h"
 #include "tally/commenter_table.h"
 #include "tally/scan_page.h"
+#include "tests/support/tally_slots.h"
 
 namespace zumie {
 namespace {
 
-using Tally = std::vector<std::pair<Text, std::int32_t>>;
+using testing::Tally;
 
 constexpr std::u32string_view kPrefillMonth = U"prefill";
+constexpr std::u32string_view kAgainMonth = U"again";
 
 // The occurrences of monthText, left to right and not overlapping, as positions.
 std::vector<std::size_t> Occurrences(std::u32string_view page, std::u32string_view monthText) {
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Tally expected;
   for (int i = 0; i < prefill; ++i) {
     const Text name = U"#" + DecimalText(i);
-    table.RecordComment(name, table.FindSlot(name), kPrefillMonth);
+    table.AddComments(name, 1, kPrefillMonth);
     expected.emplace_back(name, 1);
   }
   const Tally before = expected;
@@ -122,7 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZUMIE_FUZZ_CHECK(record.Name == expected[i].first && record.Count == expected[i].second);
     ZUMIE_FUZZ_CHECK(!record.Name.empty() && record.Name.size() <= kMaxNameLength);
     ZUMIE_FUZZ_CHECK(names.insert(Text(record.Name)).second);
-    ZUMIE_FUZZ_CHECK(table.FindSlot(record.Name) == i);
     const bool prefilled = i < prefill;
     const bool countedNow = !prefilled || record.Count > before[i].second;
     ZUMIE_FUZZ_CHECK(record.LastMonth ==
@@ -147,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // ... and no further than it had to: one step less would leave fewer than two free.
   ZUMIE_FUZZ_CHECK(slots == CommenterTable::kSlotsAfterReset ||
                    slots - CommenterTable::kGrowthStep - used < 2);
-  ZUMIE_FUZZ_CHECK(table.FindSlot(U"") == used);
+
+  // The table's index finds each name in its own slot.
+  ZUMIE_FUZZ_CHECK(testing::FirstSlotNotCountedAgain(table, kAgainMonth) == used);
   return 0;
 }
