@@ -5,6 +5,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "common/translation.h"
+
 namespace zumie {
 
 MergedTally MergeAliases(const CommenterTable& counted, const AliasSet& aliases) {
@@ -25,7 +27,7 @@ MergedTally MergeAliases(const CommenterTable& counted, const AliasSet& aliases)
     if (added) rows.push_back({found->first, 0, slot});
     Row& row = rows[found->second];
     if (row.count > std::numeric_limits<std::int32_t>::max() - record.Count) {
-      throw std::overflow_error("merged comment count overflow");
+      throw std::overflow_error(ToUtf8(Tr("merged comment count overflow")));
     }
     row.count += record.Count;
     if (counted.LastCountOrder(slot) > counted.LastCountOrder(row.lastSlot)) row.lastSlot = slot;

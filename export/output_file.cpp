@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "common/removed_on_interrupt.h"
+#include "common/translation.h"
 #include "common/write_all.h"
 
 namespace zumie {
@@ -103,7 +104,8 @@ void SyncFolder(const std::filesystem::path& folder) {
   if (fd >= 0) close(fd);
   errno = error;
   if (!synced)
-    ThrowErrno("the new file is in place, but its folder could not be synced: " + folder.string());
+    ThrowErrno(ToUtf8(Tr("the new file is in place, but its folder could not be synced: %s",
+                         {FromUtf8(folder.string())})));
 }
 
 // A new file beside the target, made with a name of its own and removed again unless released:

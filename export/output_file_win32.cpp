@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/path_text.h"
+#include "common/translation.h"
 #include "common/win32_error.h"
 #include "common/write_all.h"
 
@@ -137,10 +138,11 @@ class InPlaceFile final : public OutputFile {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      Throw(kErrorDirectoryNotSupported, Utf8Path(path) + " is a directory");
+      Throw(kErrorDirectoryNotSupported,
+            ToUtf8(Tr("%s is a directory", {FromUtf8(Utf8Path(path))})));
     }
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-      Throw(ERROR_ACCESS_DENIED, Utf8Path(path) + " is read-only");
+      Throw(ERROR_ACCESS_DENIED, ToUtf8(Tr("%s is read-only", {FromUtf8(Utf8Path(path))})));
     }
   }
   Throw(error, Utf8Path(path));

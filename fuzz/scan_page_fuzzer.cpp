@@ -1,5 +1,7 @@
 // The tally of one page: ScanPage on a table that may already hold names, checked against the
-// table's invariants and against a plain quadratic statement of the counting rule.
+// table's invariants and against a plain quadratic statement of the counting rule; and the same
+// page handed to a PageScanner in pieces (their lengths taken from the input's bytes in turn, 0 to
+// 63 characters), which must count exactly what the whole text counts.
 //
 // Input: one byte (bit 0: the mode; the other bits times 4: how many names the table holds before
 // the scan, so that its growth steps are reached), then the month text up to the first NUL byte,
@@ -16,6 +18,7 @@
 #include "common/text.h"
 #include "fuzz/fuzz_check.h"
 #include "tally/commenter_table.h"
+#include "tally/page_scanner.h"
 #include "tally/scan_page.h"
 #include "tests/support/tally_slots.h"
 
@@ -100,14 +103,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   CommenterTable table;
+  CommenterTable pieceTable;
   Tally expected;
   for (int i = 0; i < prefill; ++i) {
     const Text name = U"#" + DecimalText(i);
     table.AddComments(name, 1, kPrefillMonth);
+    pieceTable.AddComments(name, 1, kPrefillMonth);
     expected.emplace_back(name, 1);
   }
   const Tally before = expected;
-  ScanPage(std::u16string(page.begin(), page.end()), monthText, mode, table);
+  const std::u16string pageText(page.begin(), page.end());
+  ScanPage(pageText, monthText, mode, table);
+
+  PageScanner scanner(monthText, mode, pieceTable);
+  for (std::size_t at = 0, turn = 0; at < pageText.size(); ++turn) {
+    // An empty piece is followed by one of a character, so that the pieces move on.
+    const std::size_t length = data[turn % size] % 64;
+    scanner.Scan(std::u16string_view(pageText).substr(at, length));
+    at += length;
+    if (length == 0) scanner.Scan(std::u16string_view(pageText).substr(at++, 1));
+  }
+  ZUMIE_FUZZ_CHECK(pieceTable.EntryCount() == table.EntryCount() &&
+                   pieceTable.HighestIndex() == table.HighestIndex());
+  for (std::int32_t i = 0; i < table.EntryCount(); ++i) {
+    const CommenterRecord whole = table.Slot(i);
+    const CommenterRecord pieces = pieceTable.Slot(i);
+    ZUMIE_FUZZ_CHECK(pieces.Name == whole.Name && pieces.Count == whole.Count &&
+                     pieces.LastMonth == whole.LastMonth &&
+                     pieceTable.LastCountOrder(i) == table.LastCountOrder(i));
+  }
   const std::vector<std::size_t> occurrences = Occurrences(page, monthText);
   ReferenceTally(page, monthText,
                  mode == RankingMode::CommentRanking ? kCommentMarker : kListMarker, occurrences,
@@ -148,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ZUMIE_FUZZ_CHECK(slots == CommenterTable::kSlotsAfterReset ||
                    slots - CommenterTable::kGrowthStep - used < 2);
 
-  // The table's index finds each name in its own slot.
+  // Each table's index finds each name in its own slot.
   ZUMIE_FUZZ_CHECK(testing::FirstSlotNotCountedAgain(table, kAgainMonth) == used);
+  ZUMIE_FUZZ_CHECK(testing::FirstSlotNotCountedAgain(pieceTable, kAgainMonth) == used);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/translation.h"
 #include "retrieval/http_downloader.h"
 
 namespace zumie {
@@ -41,7 +42,9 @@ BodyDecoder::BodyDecoder(std::string_view contentEncoding, std::uint64_t maxPage
     encoding_ = Encoding::Deflate;
   } else {
     throw DownloadFailure{
-        {false, "the page came in the content encoding " + encoding + ", which was not asked for",
+        {false,
+         ToUtf8(Tr("the page came in the content encoding %s, which was not asked for",
+                   {FromUtf8(encoding)})),
          false}};
   }
 }
@@ -65,7 +68,8 @@ void BodyDecoder::Feed(std::string_view bytes) {
 
 void BodyDecoder::Finish() {
   if (!atEnd_) {
-    Fail(encoding_ == Encoding::Gzip ? "the gzip body ends early" : "the deflate body ends early");
+    Fail(encoding_ == Encoding::Gzip ? Tr("the gzip body ends early")
+                                     : Tr("the deflate body ends early"));
   }
 }
 
@@ -82,7 +86,7 @@ void BodyDecoder::StartStream(std::string_view first) {
                                                           static_cast<unsigned char>(first[1]));
     windowBits = wrapped ? kZlibWindowBits : kRawWindowBits;
   }
-  if (inflateInit2(&stream_, windowBits) != Z_OK) Fail("zlib cannot start inflating");
+  if (inflateInit2(&stream_, windowBits) != Z_OK) Fail(Tr("zlib cannot start inflating"));
   started_ = true;
   piece_.resize(kPieceBytes);
 }
@@ -97,8 +101,9 @@ void BodyDecoder::Inflate(std::string_view bytes) {
       // Gzip members may follow one another, as gzip itself reads them; anything else after the
       // end is not the page.
       if (encoding_ != Encoding::Gzip || stream_.next_in[0] != 0x1F) {
-        Fail(encoding_ == Encoding::Gzip ? "the gzip body goes on past the end of its stream"
-                                         : "the deflate body goes on past the end of its stream");
+        Fail(encoding_ == Encoding::Gzip
+                 ? Tr("the gzip body goes on past the end of its stream")
+                 : Tr("the deflate body goes on past the end of its stream"));
       }
       inflateReset(&stream_);
       memberEnded_ = false;
@@ -108,7 +113,11 @@ void BodyDecoder::Inflate(std::string_view bytes) {
     const int result = inflate(&stream_, Z_NO_FLUSH);
     // Z_BUF_ERROR: nothing more to do until more bytes come.
     if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
-      Fail(stream_.msg != nullptr ? stream_.msg : "the data is not compressed as announced");
+      if (stream_.msg == nullptr) Fail(Tr("the data is not compressed as announced"));
+      // zlib's own words, as zlib gives them, after what failed.
+      const Text words = FromUtf8(stream_.msg);
+      Fail(encoding_ == Encoding::Gzip ? Tr("the gzip body does not inflate: %s", {words})
+                                       : Tr("the deflate body does not inflate: %s", {words}));
     }
     atEnd_ = memberEnded_ = result == Z_STREAM_END;
     const std::size_t inflated = piece_.size() - stream_.avail_out;
@@ -117,11 +126,8 @@ void BodyDecoder::Inflate(std::string_view bytes) {
   } while (stream_.avail_in > 0 || stream_.avail_out == 0);
 }
 
-void BodyDecoder::Fail(const char* what) const {
-  const std::string prefix = encoding_ == Encoding::Gzip ? "the gzip body" : "the deflate body";
-  std::string cause = what;
-  if (!cause.starts_with("the ")) cause = prefix + " does not inflate: " + cause;
-  throw DownloadFailure{{false, cause, false}};
+void BodyDecoder::Fail(const Text& cause) const {
+  throw DownloadFailure{{false, ToUtf8(cause), false}};
 }
 
 }  // namespace zumie

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text.h"
 #include "retrieval/downloader.h"
 
 namespace zumie {
@@ -38,7 +39,8 @@ class BodyDecoder {
   // Starts zlib on the first bytes of a compressed body: a deflate body may come with zlib's
   // wrapper, as the standard says, or without, as some servers send it.
   void StartStream(std::string_view first);
-  [[noreturn]] void Fail(const char* what) const;
+  // Ends the download with the cause, in the user's language.
+  [[noreturn]] void Fail(const Text& cause) const;
 
   Encoding encoding_;
   std::uint64_t maxPageBytes_;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/translation.h"
 #include "retrieval/body_decoder.h"
 #include "retrieval/http_downloader.h"
 
@@ -30,7 +31,7 @@ constexpr int kStopQuestionMilliseconds = 100;
 
 void InitialiseCurlOnce() {
   static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (result != CURLE_OK) throw std::runtime_error("libcurl cannot be initialised");
+  if (result != CURLE_OK) throw std::runtime_error(ToUtf8(Tr("libcurl cannot be initialised")));
 }
 
 struct EasyDeleter {
@@ -281,7 +282,7 @@ DownloadResult Failure(CURL* easy, CURLcode code, const Transfer& transfer, cons
   std::string cause = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
   // A failure on the way through a proxy names the proxy, which may be the one at fault.
   if (const std::string proxy = ProxyFor(easy); !proxy.empty()) {
-    cause += " (through the proxy " + proxy + ")";
+    cause = ToUtf8(Tr("%s (through the proxy %s)", {FromUtf8(cause), FromUtf8(proxy)}));
   }
   return {false, cause, IsFinal(code)};
 }
@@ -295,7 +296,7 @@ HttpDownloader::HttpDownloader(DownloadLimits limits, std::function<bool()> stop
 
 DownloadResult HttpDownloader::Download(const std::string& address, BodySink& sink) {
   Easy easy(curl_easy_init());
-  if (!easy) return {false, "libcurl cannot start a transfer", false};
+  if (!easy) return {false, ToUtf8(Tr("libcurl cannot start a transfer")), false};
   Transfer transfer{easy.get(), sink, limits_.maxPageBytes, stopRequested_, {}, {}, {}, {}, {}, {}};
   char errorText[CURL_ERROR_SIZE] = {};
   CURLcode code = curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, errorText);

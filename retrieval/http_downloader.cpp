@@ -1,6 +1,7 @@
 #include <chrono>
 #include <string>
 
+#include "common/translation.h"
 #include "retrieval/http_downloader.h"
 #include "retrieval/retry_after.h"
 
@@ -17,10 +18,11 @@ DownloadResult HttpStatusFailure(long status, std::string_view retryAfter) {
 
 DownloadResult PageTooLarge(std::uint64_t maxPageBytes) {
   return {false,
-          "the page is larger than the limit of " + std::to_string(maxPageBytes >> 20) + " MiB",
+          ToUtf8(Tr("the page is larger than the limit of %s MiB",
+                    {DecimalText(static_cast<long long>(maxPageBytes >> 20))})),
           true};
 }
 
-DownloadResult DownloadStopped() { return {false, "the download was stopped", true}; }
+DownloadResult DownloadStopped() { return {false, ToUtf8(Tr("the download was stopped")), true}; }
 
 }  // namespace zumie

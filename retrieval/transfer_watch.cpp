@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/translation.h"
+
 namespace zumie {
 namespace {
 
@@ -28,14 +30,16 @@ void TransferWatch::Check() {
   if (now >= deadline_) {
     throw DownloadFailure{
         {false,
-         "the download timed out after " + std::to_string(limits_.totalTimeout.count()) + " ms",
+         ToUtf8(Tr("the download timed out after %s ms",
+                   {DecimalText(static_cast<long long>(limits_.totalTimeout.count()))})),
          false}};
   }
   if (TooSlow(now)) {
     throw DownloadFailure{
         {false,
-         "the transfer was too slow: fewer than " + std::to_string(limits_.lowSpeedBytesPerSecond) +
-             " bytes a second over " + std::to_string(limits_.lowSpeedTime.count()) + " s",
+         ToUtf8(Tr("the transfer was too slow: fewer than %s bytes a second over %s s",
+                   {DecimalText(static_cast<long long>(limits_.lowSpeedBytesPerSecond)),
+                    DecimalText(static_cast<long long>(limits_.lowSpeedTime.count()))})),
          false}};
   }
 }

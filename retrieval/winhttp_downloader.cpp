@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/translation.h"
 #include "common/wide_text.h"
 #include "retrieval/body_decoder.h"
 #include "retrieval/http_downloader.h"
@@ -100,8 +101,9 @@ std::wstring Resolved(const std::wstring& base, const std::wstring& location) {
   }
   if (FAILED(result)) {
     throw DownloadFailure{{false,
-                           "cannot follow the redirect to " + NarrowToUtf8(location) + ": " +
-                               ErrorText(static_cast<DWORD>(result)),
+                           ToUtf8(Tr("cannot follow the redirect to %s: %s",
+                                     {FromUtf8(NarrowToUtf8(location)),
+                                      FromUtf8(ErrorText(static_cast<DWORD>(result)))})),
                            true}};
   }
   combined.resize(size);
@@ -175,14 +177,16 @@ DownloadResult HttpDownloader::Download(const std::string& address, BodySink& si
     for (long redirects = 0;; ++redirects) {
       const std::wstring scheme = SchemeOf(current);
       if (scheme != L"http" && scheme != L"https") {
-        throw DownloadFailure{
-            {false,
-             "refused " + NarrowToUtf8(current) + ": only http and https addresses are downloaded",
-             true}};
+        throw DownloadFailure{{false,
+                               ToUtf8(Tr("refused %s: only http and https addresses are downloaded",
+                                         {FromUtf8(NarrowToUtf8(current))})),
+                               true}};
       }
       if (secure && scheme == L"http") {
         throw DownloadFailure{
-            {false, "refused the redirect from https to " + NarrowToUtf8(current), true}};
+            {false,
+             ToUtf8(Tr("refused the redirect from https to %s", {FromUtf8(NarrowToUtf8(current))})),
+             true}};
       }
       const RequestTarget target = TargetOf(current);
       if (redirects == 0) origin = target;
@@ -196,7 +200,7 @@ DownloadResult HttpDownloader::Download(const std::string& address, BodySink& si
         if (const std::optional<std::wstring> location = request.Header(WINHTTP_QUERY_LOCATION)) {
           if (redirects == limits_.maxRedirects) {
             throw DownloadFailure{
-                {false, "gave up after " + std::to_string(redirects) + " redirects", true}};
+                {false, ToUtf8(Tr("gave up after %s redirects", {DecimalText(redirects)})), true}};
           }
           current = Resolved(current, *location);
           continue;

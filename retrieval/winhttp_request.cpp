@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/translation.h"
 #include "common/win32_error.h"
 
 namespace zumie {
@@ -49,26 +50,25 @@ bool IsFinal(DWORD error) {
 }
 
 // What the flags of a secure failure say of the server's certificate, or nothing.
-std::string CertificateProblems(DWORD flags) {
-  static constexpr struct {
+Text CertificateProblems(DWORD flags) {
+  const struct {
     DWORD flag;
-    const char* words;
+    Text words;
   } kProblems[] = {
-      {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, "is not signed by a trusted authority"},
-      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, "names another host"},
-      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, "has expired or is not yet valid"},
-      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, "has been revoked"},
-      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, "could not be checked for revocation"},
-      {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, "is invalid"},
-      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE, "is not meant for a server"},
+      {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, Tr("is not signed by a trusted authority")},
+      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, Tr("names another host")},
+      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, Tr("has expired or is not yet valid")},
+      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, Tr("has been revoked")},
+      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, Tr("could not be checked for revocation")},
+      {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, Tr("is invalid")},
+      {WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE, Tr("is not meant for a server")},
   };
-  std::string problems;
+  Text problems;
   for (const auto& problem : kProblems) {
     if ((flags & problem.flag) == 0) continue;
-    problems +=
-        (problems.empty() ? "the server's certificate " : ", and ") + std::string(problem.words);
+    problems = problems.empty() ? problem.words : Tr("%s, and %s", {problems, problem.words});
   }
-  return problems;
+  return problems.empty() ? problems : Tr("the server's certificate %s", {problems});
 }
 
 // The announced length of the body, when the headers give one.
@@ -83,23 +83,24 @@ std::optional<std::uint64_t> LengthOf(const std::optional<std::wstring>& header)
 }
 
 // Words of our own for the WinHTTP errors that a user meets, so that a cause reads the same on
-// Windows, which words them from winhttp.dll, and under Wine, whose winhttp.dll has none.
-const char* OwnWords(DWORD error) {
+// Windows, which words them from winhttp.dll, and under Wine, whose winhttp.dll has none; in the
+// user's language.
+std::optional<Text> OwnWords(DWORD error) {
   switch (error) {
     case ERROR_WINHTTP_TIMEOUT:
-      return "the request timed out";
+      return Tr("the request timed out");
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
-      return "the server name cannot be resolved";
+      return Tr("the server name cannot be resolved");
     case ERROR_WINHTTP_CANNOT_CONNECT:
-      return "cannot connect to the server";
+      return Tr("cannot connect to the server");
     case ERROR_WINHTTP_CONNECTION_ERROR:
-      return "the connection with the server was reset";
+      return Tr("the connection with the server was reset");
     case ERROR_WINHTTP_SECURE_FAILURE:
-      return "a security error in the server's certificate";
+      return Tr("a security error in the server's certificate");
     case ERROR_WINHTTP_REDIRECT_FAILED:
-      return "the redirect failed";
+      return Tr("the redirect failed");
     default:
-      return nullptr;
+      return std::nullopt;
   }
 }
 
@@ -107,19 +108,21 @@ const char* OwnWords(DWORD error) {
 
 std::string ErrorText(DWORD error) {
   // The messages of WinHTTP's own errors are in winhttp.dll, the others are the system's.
-  const char* own = OwnWords(error);
-  std::string words = own ? own : Win32ErrorWords(error, GetModuleHandleW(L"winhttp.dll"));
+  const std::optional<Text> own = OwnWords(error);
+  std::string words = own ? ToUtf8(*own) : Win32ErrorWords(error, GetModuleHandleW(L"winhttp.dll"));
   if (!words.empty() && words.back() == '.') words.pop_back();
-  const std::string number = "error " + std::to_string(error);
-  return words.empty() ? number : words + " (" + number + ")";
+  const Text number = DecimalText(static_cast<long long>(error));
+  return ToUtf8(words.empty() ? Tr("error %s", {number})
+                              : Tr("%s (error %s)", {FromUtf8(words), number}));
 }
 
 DownloadFailure WinHttpFailure(DWORD error, DWORD certificateFlags) {
   std::string cause = ErrorText(error);
   if (IsSecureFailure(error)) {
-    const std::string problems = CertificateProblems(certificateFlags);
-    cause = "the secure connection failed" + (problems.empty() ? "" : " because " + problems) +
-            ": " + cause;
+    const Text problems = CertificateProblems(certificateFlags);
+    cause = ToUtf8(problems.empty() ? Tr("the secure connection failed: %s", {FromUtf8(cause)})
+                                    : Tr("the secure connection failed because %s: %s",
+                                         {problems, FromUtf8(cause)}));
   }
   return {{false, cause, IsFinal(error)}};
 }
@@ -267,10 +270,11 @@ std::optional<std::wstring> WinHttpRequest::Header(DWORD query) const {
 
 void WinHttpRequest::CheckNothingMissing() const {
   if (announced_ && received_ < *announced_) {
-    throw DownloadFailure{{false,
-                           "the connection ended with " + std::to_string(*announced_ - received_) +
-                               " bytes remaining",
-                           false}};
+    throw DownloadFailure{
+        {false,
+         ToUtf8(Tr("the connection ended with %s bytes remaining",
+                   {DecimalText(static_cast<long long>(*announced_ - received_))})),
+         false}};
   }
 }
 

@@ -10,6 +10,7 @@
 #include "app/actions/month_page_address.h"
 #include "common/pause.h"
 #include "common/state_texts.h"
+#include "common/translation.h"
 #include "tally/scan_page.h"
 #include "view/ranking_list.h"
 
@@ -58,9 +59,8 @@ void FetchAndTally(ActionContext& context, MonthOutcome& outcome) {
     std::int32_t wait = kRetryWaitsMs[restarts];
     if (const std::optional<std::chrono::seconds> asked = page->download.retryAfter) {
       if (*asked > kLongestRetryAfter) {
-        cause += "; the server asks to wait " + std::to_string(asked->count()) +
-                 " s before another try, longer than " +
-                 std::to_string(kLongestRetryAfter.count()) + " s";
+        cause += ToUtf8(Tr("; the server asks to wait %s s before another try, longer than %s s",
+                           {DecimalText(asked->count()), DecimalText(kLongestRetryAfter.count())}));
         break;
       }
       wait = std::max(wait, static_cast<std::int32_t>(asked->count() * 1000));

@@ -2,7 +2,8 @@
 # Every message of the command line is in the Japanese catalogue, translated:
 # - each message that the code marks with Tr("...") has its translation in po/ja.po (msgcmp,
 #   which takes an untranslated or fuzzy entry for a missing one);
-# - no sentence in zumie-rank's code (a string literal with two words in a row) goes unmarked;
+# - no sentence in the code of the rooms whose words reach zumie-rank's user (a string literal with
+#   two words in a row) goes unmarked;
 # - po/ja.po compiles, each translation keeping its message's %s places (msgfmt --check).
 set -euo pipefail
 source_dir=$(realpath "$1")
@@ -29,14 +30,18 @@ if ! msgcmp "$source_dir/po/ja.po" "$work/marked.pot" 2>"$work/msgcmp.txt"; then
 fi
 
 cd "$source_dir"
-find app/cli -name '*.cpp' -o -name '*.h' | sort |
+find app/cli app/actions retrieval export aliases -name '*.cpp' -o -name '*.h' | sort |
   xgettext --language=C++ --from-code=UTF-8 --extract-all --omit-header --no-location --no-wrap \
     --files-from=- --output="$work/all.pot" 2>/dev/null
-sentences=$(msgids "$work/all.pot" | grep -E '[a-z]{2,}[,;:.]? [a-z]{2,}' || true)
+# What a server is sent: no person reads it.
+protocol_texts='"gzip, deflate"
+"Accept-Encoding: gzip, deflate\r\n"'
+sentences=$(msgids "$work/all.pot" | grep -E '[a-z]{2,}[,;:.]? [a-z]{2,}' |
+  grep -vxF "$protocol_texts" || true)
 marked=$(msgids "$work/marked.pot")
 unmarked=$(comm -23 <(printf '%s\n' "$sentences") <(printf '%s\n' "$marked") | sed '/^$/d')
 if [ -n "$unmarked" ]; then
-  echo "FAIL: sentences in app/cli not marked with Tr(...), so never translated:"
+  echo "FAIL: sentences that reach the command line not marked with Tr(...), so never translated:"
   printf '  %s\n' "$unmarked"
   status=1
 fi

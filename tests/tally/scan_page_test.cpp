@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tally/page_scanner.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/tally_slots.h"
 
@@ -24,6 +25,35 @@ Tally Scan(const Text& page, const Text& month, RankingMode mode) {
   CommenterTable table;
   ScanPage(PageText(page), month, mode, table);
   return UsedSlots(table);
+}
+
+// The page handed to a PageScanner in the pieces that the cuts (ascending positions) make.
+Tally ScanInPieces(const Text& page, const Text& month, RankingMode mode,
+                   const std::vector<std::size_t>& cuts) {
+  const std::u16string text = PageText(page);
+  CommenterTable table;
+  PageScanner scanner(month, mode, table);
+  std::size_t at = 0;
+  for (const std::size_t cut : cuts) {
+    scanner.Scan(std::u16string_view(text).substr(at, cut - at));
+    at = cut;
+  }
+  scanner.Scan(std::u16string_view(text).substr(at));
+  return UsedSlots(table);
+}
+
+// A page cut anywhere counts what the whole page counts: one cut at every position, and pieces of
+// every length.
+void ExpectEveryCutCountsTheSame(const Text& page, const Text& month, RankingMode mode) {
+  const Tally whole = Scan(page, month, mode);
+  for (std::size_t cut = 0; cut <= page.size(); ++cut) {
+    ASSERT_EQ(ScanInPieces(page, month, mode, {cut}), whole) << "cut at " << cut;
+  }
+  for (std::size_t length = 1; length <= page.size(); ++length) {
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut = length; cut < page.size(); cut += length) cuts.push_back(cut);
+    ASSERT_EQ(ScanInPieces(page, month, mode, cuts), whole) << "pieces of " << length;
+  }
 }
 
 // Four entries: three comments, two comments, none, one. Headings carry dates of the month too.
@@ -49,6 +79,12 @@ TEST(ScanPageTest, FirstCommentRankingCountsOnlyTheFirstCommentOfEachEntry) {
             (Tally{{U"たろう", 1}, {U"はなこ", 2}}));
 }
 
+TEST(ScanPageTest, TheMonthPageCutAnywhereCountsTheSame) {
+  for (const RankingMode mode : {RankingMode::CommentRanking, RankingMode::FirstCommentRanking}) {
+    ExpectEveryCutCountsTheSame(kMonthPage, U"2005/12", mode);
+  }
+}
+
 TEST(ScanPageTest, OtherMonthsOnThePageCountNothing) {
   EXPECT_TRUE(Scan(kMonthPage, U"2005/11", RankingMode::CommentRanking).empty());
 }
@@ -66,6 +102,7 @@ class OccurrenceTest : public ::testing::TestWithParam<OccurrenceCase> {};
 TEST_P(OccurrenceTest, CountsTheNameBeforeTheMonthText) {
   const OccurrenceCase& c = GetParam();
   EXPECT_EQ(Scan(c.page, U"2005/12", c.mode), c.expected) << c.what;
+  ExpectEveryCutCountsTheSame(c.page, U"2005/12", c.mode);
 }
 
 const Text kName100(100, U'名');
@@ -102,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
         OccurrenceCase{"a name of 100 characters counts",
                        U"<LI>" + kName100 + U" 2005/12/01",
                        RankingMode::CommentRanking,
+                       {{kName100, 1}}},
+        OccurrenceCase{"a name of 100 characters after the list marker counts",
+                       kList + kName100 + U" 2005/12/01",
+                       RankingMode::FirstCommentRanking,
                        {{kName100, 1}}},
         OccurrenceCase{"a name of 101 characters does not",
                        U"<LI>" + kName100 + U"x 2005/12/01<LI>B 2005/12/02",

@@ -1,0 +1,98 @@
+#include "tally/page_scanner.h"
+
+#include <algorithm>
+
+#include "tally/scan_page.h"
+#include "tally/text_search.h"
+
+namespace zumie {
+namespace {
+
+constexpr auto npos = std::u16string_view::npos;
+
+// The text with one char16_t for each character, or nothing when one lies beyond the BMP.
+std::optional<std::u16string> Narrowed(std::u32string_view text) {
+  std::u16string narrow;
+  for (const char32_t c : text) {
+    if (c > 0xFFFF) return std::nullopt;
+    narrow += static_cast<char16_t>(c);
+  }
+  return narrow;
+}
+
+// A name that counts begins at most this far before its occurrence of the month text.
+constexpr std::size_t kFarthestNameStart = kMaxNameLength + 1;
+
+}  // namespace
+
+PageScanner::PageScanner(std::u32string_view monthText, RankingMode mode, CommenterTable& table)
+    : monthText_(monthText),
+      month_(monthText.empty() ? std::nullopt : Narrowed(monthText)),
+      commentMarker_(*Narrowed(kCommentMarker)),
+      marker_(mode == RankingMode::CommentRanking ? commentMarker_ : *Narrowed(kListMarker)),
+      table_(table),
+      lookBack_(kFarthestNameStart + marker_.size()) {}
+
+void PageScanner::Scan(std::u16string_view piece) {
+  if (!month_) return;
+  const std::size_t monthSize = month_->size();
+  // An occurrence that begins less than lookBack_ into the piece may take its marker or name from
+  // the tail: those are found in the tail joined to the piece's start.
+  std::size_t from = from_;
+  if (scanned_ > 0) {
+    joined_.assign(tail_);
+    joined_.append(piece.substr(0, lookBack_ + monthSize - 1));
+    ScanText(joined_, scanned_ - tail_.size(), from_);
+    from = std::max(from_, scanned_ + lookBack_);
+  }
+  ScanText(piece, scanned_, from);
+  scanned_ += piece.size();
+  // Every occurrence that fits in what was scanned has been found.
+  from_ = std::max(from_, scanned_ - std::min(scanned_, monthSize - 1));
+
+  const std::size_t keep = lookBack_ + monthSize - 1;
+  if (piece.size() >= keep) {
+    tail_.assign(piece.substr(piece.size() - keep));
+  } else {
+    tail_.append(piece);
+    if (tail_.size() > keep) tail_.erase(0, tail_.size() - keep);
+  }
+}
+
+void PageScanner::ScanText(std::u16string_view text, std::size_t base, std::size_t from) {
+  const std::u16string& month = *month_;
+  // A name follows the last marker before it, so it holds no comment marker when that is the mode's
+  // marker.
+  const bool nameMayHoldCommentMarker = marker_ != commentMarker_;
+  // Only markers that end in the kFarthestNameStart characters before an occurrence can start
+  // its name, so the scan looks for markers there alone, backwards from the occurrence, and
+  // stops at the first it meets or at the part already searched.
+  while (from - base <= text.size()) {
+    const std::size_t found = FindForwards(text, month, from - base);
+    if (found == npos) break;
+    const std::size_t p = base + found;
+    from = from_ = p + month.size();
+    // The name starts after the last marker that ends at or before p + 1.
+    if (p + 1 < marker_.size()) continue;
+    const std::size_t top = p + 1 - marker_.size();
+    const std::size_t bottom = p > lookBack_ ? p - lookBack_ : 0;
+    if (searchedTo_ < bottom) lastMarker_ = npos;
+    const std::size_t start = std::max(searchedTo_, bottom);
+    if (start <= top) {
+      const std::size_t marker = FindMarkerBackwards(text, marker_, start - base, top - base);
+      if (marker != npos) lastMarker_ = base + marker;
+    }
+    searchedTo_ = std::max(searchedTo_, top + 1);
+    if (lastMarker_ == npos) continue;
+    const std::size_t nameStart = lastMarker_ + marker_.size();
+    if (p < nameStart + 2) continue;
+    const std::size_t length = p - nameStart - 1;
+    if (length > kMaxNameLength) continue;
+    const std::u16string_view name = text.substr(nameStart - base, length);
+    if (nameMayHoldCommentMarker && name.find(commentMarker_) != npos) continue;
+    if (name.size() >= month.size() && name.find(month) != npos) continue;
+    table_.CountComment(name, monthText_);
+  }
+}
+
+}  // namespace zumie

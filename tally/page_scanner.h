@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/ranking_mode.h"
+#include "tally/commenter_table.h"
+
+namespace zumie {
+
+// Counts the month's comments of a page text handed over in pieces, as they are decoded, exactly
+// as ScanPage counts them over the whole text (see scan_page.h for the rule). Keeps only the last
+// characters that a later occurrence of the month text may still need: the longest name with its
+// separator and marker before it, and a month text that the piece's end cut. Runs in time linear
+// in the page, plus that tail for each piece.
+class PageScanner {
+ public:
+  // Counts into table, which must outlive the scanner.
+  PageScanner(std::u32string_view monthText, RankingMode mode, CommenterTable& table);
+
+  // The next characters of the page text.
+  void Scan(std::u16string_view piece);
+
+ private:
+  // Counts the occurrences of the month text in text, whose first character is at position base
+  // of the page, that begin at `from` or later and before from_ is passed. Positions are the
+  // page's.
+  void ScanText(std::u16string_view text, std::size_t base, std::size_t from);
+
+  std::u32string monthText_;
+  // The month text in one char16_t a character; nothing when it is empty or holds a character
+  // beyond the Basic Multilingual Plane, which occurs nowhere.
+  std::optional<std::u16string> month_;
+  std::u16string commentMarker_;
+  std::u16string marker_;
+  CommenterTable& table_;
+  // How far before its occurrence a counted name and its marker may begin.
+  std::size_t lookBack_ = 0;
+
+  // The characters scanned so far, and the last ones of them (at most lookBack_ and a month text
+  // less one).
+  std::size_t scanned_ = 0;
+  std::u16string tail_;
+  // The tail, then the start of the next piece: where occurrences that look back into the tail
+  // are found.
+  std::u16string joined_;
+  // Where the next occurrence may begin: occurrences do not overlap.
+  std::size_t from_ = 0;
+  // Every marker start below searchedTo_ is known, and lastMarker_ is the last of them (npos when
+  // it is too far back to start any later name), so each character is searched for a marker once.
+  std::size_t searchedTo_ = 0;
+  std::size_t lastMarker_ = std::u16string_view::npos;
+};
+
+}  // namespace zumie
