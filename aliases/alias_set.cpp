@@ -1,6 +1,6 @@
 #include "aliases/alias_set.h"
 
-#include "common/translation.h"
+#include "platform/translation.h"
 
 #include <algorithm>
 #include <fstream>

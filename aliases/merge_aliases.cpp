@@ -5,7 +5,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "common/translation.h"
+#include "platform/translation.h"
 
 namespace zumie {
 

@@ -10,7 +10,7 @@
 
 #include "bench/page_generator.h"
 #include "common/charset.h"
-#include "common/iconv_charset.h"
+#include "platform/iconv_charset.h"
 #include "retrieval/page_decoder.h"
 
 namespace zumie::bench {

@@ -10,7 +10,7 @@
 
 #include "common/event_pump.h"
 #include "common/pause.h"
-#include "common/tick_clock.h"
+#include "platform/steady_tick_clock.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "export/export_folder.h"
 
-#include "common/folder_rights.h"
-#include "common/install_place.h"
+#include "platform/folder_rights.h"
+#include "platform/install_place.h"
 
 namespace zumie {
 

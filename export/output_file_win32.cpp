@@ -9,9 +9,9 @@
 #include <system_error>
 
 #include "common/path_text.h"
-#include "common/translation.h"
-#include "common/win32_error.h"
-#include "common/write_all.h"
+#include "platform/translation.h"
+#include "platform/win32_error.h"
+#include "platform/write_all.h"
 
 namespace zumie {
 namespace {

@@ -10,9 +10,9 @@
 #include "common/path_text.h"
 #include "common/pause.h"
 #include "common/state_texts.h"
-#include "common/system_charset.h"
 #include "export/csv_lines.h"
 #include "export/export_folder.h"
+#include "platform/system_charset.h"
 
 namespace zumie {
 namespace {

@@ -1,6 +1,6 @@
 #include "fuzz/charset_reference.h"
 
-#include "common/iconv_charset.h"
+#include "platform/iconv_charset.h"
 
 namespace zumie {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/translation.h"
+#include "platform/translation.h"
 #include "retrieval/http_downloader.h"
 
 namespace zumie {

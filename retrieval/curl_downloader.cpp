@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/translation.h"
+#include "platform/translation.h"
 #include "retrieval/body_decoder.h"
 #include "retrieval/http_downloader.h"
 

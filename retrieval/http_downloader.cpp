@@ -1,7 +1,7 @@
 #include <chrono>
 #include <string>
 
-#include "common/translation.h"
+#include "platform/translation.h"
 #include "retrieval/http_downloader.h"
 #include "retrieval/retry_after.h"
 

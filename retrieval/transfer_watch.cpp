@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/translation.h"
+#include "platform/translation.h"
 
 namespace zumie {
 namespace {

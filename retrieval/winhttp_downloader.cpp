@@ -12,8 +12,8 @@
 #include <optional>
 #include <string_view>
 
-#include "common/translation.h"
-#include "common/wide_text.h"
+#include "platform/translation.h"
+#include "platform/wide_text.h"
 #include "retrieval/body_decoder.h"
 #include "retrieval/http_downloader.h"
 #include "retrieval/transfer_watch.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "common/translation.h"
-#include "common/win32_error.h"
+#include "platform/translation.h"
+#include "platform/win32_error.h"
 
 namespace zumie {
 namespace {

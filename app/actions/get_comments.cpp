@@ -10,7 +10,7 @@
 #include "app/actions/month_page_address.h"
 #include "common/pause.h"
 #include "common/state_texts.h"
-#include "common/translation.h"
+#include "platform/translation.h"
 #include "tally/scan_page.h"
 #include "view/ranking_list.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "common/system_charset.h"
-#include "common/wide_text.h"
-#include "common/write_all.h"
+#include "platform/system_charset.h"
+#include "platform/wide_text.h"
+#include "platform/write_all.h"
 
 namespace zumie {
 

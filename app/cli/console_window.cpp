@@ -2,9 +2,9 @@
 
 #include "app/actions/get_comments.h"
 #include "common/address_text.h"
-#include "common/interrupt_signals.h"
 #include "common/state_texts.h"
-#include "common/translation.h"
+#include "platform/interrupt_signals.h"
+#include "platform/translation.h"
 #include "report/control_characters.h"
 
 namespace zumie {

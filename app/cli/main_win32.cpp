@@ -5,9 +5,9 @@
 
 #include "app/cli/console_output_win32.h"
 #include "app/cli/rank_command.h"
-#include "common/interrupt_signals.h"
-#include "common/tick_clock.h"
-#include "common/wide_text.h"
+#include "platform/interrupt_signals.h"
+#include "platform/steady_tick_clock.h"
+#include "platform/wide_text.h"
 
 // The command line in UTF-16, so that every name comes exactly, whatever the system code page.
 int wmain(int argc, wchar_t** argv) {

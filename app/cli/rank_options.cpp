@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <map>
 
-#include "common/system_charset.h"
-#include "common/translation.h"
+#include "platform/system_charset.h"
+#include "platform/translation.h"
 
 namespace zumie {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/text_encoder.h"
 #include "common/ranking_mode.h"
 #include "common/text.h"
-#include "common/text_encoder.h"
 #include "report/display_width.h"
 #include "report/report_writer.h"
 

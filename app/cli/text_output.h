@@ -2,8 +2,8 @@
 
 #include <ostream>
 
+#include "app/cli/text_encoder.h"
 #include "common/text.h"
-#include "common/text_encoder.h"
 
 namespace zumie {
 

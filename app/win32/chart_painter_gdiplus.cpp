@@ -16,7 +16,7 @@ using std::min;
 #include <vector>
 
 #include "common/text.h"
-#include "common/wide_text.h"
+#include "platform/wide_text.h"
 
 namespace zumie {
 namespace {

@@ -10,10 +10,10 @@
 #include "app/form/web_addresses.h"
 #include "app/win32/web_browser.h"
 #include "app/win32/win32_form.h"
-#include "common/program_directory.h"
-#include "common/tick_clock.h"
-#include "common/wide_text.h"
 #include "export/output_file.h"
+#include "platform/program_directory.h"
+#include "platform/steady_tick_clock.h"
+#include "platform/wide_text.h"
 #include "retrieval/http_downloader.h"
 #include "tally/commenter_table.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <system_error>
 
-#include "common/wide_text.h"
-#include "common/win32_error.h"
+#include "platform/wide_text.h"
+#include "platform/win32_error.h"
 
 namespace zumie {
 

@@ -12,9 +12,9 @@
 #include "app/form/list_menu.h"
 #include "app/win32/font_family.h"
 #include "common/state_texts.h"
-#include "common/wide_text.h"
-#include "common/win32_error.h"
 #include "export/html_clipboard.h"
+#include "platform/wide_text.h"
+#include "platform/win32_error.h"
 #include "view/ranking_list.h"
 
 namespace zumie {

@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "common/interrupt_signals.h"
+#include "platform/interrupt_signals.h"
 
 namespace zumie {
 

@@ -9,10 +9,10 @@
 #include "app/form/web_addresses.h"
 #include "app/window/form1.h"
 #include "app/window/interrupt_watch.h"
-#include "common/interrupt_signals.h"
-#include "common/program_directory.h"
-#include "common/tick_clock.h"
 #include "export/output_file.h"
+#include "platform/interrupt_signals.h"
+#include "platform/program_directory.h"
+#include "platform/steady_tick_clock.h"
 #include "retrieval/http_downloader.h"
 #include "tally/commenter_table.h"
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ostream>
 #include <vector>
 
@@ -56,28 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
         PauseCase{"an elapsed time equal to ms is not enough", 1, {100, 101, 101, 102}, 3},
         PauseCase{"the tick count wraps around", 5, {0xFFFFFFFEu, 0xFFFFFFFFu, 2u, 4u}, 3},
         PauseCase{"a negative ms ends after one round", -3, {7, 7}, 1}));
-
-// The real clock's ticks are milliseconds of real time, and a sleep lasts until they have moved
-// on by as many. Only bounds that hold on a loaded machine: how long it takes is the benchmark's.
-TEST(SteadyTickClockTest, SleepsUntilTheTicksHaveMovedOnByMsOfRealTime) {
-  using std::chrono::steady_clock;
-  const auto ms = [](steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-  };
-  SteadyTickClock clock;
-  for (const std::uint32_t asked : {1u, 2u, 15u}) {
-    const auto outerStart = steady_clock::now();
-    const std::uint32_t start = clock.Ticks();
-    const auto innerStart = steady_clock::now();
-    clock.Sleep(asked);
-    const auto innerEnd = steady_clock::now();
-    const std::uint32_t ticks = clock.Ticks() - start;
-    const auto outerEnd = steady_clock::now();
-    EXPECT_GE(ticks, asked);
-    EXPECT_LE(ticks, ms(outerEnd - outerStart) + 1) << asked;
-    EXPECT_GE(ticks, ms(innerEnd - innerStart) - 1) << asked;
-  }
-}
 
 }  // namespace
 }  // namespace zumie

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "common/win32_error.h"
 #include "export/output_file.h"
+#include "platform/win32_error.h"
 #include "tests/export/output_file_checks.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/files.h"

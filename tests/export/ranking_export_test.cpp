@@ -10,7 +10,7 @@
 
 #include "common/path_text.h"
 #include "common/state_texts.h"
-#include "common/system_charset.h"
+#include "platform/system_charset.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/files.h"

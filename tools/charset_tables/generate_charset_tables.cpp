@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/iconv_charset.h"
 #include "common/text.h"
+#include "platform/iconv_charset.h"
 
 namespace {
 

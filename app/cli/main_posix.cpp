@@ -1,0 +1,21 @@
+#include <unistd.h>
+
+#include <clocale>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/cli/rank_command.h"
+#include "platform/interrupt_signals.h"
+#include "platform/steady_tick_clock.h"
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  // An interrupt stops the fetch under way.
+  zumie::CatchInterruptSignals();
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  zumie::SteadyTickClock clock;
+  zumie::ByteStreamOutput out(std::cout, isatty(STDOUT_FILENO) == 1);
+  zumie::ByteStreamOutput errors(std::cerr, isatty(STDERR_FILENO) == 1);
+  return zumie::RunRank(arguments, zumie::ArgumentEncoding::SystemCodePage, out, errors, clock);
+}
