@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
 
 #include "common/path_text.h"
+#include "platform/removed_on_interrupt.h"
 #include "platform/translation.h"
 #include "platform/win32_error.h"
 #include "platform/write_all.h"
@@ -60,7 +62,15 @@ class ReplacementFile final : public OutputFile {
  public:
   // replaces: whether a file is at the target now.
   ReplacementFile(std::filesystem::path target, bool replaces)
-      : target_(std::move(target)), replaces_(replaces), file_(CreateTemporary()) {}
+      : target_(std::move(target)), replaces_(replaces), file_(CreateTemporary()) {
+    try {
+      removal_.emplace(temporary_);
+    } catch (...) {
+      file_.Close();
+      DeleteFileW(temporary_.c_str());
+      throw;
+    }
+  }
 
   ~ReplacementFile() override {
     file_.Close();
@@ -92,15 +102,16 @@ class ReplacementFile final : public OutputFile {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   }
 
-  // Creates a file of a new name beside the target, never opening one that is there.
+  // Creates a file of a new name beside the target, never opening one that is there. Others may
+  // delete it while it is open: the interrupt handler does, should a second Ctrl+C end the process.
   HANDLE CreateTemporary() {
     std::random_device random;
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
       wchar_t suffix[16];
       std::swprintf(suffix, std::size(suffix), L".%08x", random());
       temporary_ = target_.parent_path() / (L"." + target_.filename().wstring() + suffix);
-      const HANDLE file = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+      const HANDLE file = CreateFileW(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file != INVALID_HANDLE_VALUE) return file;
       if (GetLastError() != ERROR_FILE_EXISTS) break;
     }
@@ -112,6 +123,7 @@ class ReplacementFile final : public OutputFile {
   std::filesystem::path temporary_;
   bool committed_ = false;
   Handle file_;
+  std::optional<RemovedOnInterrupt> removal_;
 };
 
 // A device or a pipe, written where it is.

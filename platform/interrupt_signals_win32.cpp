@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "platform/interrupt_signals.h"
+#include "platform/removed_on_interrupt.h"
 
 namespace zumie {
 namespace {
@@ -30,9 +31,15 @@ BOOL WINAPI NoteControlEvent(DWORD event) {
     default:
       return FALSE;
   }
-  // The next one is not caught: a user who asks twice is not kept waiting.
+  // The next one ends the process at once: a user who asks twice is not kept waiting. The files
+  // held for it are marked for deletion first, which takes effect as the process's handles to
+  // them close. The process ends with 128 + N, as the run stopped by the first one does: the
+  // system's own handler would end it with STATUS_CONTROL_C_EXIT on Windows, but with 0 under Wine.
   int none = 0;
-  if (!caughtSignal.compare_exchange_strong(none, signal)) return FALSE;
+  if (!caughtSignal.compare_exchange_strong(none, signal)) {
+    ForEachHeldFile([](const wchar_t* path) { DeleteFileW(path); });
+    ExitProcess(static_cast<UINT>(128 + signal));
+  }
   if (signal == SIGTERM) {
     // The system ends the process as soon as this returns (or after a few seconds): the handler
     // waits, so that the fetch can stop and remove its folder, and the program's own exit ends it.

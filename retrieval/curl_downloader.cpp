@@ -279,12 +279,8 @@ DownloadResult Failure(CURL* easy, CURLcode code, const Transfer& transfer, cons
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     return HttpStatusFailure(status, transfer.retryAfter);
   }
-  std::string cause = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
-  // A failure on the way through a proxy names the proxy, which may be the one at fault.
-  if (const std::string proxy = ProxyFor(easy); !proxy.empty()) {
-    cause = ToUtf8(Tr("%s (through the proxy %s)", {FromUtf8(cause), FromUtf8(proxy)}));
-  }
-  return {false, cause, IsFinal(code)};
+  const std::string cause = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+  return {false, ThroughProxy(cause, ProxyFor(easy)), IsFinal(code)};
 }
 
 }  // namespace

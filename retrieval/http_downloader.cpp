@@ -23,6 +23,11 @@ DownloadResult PageTooLarge(std::uint64_t maxPageBytes) {
           true};
 }
 
+std::string ThroughProxy(const std::string& cause, const std::string& proxy) {
+  if (proxy.empty()) return cause;
+  return ToUtf8(Tr("%s (through the proxy %s)", {FromUtf8(cause), FromUtf8(proxy)}));
+}
+
 DownloadResult DownloadStopped() { return {false, ToUtf8(Tr("the download was stopped")), true}; }
 
 }  // namespace zumie

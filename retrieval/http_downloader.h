@@ -44,6 +44,10 @@ DownloadResult HttpStatusFailure(long status, std::string_view retryAfter = {});
 // The failure of a page past the size limit.
 DownloadResult PageTooLarge(std::uint64_t maxPageBytes);
 
+// The cause of a failure on the way through a proxy, naming the proxy, which may be the one at
+// fault; the cause as it is when no proxy was used (proxy empty).
+std::string ThroughProxy(const std::string& cause, const std::string& proxy);
+
 // The failure of a download that the user stopped.
 DownloadResult DownloadStopped();
 

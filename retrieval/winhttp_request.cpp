@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/translation.h"
+#include "platform/wide_text.h"
 #include "platform/win32_error.h"
 
 namespace zumie {
@@ -127,6 +128,20 @@ DownloadFailure WinHttpFailure(DWORD error, DWORD certificateFlags) {
   return {{false, cause, IsFinal(error)}};
 }
 
+std::string ProxyOf(HINTERNET request) {
+  WINHTTP_PROXY_INFO proxy{};
+  DWORD size = sizeof proxy;
+  if (!WinHttpQueryOption(request, WINHTTP_OPTION_PROXY, &proxy, &size)) return {};
+  std::string named;
+  if (proxy.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY && proxy.lpszProxy != nullptr) {
+    named = NarrowToUtf8(proxy.lpszProxy);
+  }
+  // The strings are the caller's to free.
+  if (proxy.lpszProxy != nullptr) GlobalFree(proxy.lpszProxy);
+  if (proxy.lpszProxyBypass != nullptr) GlobalFree(proxy.lpszProxyBypass);
+  return named;
+}
+
 WinHttpRequest::WinHttpRequest(HINTERNET session, const RequestTarget& target, TransferWatch& watch)
     : watch_(watch) {
   watch_.StartRequest();
@@ -226,7 +241,10 @@ void WinHttpRequest::CountReceived() {
 }
 
 void WinHttpRequest::Fail(DWORD error) const {
-  throw WinHttpFailure(error, completion_->certificateFlags);
+  DownloadFailure failure = WinHttpFailure(error, completion_->certificateFlags);
+  if (request_ != nullptr)
+    failure.result.cause = ThroughProxy(failure.result.cause, ProxyOf(request_));
+  throw failure;
 }
 
 void WinHttpRequest::Send(const wchar_t* headers) {

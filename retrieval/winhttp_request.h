@@ -31,6 +31,10 @@ std::string ErrorText(DWORD error);
 // wrong with the server's certificate, when that was the reason.
 DownloadFailure WinHttpFailure(DWORD error, DWORD certificateFlags = 0);
 
+// The proxy that a request goes through, as WinHTTP holds it for the request ("host:port", or a
+// list by scheme); empty when it goes straight to the server or WinHTTP does not say.
+std::string ProxyOf(HINTERNET request);
+
 // One GET over a WinHTTP session opened for asynchronous use, without following redirects. Each
 // step is awaited in short slices, checking the watch between them, so that a server that says
 // nothing cannot hold the download. Every failure throws DownloadFailure.

@@ -17,6 +17,7 @@
 #include "app/actions/get_comments.h"
 #include "app/cli/rank_command.h"
 #include "app/cli/text_output.h"
+#include "common/address_text.h"
 #include "common/charset.h"
 #include "loopback/loopback_server.h"
 #include "tally/scan_page.h"
@@ -24,6 +25,7 @@
 #include "tests/support/download_faults.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/files.h"
+#include "tests/support/retry_waits.h"
 
 namespace zumie {
 namespace {
@@ -108,19 +110,27 @@ TEST_P(RankDownloadFaultTest, FailsTheMonthWithItsCauseAndKeepsTheOutput) {
   const DownloadFault& fault = GetParam();
   const std::string address = fault.arrange(server, refusing);
 
-  const RankRun run = Run({"--url", CgiFor(address), "--month", "2005/12", "--timeout", "2",
-                           "--output", Output().string()});
+  InstantTickClock clock;
+  const RankRun run = testing::RunRankCaptured({"--url", CgiFor(address), "--month", "2005/12",
+                                                "--timeout", "2", "--output", Output().string()},
+                                               clock);
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   const char* cause = fault.causeWithTimeoutOnly ? fault.causeWithTimeoutOnly : fault.cause;
+  const testing::RetryPlan plan = testing::RetryPlanOf(fault);
   EXPECT_THAT(run.errors, HasSubstr("zumie-rank: 2005/12: "));
   EXPECT_THAT(run.errors, HasSubstr(cause)) << run.errors;
-  EXPECT_THAT(run.errors, HasSubstr(" for " + address + "\n"));
+  EXPECT_THAT(run.errors, HasSubstr(plan.causeAdded));
+  EXPECT_THAT(run.errors, HasSubstr(" for " + HidePassword(address) + "\n"));
+  if (fault.secret) {
+    EXPECT_THAT(run.errors, ::testing::Not(HasSubstr(fault.secret)));
+  }
   EXPECT_THAT(run.errors, HasSubstr("keep.csv is left as it was"));
-  const int fetches = fault.final ? 1 : 1 + kMaxRestarts;
   EXPECT_EQ(server.RequestCount(LoopbackServer::PagePath(kFaultPage)),
-            fetches * fault.requestsPerDownload);
+            plan.fetches * fault.requestsPerDownload);
+  EXPECT_GE(clock.Ticks(), plan.waitedMs);
+  EXPECT_LT(clock.Ticks(), plan.waitedMs + 50);
   EXPECT_TRUE(Entries(temporary.Path()).empty());
   ExpectOutputKept();
 }
@@ -129,14 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, RankDownloadFaultTest,
                          ::testing::ValuesIn(testing::DownloadFaults()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The address with the user "bob" and the password "s3cr3t" in it.
-std::string WithPassword(const std::string& address) {
-  const std::size_t host = address.find("://") + 3;
-  return address.substr(0, host) + "bob:s3cr3t@" + address.substr(host);
-}
-
 TEST_F(RankFaultTest, APasswordInTheAddressIsNeverShown) {
-  const std::string cgi = WithPassword(refusing.BaseUrl() + "/cgi-bin/zumie/zumie.cgi");
+  const std::string cgi = testing::WithPassword(refusing.BaseUrl() + "/cgi-bin/zumie/zumie.cgi");
   const RankRun failed = Run({"--url", cgi, "--month", "2005/12", "--output", Output().string()});
   EXPECT_EQ(failed.status, 1);
   EXPECT_THAT(failed.errors, HasSubstr(" for http://bob:***@127.0.0.1:")) << failed.errors;
@@ -147,6 +151,19 @@ TEST_F(RankFaultTest, APasswordInTheAddressIsNeverShown) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_THAT(refused.errors, HasSubstr("ftp://bob:***@host/zumie.cgi"));
   EXPECT_THAT(refused.errors, ::testing::Not(HasSubstr("s3cr3t")));
+}
+
+// The address's user and password reach its own server as Basic authentication.
+TEST_F(RankFaultTest, ThePasswordOfTheAddressIsSentAsBasicAuthentication) {
+  const std::string path = LoopbackServer::PagePath(kFaultPage);
+  server.RespondAuthorized(path, testing::kBasicAuthorization, testing::SampleBytes(kFaultPage));
+  const RankRun run = Run({"--url", testing::WithPassword(server.CgiAddress()), "--month",
+                           "2005/12", "--output", Output().string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_NE(ReadBytes(Output()), kOldRanking);
+  EXPECT_EQ(Entries(userFolder.Path()), std::vector<std::string>{"keep.csv"});
+  EXPECT_EQ(server.RequestCount(path), 1);
 }
 
 // A busy server that asks for more than a minute ends the month at once, its wait named.

@@ -42,12 +42,16 @@ struct RankRun {
   std::string outBytes;
 };
 
-// Runs zumie-rank in this process with UTF-8 arguments, as the tests' sources spell them.
-inline RankRun RunRankCaptured(const std::vector<std::string>& arguments) {
+// Runs zumie-rank in this process with UTF-8 arguments, as the tests' sources spell them, on the
+// clock given (an instant one of its own else).
+inline RankRun RunRankCaptured(const std::vector<std::string>& arguments, TickClock& clock) {
   CapturedOutput out, errors;
-  InstantTickClock clock;
   const int status = RunRank(arguments, ArgumentEncoding::Utf8, out, errors, clock);
   return {status, out.Utf8(), errors.Utf8(), out.Bytes()};
+}
+inline RankRun RunRankCaptured(const std::vector<std::string>& arguments) {
+  InstantTickClock clock;
+  return RunRankCaptured(arguments, clock);
 }
 
 }  // namespace zumie::testing

@@ -21,6 +21,7 @@
 #include "loopback/loopback_server.h"
 #include "tally/scan_page.h"
 #include "tests/cli/download_under_way.h"
+#include "tests/support/console_events_win32.h"
 #include "tests/support/download_faults.h"
 #include "tests/support/files.h"
 
@@ -33,6 +34,8 @@ using loopback::LoopbackServer;
 using testing::DownloadUnderWay;
 using testing::Entries;
 using ::testing::HasSubstr;
+using testing::kNoConsole;
+using testing::NewConsoleBuffer;
 using testing::ReadBytes;
 using testing::ScopedTempDir;
 using testing::WriteBytes;
@@ -199,13 +202,6 @@ TEST_F(RankWindowsTest, RedirectedStreamsGetBytesInTheSystemCodePage) {
   EXPECT_THAT(run.errors, HasSubstr(AnsiBytes(L"zumie-rank: cannot write " + unwritable + L": ")));
 }
 
-// A console comes only to a program started from one: under Wine, from a terminal.
-HANDLE NewConsoleBuffer() {
-  return CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
-}
-constexpr char kNoConsole[] = "no console: run the tests from a terminal";
-
 TEST(ConsoleOutputTest, WritesTheCharactersThemselvesToAConsole) {
   const HANDLE buffer = NewConsoleBuffer();
   if (buffer == INVALID_HANDLE_VALUE) GTEST_SKIP() << kNoConsole;
@@ -228,9 +224,6 @@ TEST(ConsoleOutputTest, WritesTheCharactersThemselvesToAConsole) {
   EXPECT_EQ(row, L"café ü \U00020BB7");
 }
 
-// Lets a Ctrl+C sent to the whole console pass this process by.
-BOOL WINAPI LetCtrlCPass(DWORD event) { return event == CTRL_C_EVENT; }
-
 // Points TMP at a folder for the object's lifetime; a child started meanwhile inherits it.
 class ScopedTmp {
  public:
@@ -250,9 +243,7 @@ class ScopedTmp {
 // Ctrl+C only: Wine sends no other console event (Ctrl+Break) and a closed console cannot be
 // staged.
 TEST_F(RankWindowsTest, CtrlCStopsTheDownloadAndExitsWith130) {
-  const HANDLE buffer = NewConsoleBuffer();
-  if (buffer == INVALID_HANDLE_VALUE) GTEST_SKIP() << kNoConsole;
-  CloseHandle(buffer);
+  if (!testing::HasConsole()) GTEST_SKIP() << kNoConsole;
   server.RespondTrickle(LoopbackServer::PagePath(testing::kFaultPage),
                         testing::kTrickleBytesPerSecond);
   ScopedTempDir tmpdir;
@@ -261,7 +252,7 @@ TEST_F(RankWindowsTest, CtrlCStopsTheDownloadAndExitsWith130) {
   WriteBytes(output, kOldRanking);
 
   // Ctrl+C goes to every process of the console, this one too, which lets it pass.
-  SetConsoleCtrlHandler(LetCtrlCPass, TRUE);
+  std::optional<testing::CtrlCPassesBy> passing(std::in_place);
   const ScopedTmp tmp(tmpdir.Path());
   RankProcess rank(
       {L"--url", Wide(server.CgiAddress()), L"--month", L"2005/12", L"--output", output.wstring()});
@@ -269,7 +260,7 @@ TEST_F(RankWindowsTest, CtrlCStopsTheDownloadAndExitsWith130) {
                                          Clock::now() + std::chrono::seconds(10));
   const bool sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
   const ProgramRun run = rank.Finish();
-  SetConsoleCtrlHandler(LetCtrlCPass, FALSE);
+  passing.reset();
 
   ASSERT_TRUE(underWay);
   ASSERT_TRUE(sent);

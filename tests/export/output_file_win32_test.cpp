@@ -1,11 +1,13 @@
 // The replacing file opener on Windows: devices, pipes, files held open by another program,
-// attributes, and the causes in words.
+// attributes, the causes in words, and a second Ctrl+C while a replacement is under way.
 
 #include <windows.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -15,6 +17,7 @@
 #include "export/output_file.h"
 #include "platform/win32_error.h"
 #include "tests/export/output_file_checks.h"
+#include "tests/support/console_events_win32.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/files.h"
 
@@ -155,6 +158,58 @@ TEST(OutputFileTest, AReplacedFileKeepsItsAttributes) {
   EXPECT_EQ(ReadBytes(target), kNew);
   EXPECT_NE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
   EXPECT_EQ(SortedEntries(folder.Path()), std::vector<std::string>{"setting.csv"});
+}
+
+// Whether the file is there within the deadline, or the process has ended first.
+bool AppearsWhileRunning(const fs::path& path, HANDLE process) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (fs::exists(path)) return true;
+    if (WaitForSingleObject(process, 10) == WAIT_OBJECT_0) return false;
+  }
+  return false;
+}
+
+// The first Ctrl+C is noted and the clean-up it starts does not end; the second ends the process
+// with 128 + SIGINT at once, and leaves no temporary file beside the user's.
+TEST(OutputFileInterruptTest, ASecondCtrlCEndsTheProcessAndLeavesNoTemporaryFile) {
+  if (!testing::HasConsole()) GTEST_SKIP() << testing::kNoConsole;
+  testing::ScopedTempDir folder;
+  testing::ScopedTempDir signals;
+  const fs::path target = folder.Path() / "keep.csv";
+  WriteBytes(target, kOld);
+  const fs::path ready = signals.Path() / "ready";
+  const fs::path noted = signals.Path() / "noted";
+
+  const testing::CtrlCPassesBy passing;
+  std::wstring command = L"held_replacement.exe \"" + target.wstring() + L"\" \"" +
+                         ready.wstring() + L"\" \"" + noted.wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  const std::wstring program = fs::absolute(ZUMIE_HELD_REPLACEMENT_PROGRAM).wstring();
+  ASSERT_TRUE(CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             nullptr, &startup, &child));
+  const bool opened = AppearsWhileRunning(ready, child.hProcess);
+  const std::vector<std::string> whileHeld = SortedEntries(folder.Path());
+  const bool first = opened && GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  const bool caught = first && AppearsWhileRunning(noted, child.hProcess);
+  const bool second = caught && GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  const bool ended = WaitForSingleObject(child.hProcess, 20'000) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(child.hProcess, 1);
+  DWORD status = 0;
+  GetExitCodeProcess(child.hProcess, &status);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+
+  ASSERT_TRUE(opened) << "exit " << status;
+  EXPECT_EQ(whileHeld.size(), 2u) << "the temporary file beside the target";
+  ASSERT_TRUE(caught) << "exit " << status;
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(status, static_cast<DWORD>(128 + SIGINT));
+  EXPECT_EQ(SortedEntries(folder.Path()), std::vector<std::string>{"keep.csv"});
+  EXPECT_EQ(ReadBytes(target), kOld);
 }
 
 }  // namespace

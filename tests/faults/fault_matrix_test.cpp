@@ -28,6 +28,7 @@
 #include "tests/support/download_faults.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/files.h"
+#include "tests/support/retry_waits.h"
 #include "tests/support/tally_slots.h"
 #include "view/ranking_list.h"
 
@@ -117,8 +118,13 @@ struct Row {
   int requestsPerFetch = 1;
   // How many fetches the action makes: one, or as many as the restart bound allows.
   int fetches = 1;
-  // A piece of the cause the action gives when no page came.
+  // Pieces of the cause the action gives when no page came.
   const char* cause = "";
+  const char* causeAdded = "";
+  // The time the action waits between its fetches, on the instant clock.
+  std::uint32_t waitedMs = 0;
+  // A piece of the address that the cause must not show.
+  const char* secret = nullptr;
   // The downloader's limits: short ones, so that the stalled and trickling bodies end in seconds.
   DownloadLimits limits = testing::ShortDownloadLimits();
   // Why the row is not tried on this platform, where it is not.
@@ -206,17 +212,28 @@ std::string CsvOf(const Tally& tally) {
 std::vector<Row> Rows() {
   std::vector<Row> rows;
   for (const DownloadFault& fault : testing::DownloadFaults()) {
-    rows.push_back(
-        {fault.name,
-         [fault](Scene& s) { s.UsePageAddress(fault.arrange(s.rig.server, s.refusing)); },
-         Ending::FetchFailed,
-         {},
-         fault.requestsPerDownload,
-         fault.final ? 1 : 1 + kMaxRestarts,
-         fault.cause,
-         testing::ShortDownloadLimits(),
-         testing::WhyNotTriedHere(fault)});
+    const testing::RetryPlan plan = testing::RetryPlanOf(fault);
+    Row row{fault.name,
+            [fault](Scene& s) { s.UsePageAddress(fault.arrange(s.rig.server, s.refusing)); },
+            Ending::FetchFailed,
+            {},
+            fault.requestsPerDownload,
+            plan.fetches,
+            fault.cause};
+    row.causeAdded = plan.causeAdded;
+    row.waitedMs = plan.waitedMs;
+    row.secret = fault.secret;
+    row.whyNotTried = testing::WhyNotTriedHere(fault);
+    rows.push_back(row);
   }
+  // The address's user and password go to its own server as Basic authentication.
+  rows.push_back({"PasswordSentAsBasicAuthentication",
+                  [](Scene& s) {
+                    s.rig.server.RespondAuthorized(kPagePath, testing::kBasicAuthorization,
+                                                   SmallPage());
+                    s.UsePageAddress(testing::WithPassword(s.rig.server.PageAddress(kFaultPage)));
+                  },
+                  Ending::Counted, kSmallTally});
   Row huge{"HugeBody",
            [](Scene& s) { s.Serve(HugePage()); },
            Ending::Counted,
@@ -308,6 +325,13 @@ TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
   if (row.ending == Ending::FetchFailed) {
     EXPECT_EQ(outcome.kind, MonthOutcome::Kind::NoPage);
     EXPECT_THAT(outcome.cause, ::testing::HasSubstr(row.cause));
+    EXPECT_THAT(outcome.cause, ::testing::HasSubstr(row.causeAdded));
+    if (row.secret) {
+      EXPECT_THAT(outcome.cause, ::testing::Not(::testing::HasSubstr(row.secret)));
+    }
+    // The waits between the fetches, the window live meanwhile.
+    EXPECT_GE(scene.rig.clock.Ticks(), row.waitedMs);
+    EXPECT_LT(scene.rig.clock.Ticks(), row.waitedMs + 50);
   } else {
     EXPECT_EQ(outcome.kind, MonthOutcome::Kind::PageHad) << outcome.cause;
   }

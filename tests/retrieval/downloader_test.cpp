@@ -186,6 +186,11 @@ TEST_P(DownloaderFaultTest, FailsWithItsCause) {
   EXPECT_FALSE(result.succeeded);
   EXPECT_THAT(result.cause, ::testing::HasSubstr(GetParam().cause));
   EXPECT_EQ(result.final, GetParam().final);
+  ASSERT_EQ(result.retryAfter.has_value(), GetParam().retryAfter != nullptr);
+  if (result.retryAfter) {
+    EXPECT_NEAR(static_cast<double>(result.retryAfter->count()),
+                static_cast<double>(GetParam().retryAfter().count()), 2.0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DownloaderFaultTest, ::testing::ValuesIn(AddressFaults()),

@@ -6,6 +6,7 @@
 #include <windows.h>
 #endif
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
@@ -120,7 +121,41 @@ DownloadFault Status(const char* name, int status, const char* cause, bool final
           1, cause, final};
 }
 
+// A 503 whose Retry-After asks for `header`'s wait, which lasts `wait()` from now.
+DownloadFault Busy(const char* name, std::string header,
+                   std::function<std::chrono::seconds()> wait) {
+  DownloadFault fault{name,
+                      [header](LoopbackServer& s, const RefusingPort&) {
+                        s.RespondStatus(kPath, 503, "Retry-After: " + header);
+                        return s.PageAddress(kFaultPage);
+                      },
+                      1, "HTTP 503", false};
+  fault.retryAfter = std::move(wait);
+  return fault;
+}
+
+// A Retry-After date decades ahead, and the seconds until it.
+constexpr char kFarDate[] = "Fri, 31 Dec 2100 23:59:59 GMT";
+std::chrono::seconds UntilFarDate() {
+  using namespace std::chrono;
+  const sys_seconds date =
+      sys_days{year{2100} / December / 31} + hours(23) + minutes(59) + seconds(59);
+  return duration_cast<seconds>(date - system_clock::now());
+}
+
+// A server that wants the address's password at another port, where the page has moved: the
+// password must not follow the redirect. Started when first needed and shared by the process.
+LoopbackServer& OtherHost() {
+  static LoopbackServer server;
+  return server;
+}
+
 }  // namespace
+
+std::string WithPassword(const std::string& address) {
+  const std::size_t host = address.find("://") + 3;
+  return address.substr(0, host) + "bob:" + kSecret + "@" + address.substr(host);
+}
 
 const std::vector<DownloadFault>& DownloadFaults() {
   static const std::vector<DownloadFault> faults = {
@@ -130,6 +165,10 @@ const std::vector<DownloadFault>& DownloadFaults() {
       Status("RequestTimeout", 408, "HTTP 408", false),
       Status("TooManyRequests", 429, "HTTP 429", false),
       Status("ServerError", 500, "HTTP 500", false),
+      // A busy server gets the wait it asks for, up to a minute; a longer one ends the month.
+      Busy("BusyForSeconds", "3", [] { return std::chrono::seconds(3); }),
+      Busy("BusyForAnHour", "3600", [] { return std::chrono::seconds(3600); }),
+      Busy("BusyUntilADate", kFarDate, UntilFarDate),
       {"ConnectionRefused",
        [](LoopbackServer&, const RefusingPort& r) { return r.BaseUrl() + kPath; }, 0,
        CauseOf("Failed to connect", "cannot connect to the server (error 12029)"), false},
@@ -215,6 +254,28 @@ const std::vector<DownloadFault>& DownloadFaults() {
          return s.PageAddress(kFaultPage);
        },
        1, CauseOf("certificate", "secure connection failed"), true},
+      // The password is never shown, and never sent to another host that a redirect leads to.
+      [] {
+        DownloadFault fault{
+            "PasswordInTheAddress",
+            [](LoopbackServer&, const RefusingPort& r) {
+              return WithPassword(r.BaseUrl() + kPath);
+            },
+            0, CauseOf("Failed to connect", "cannot connect to the server (error 12029)"), false};
+        fault.secret = kSecret;
+        return fault;
+      }(),
+      [] {
+        DownloadFault fault{"PasswordNotSentToAnotherHost",
+                            [](LoopbackServer& s, const RefusingPort&) {
+                              OtherHost().RespondAuthorized(kPath, kBasicAuthorization, "page");
+                              s.RespondRedirect(kPath, OtherHost().PageAddress(kFaultPage));
+                              return WithPassword(s.PageAddress(kFaultPage));
+                            },
+                            1, "HTTP 401", true};
+        fault.secret = kSecret;
+        return fault;
+      }(),
   };
   return faults;
 }

@@ -62,6 +62,10 @@ struct DownloadFault {
   // Why this platform cannot see the fault, where it cannot: Wine's WinHTTP takes a chunked body
   // for whole whatever its chunks, where Windows's checks them below the API.
   bool unseenUnderWine = false;
+  // The wait that the server asks for in a Retry-After header, as of now, when it sends one.
+  std::function<std::chrono::seconds()> retryAfter = nullptr;
+  // A piece of the address that no message may show: its password.
+  const char* secret = nullptr;
 };
 
 // Why the fault is not tried here, or nothing when it is.
@@ -69,10 +73,19 @@ std::optional<std::string> WhyNotTriedHere(const DownloadFault& fault);
 
 inline void PrintTo(const DownloadFault& fault, std::ostream* os) { *os << fault.name; }
 
+// The user and password of the addresses that carry them, "bob:s3cr3t", as Basic authentication
+// sends them.
+inline constexpr char kSecret[] = "s3cr3t";
+inline constexpr char kBasicAuthorization[] = "Basic Ym9iOnMzY3IzdA==";
+
+// The address with the user "bob" and the password kSecret in it.
+std::string WithPassword(const std::string& address);
+
 // Every fault of the server and the connection, under ShortDownloadLimits: refused, client and
-// server errors, cut off midway, stalled, trickling past the time limit, a gzip body that
-// inflates past the size limit, redirected to a file: address or in a loop, and redirected to
-// https where the certificate does not verify.
+// server errors, a busy server that asks for a wait (in seconds, or until a date), cut off midway,
+// stalled, trickling past the time limit, a gzip body that inflates past the size limit,
+// redirected to a file: address or in a loop, redirected to https where the certificate does not
+// verify, an address with a password, and a redirect to another host that wants the password.
 const std::vector<DownloadFault>& DownloadFaults();
 
 }  // namespace zumie::testing
