@@ -18,7 +18,7 @@ CommenterTable FilledTable(int count) {
     Text name = U"コメント者" + DecimalText(i);
     if (i % 8 == 3) name += U", 二号";
     if (i % 8 == 7) name = U"\"" + name + U"\"";
-    for (int c = 0; c <= i % 5; ++c) table.RecordComment(name, table.FindSlot(name), U"2005/12");
+    table.AddComments(name, i % 5 + 1, U"2005/12");
   }
   return table;
 }

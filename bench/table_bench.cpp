@@ -1,8 +1,10 @@
-// The commenter table: one comment of a name already in the table (FindSlot, then RecordComment)
-// at 1,000 to 100,000 distinct names, and the growth of a reset table to N distinct names.
+// The commenter table: one comment of a name already in the table (CountComment, as the scan
+// counts a name) at 1,000 to 100,000 distinct names, and the growth of a reset table to N distinct
+// names.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tally/commenter_table.h"
@@ -13,34 +15,34 @@ namespace {
 constexpr std::u32string_view kMonth = U"2005/12";
 
 // Names as commenters write them: kana, a few characters long, unique per index.
-std::vector<Text> DistinctNames(int count) {
-  static const Text kKana =
-      U"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめも";
-  std::vector<Text> names;
+std::vector<std::u16string> DistinctNames(int count) {
+  static const std::u16string kKana =
+      u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめも";
+  std::vector<std::u16string> names;
   names.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    Text name;
+    std::u16string name;
     int rest = i;
     do {
       name += kKana[static_cast<std::size_t>(rest) % kKana.size()];
       rest /= static_cast<int>(kKana.size());
     } while (rest > 0);
-    names.push_back(name + U"さん");
+    names.push_back(name + u"さん");
   }
   return names;
 }
 
 // Records a comment of each name once, in the given order.
-void RecordAll(CommenterTable& table, const std::vector<Text>& names) {
-  for (const Text& name : names) table.RecordComment(name, table.FindSlot(name), kMonth);
+void RecordAll(CommenterTable& table, const std::vector<std::u16string>& names) {
+  for (const std::u16string& name : names) table.CountComment(name, kMonth);
 }
 
 // Arg: distinct names in the table. Each iteration counts one comment of a name picked at random.
 void LookupAndRecord(benchmark::State& state) {
-  const std::vector<Text> names = DistinctNames(static_cast<int>(state.range(0)));
+  const std::vector<std::u16string> names = DistinctNames(static_cast<int>(state.range(0)));
   CommenterTable table;
   RecordAll(table, names);
-  std::vector<const Text*> order;
+  std::vector<const std::u16string*> order;
   std::uint32_t seed = 2005;
   for (int i = 0; i < (1 << 16); ++i) {
     seed = seed * 1664525u + 1013904223u;
@@ -48,11 +50,10 @@ void LookupAndRecord(benchmark::State& state) {
   }
   std::size_t next = 0;
   for (auto _ : state) {
-    const Text& name = *order[next];
+    const std::u16string& name = *order[next];
     next = (next + 1) & (order.size() - 1);
-    const std::int32_t slot = table.FindSlot(name);
-    table.RecordComment(name, slot, kMonth);
-    benchmark::DoNotOptimize(slot);
+    table.CountComment(name, kMonth);
+    benchmark::DoNotOptimize(table);
   }
   state.counters["names"] = static_cast<double>(names.size());
   state.SetItemsProcessed(state.iterations());
@@ -61,7 +62,7 @@ BENCHMARK(LookupAndRecord)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // Arg: distinct names recorded into a table fresh from a reset; the reset is not timed.
 void GrowFromReset(benchmark::State& state) {
-  const std::vector<Text> names = DistinctNames(static_cast<int>(state.range(0)));
+  const std::vector<std::u16string> names = DistinctNames(static_cast<int>(state.range(0)));
   CommenterTable table;
   for (auto _ : state) {
     state.PauseTiming();

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < rows; ++i) {
     const zumie::Text name = U"commenter" + zumie::DecimalText(i);
     const int count = 1 + (i * 7919) % 2000 % 7;
-    for (int c = 0; c < count; ++c) table.RecordComment(name, table.FindSlot(name), U"2005/12");
+    table.AddComments(name, count, U"2005/12");
   }
   zumie::WindowController& controller = form.Controller();
   controller.SetSortOrder(1);

@@ -34,9 +34,7 @@ class FilledWindow {
     for (int i = 0; i < rows; ++i) {
       const Text name = U"commenter" + DecimalText(i);
       const int count = 1 + (i * 7919) % 2000;
-      for (int c = 0; c < count % 7 + 1; ++c) {
-        table_.RecordComment(name, table_.FindSlot(name), U"2005/12");
-      }
+      table_.AddComments(name, count % 7 + 1, U"2005/12");
     }
     form_.show();
     form_.Controller().SetSortOrder(1);

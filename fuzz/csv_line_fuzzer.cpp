@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (name.empty()) return 0;  // an empty name marks a free slot and cannot be recorded
 
   CommenterTable table;
-  for (int i = 0; i < count; ++i) table.RecordComment(name, table.FindSlot(name), month);
+  table.AddComments(name, count, month);
   const Text line = FormatCsvLine(table, 0);
 
   std::vector<bool> quoted;

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "common/text.h"
@@ -21,13 +20,15 @@
 #include "tally/commenter_table.h"
 #include "tally/page_scanner.h"
 #include "tally/scan_page.h"
+#include "tests/support/tally_slots.h"
 
 namespace zumie {
 namespace {
 
-using Tally = std::vector<std::pair<Text, std::int32_t>>;
+using testing::Tally;
 
 constexpr std::u32string_view kPrefillMonth = U"prefill";
+constexpr std::u32string_view kAgainMonth = U"again";
 
 // The occurrences of monthText, left to right and not overlapping, as positions.
 std::vector<std::size_t> Occurrences(std::u32string_view page, std::u32string_view monthText) {
@@ -106,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Tally expected;
   for (int i = 0; i < prefill; ++i) {
     const Text name = U"#" + DecimalText(i);
-    table.RecordComment(name, table.FindSlot(name), kPrefillMonth);
-    pieceTable.RecordComment(name, pieceTable.FindSlot(name), kPrefillMonth);
+    table.AddComments(name, 1, kPrefillMonth);
+    pieceTable.AddComments(name, 1, kPrefillMonth);
     expected.emplace_back(name, 1);
   }
   const Tally before = expected;
@@ -146,7 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZUMIE_FUZZ_CHECK(record.Name == expected[i].first && record.Count == expected[i].second);
     ZUMIE_FUZZ_CHECK(!record.Name.empty() && record.Name.size() <= kMaxNameLength);
     ZUMIE_FUZZ_CHECK(names.insert(Text(record.Name)).second);
-    ZUMIE_FUZZ_CHECK(table.FindSlot(record.Name) == i);
     const bool prefilled = i < prefill;
     const bool countedNow = !prefilled || record.Count > before[i].second;
     ZUMIE_FUZZ_CHECK(record.LastMonth ==
@@ -171,6 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // ... and no further than it had to: one step less would leave fewer than two free.
   ZUMIE_FUZZ_CHECK(slots == CommenterTable::kSlotsAfterReset ||
                    slots - CommenterTable::kGrowthStep - used < 2);
-  ZUMIE_FUZZ_CHECK(table.FindSlot(U"") == used);
+
+  // Each table's index finds each name in its own slot.
+  ZUMIE_FUZZ_CHECK(testing::FirstSlotNotCountedAgain(table, kAgainMonth) == used);
+  ZUMIE_FUZZ_CHECK(testing::FirstSlotNotCountedAgain(pieceTable, kAgainMonth) == used);
   return 0;
 }

@@ -102,20 +102,10 @@ void CommenterTable::GrowIndex() {
   }
 }
 
-std::int32_t CommenterTable::FindSlot(std::u32string_view name) const {
-  const IndexEntry& entry = index_[Probe(name, HashName(name))];
-  return entry.slot == kEmpty ? entryCount_ : entry.slot;
-}
-
 CommenterRecord CommenterTable::Slot(std::int32_t index) const {
   const StoredSlot& slot = slots_.at(index);
   return {NameOf(slot.name), slot.count,
           slot.month == kNoMonth ? std::u32string_view() : months_[slot.month]};
-}
-
-void CommenterTable::RecordComment(std::u32string_view name, std::int32_t index,
-                                   std::u32string_view monthText) {
-  Count(name, HashName(name), monthText, &index);
 }
 
 void CommenterTable::CountComment(std::u16string_view name, std::u32string_view monthText) {
@@ -123,7 +113,7 @@ void CommenterTable::CountComment(std::u16string_view name, std::u32string_view 
   // and is kept as the one character it is.
   const auto isSurrogate = [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; };
   if (std::none_of(name.begin(), name.end(), isSurrogate)) {
-    Count(name, HashName(name), monthText, nullptr);
+    Count(name, HashName(name), monthText, 1);
     return;
   }
   std::u32string whole;
@@ -137,25 +127,21 @@ void CommenterTable::CountComment(std::u16string_view name, std::u32string_view 
     }
   }
   const std::u32string_view wholeView(whole);
-  Count(wholeView, HashName(wholeView), monthText, nullptr);
+  Count(wholeView, HashName(wholeView), monthText, 1);
 }
 
 void CommenterTable::AddComments(std::u32string_view name, std::int32_t comments,
                                  std::u32string_view monthText) {
   if (comments < 1) throw std::invalid_argument("no comments to add");
-  Count(name, HashName(name), monthText, nullptr, comments);
+  Count(name, HashName(name), monthText, comments);
 }
 
 template <typename Char>
 void CommenterTable::Count(std::basic_string_view<Char> name, std::uint32_t hash,
-                           std::u32string_view monthText, const std::int32_t* expectedSlot,
-                           std::int32_t comments) {
+                           std::u32string_view monthText, std::int32_t comments) {
   if (name.empty()) throw std::invalid_argument("an empty name marks a free slot");
   std::size_t at = Probe(name, hash);
   const std::int32_t index = index_[at].slot == kEmpty ? entryCount_ : index_[at].slot;
-  if (expectedSlot && *expectedSlot != index) {
-    throw std::invalid_argument("slot does not belong to the name");
-  }
   EnsureCapacity(index);
   StoredSlot& slot = slots_[index];
   if (slot.count > std::numeric_limits<std::int32_t>::max() - comments) {

@@ -32,21 +32,14 @@ class CommenterTable {
   // Drops every record: 256 free slots, EntryCount 0.
   void ResetCommenterTable();
 
-  // The slot that holds name, or EntryCount() when no slot does.
-  std::int32_t FindSlot(std::u32string_view name) const;
-
-  // Counts one comment of name in slot index, which must be FindSlot(name).
-  // Throws std::invalid_argument for an empty name or a slot that is not FindSlot(name), and
+  // Counts one comment of name, a name of a page text, in its own slot or a new one, monthText
+  // becoming its last month. Throws std::invalid_argument for an empty name, and
   // std::overflow_error when the count would pass the 32-bit range.
-  void RecordComment(std::u32string_view name, std::int32_t index, std::u32string_view monthText);
-
-  // RecordComment(name, FindSlot(name), monthText) for a name of a page text (one element per
-  // character), with one lookup of the name.
   void CountComment(std::u16string_view name, std::u32string_view monthText);
 
-  // Counts `comments` comments of name at once, in its own slot or a new one, monthText becoming
-  // its last month: how the counts of several spellings are merged into one row. Throws as
-  // RecordComment does, and std::invalid_argument for a number of comments below 1.
+  // Counts `comments` comments of name at once, as CountComment counts one: how the counts of
+  // several spellings are merged into one row. Throws as CountComment does, and
+  // std::invalid_argument for a number of comments below 1.
   void AddComments(std::u32string_view name, std::int32_t comments, std::u32string_view monthText);
 
   std::int32_t HighestIndex() const { return static_cast<std::int32_t>(slots_.size()) - 1; }
@@ -100,10 +93,10 @@ class CommenterTable {
   std::size_t Probe(std::basic_string_view<Char> name, std::uint32_t hash) const;
   // Doubles the index and enters every used slot again.
   void GrowIndex();
-  // Counts comments of name, whose hash is given, after the checks of RecordComment.
+  // Counts comments of name, whose hash is given.
   template <typename Char>
   void Count(std::basic_string_view<Char> name, std::uint32_t hash, std::u32string_view monthText,
-             const std::int32_t* expectedSlot, std::int32_t comments = 1);
+             std::int32_t comments);
   // The index in months_ of monthText, added when it is not the last one there.
   std::int32_t MonthIndex(std::u32string_view monthText);
 

@@ -24,7 +24,7 @@ std::vector<Row> Rows(const CommenterTable& table) {
 }
 
 void Count(CommenterTable& table, std::u32string_view name, std::u32string_view month) {
-  table.RecordComment(name, table.FindSlot(name), month);
+  table.AddComments(name, 1, month);
 }
 
 // Rows in the order a spelling of each was first seen; the last month is that of the scan that

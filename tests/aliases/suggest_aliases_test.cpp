@@ -10,7 +10,7 @@ namespace {
 using Names = std::vector<Text>;
 
 void Count(CommenterTable& table, std::u32string_view name, int times = 1) {
-  for (int i = 0; i < times; ++i) table.RecordComment(name, table.FindSlot(name), U"2005/12");
+  table.AddComments(name, times, U"2005/12");
 }
 
 // Spellings that the platform's Unicode library must find to be one name, and ones it must keep

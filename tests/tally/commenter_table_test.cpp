@@ -2,30 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <stdexcept>
+
+#include "tests/support/tally_slots.h"
 
 namespace zumie {
 namespace {
 
 Text NameNumber(int i) { return U"name" + DecimalText(i); }
 
-void RecordNew(CommenterTable& table, const Text& name) {
-  table.RecordComment(name, table.FindSlot(name), U"2005/12");
-}
+void RecordNew(CommenterTable& table, const Text& name) { table.AddComments(name, 1, U"2005/12"); }
 
 TEST(CommenterTableTest, StartsAsTwoHundredFiftySixFreeSlots) {
   CommenterTable table;
   EXPECT_EQ(table.HighestIndex(), 255);
   EXPECT_EQ(table.EntryCount(), 0);
-  EXPECT_EQ(table.FindSlot(U"anyone"), 0);
   EXPECT_TRUE(table.Slot(255).Name.empty());
 }
 
 TEST(CommenterTableTest, NamesTakeSlotsInFirstSeenOrderAndKeepThem) {
   CommenterTable table;
-  table.RecordComment(U"A", table.FindSlot(U"A"), U"2005/11");
-  table.RecordComment(U"B", table.FindSlot(U"B"), U"2005/11");
-  table.RecordComment(U"A", table.FindSlot(U"A"), U"2005/12");
+  table.AddComments(U"A", 1, U"2005/11");
+  table.AddComments(U"B", 1, U"2005/11");
+  table.AddComments(U"A", 1, U"2005/12");
 
   EXPECT_EQ(table.EntryCount(), 2);
   EXPECT_EQ(table.Slot(0).Name, U"A");
@@ -51,8 +52,9 @@ TEST(CommenterTableTest, GrowsByTwoHundredFiftyFiveAtTheSecondHighestSlot) {
   EXPECT_EQ(table.HighestIndex(), 765);
 
   EXPECT_EQ(table.EntryCount(), 510);
-  for (int i = 0; i < 510; ++i) ASSERT_EQ(table.FindSlot(NameNumber(i)), i);
   EXPECT_TRUE(table.Slot(510).Name.empty());
+  // Each name is still found in its own slot after the growth.
+  EXPECT_EQ(testing::FirstSlotNotCountedAgain(table, U"2006/01"), 510);
 }
 
 TEST(CommenterTableTest, ResetAfterGrowthLeavesTwoHundredFiftySixFreeSlots) {
@@ -62,21 +64,42 @@ TEST(CommenterTableTest, ResetAfterGrowthLeavesTwoHundredFiftySixFreeSlots) {
 
   EXPECT_EQ(table.HighestIndex(), 255);
   EXPECT_EQ(table.EntryCount(), 0);
-  EXPECT_EQ(table.FindSlot(NameNumber(7)), 0);
-  RecordNew(table, U"next");
-  EXPECT_EQ(table.Slot(0).Name, U"next");
+  RecordNew(table, NameNumber(7));
+  EXPECT_EQ(table.EntryCount(), 1);
+  EXPECT_EQ(table.Slot(0).Name, NameNumber(7));
   EXPECT_EQ(table.Slot(0).Count, 1);
   EXPECT_TRUE(table.Slot(1).Name.empty());
 }
 
-TEST(CommenterTableTest, RefusesWritesThatWouldBreakItsInvariants) {
-  CommenterTable table;
-  RecordNew(table, U"A");
-  EXPECT_THROW(table.RecordComment(U"", 1, U"2005/12"), std::invalid_argument);
-  EXPECT_THROW(table.RecordComment(U"A", 1, U"2005/12"), std::invalid_argument);
-  EXPECT_THROW(table.RecordComment(U"B", 5, U"2005/12"), std::invalid_argument);
-  EXPECT_EQ(table.EntryCount(), 1);
-  EXPECT_EQ(table.Slot(0).Count, 1);
+// A refused count leaves the table as it was.
+TEST(CommenterTableTest, RefusesCountsThatWouldBreakItsInvariants) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    const char* what;
+    std::function<void(CommenterTable&)> count;
+    bool overflow;
+  };
+  const Case cases[] = {
+      {"an empty name", [](CommenterTable& t) { t.AddComments(U"", 1, U"2006/01"); }, false},
+      {"an empty scanned name", [](CommenterTable& t) { t.CountComment(u"", U"2006/01"); }, false},
+      {"no comments", [](CommenterTable& t) { t.AddComments(U"B", 0, U"2006/01"); }, false},
+      {"a count past the range", [](CommenterTable& t) { t.AddComments(U"A", 1, U"2006/01"); },
+       true},
+      {"a scanned comment past the range",
+       [](CommenterTable& t) { t.CountComment(u"A", U"2006/01"); }, true},
+  };
+  for (const Case& c : cases) {
+    CommenterTable table;
+    table.AddComments(U"A", kMost, U"2005/12");
+    if (c.overflow) {
+      EXPECT_THROW(c.count(table), std::overflow_error) << c.what;
+    } else {
+      EXPECT_THROW(c.count(table), std::invalid_argument) << c.what;
+    }
+    EXPECT_EQ(table.EntryCount(), 1) << c.what;
+    EXPECT_EQ(table.Slot(0).Count, kMost) << c.what;
+    EXPECT_EQ(table.Slot(0).LastMonth, U"2005/12") << c.what;
+  }
 }
 
 TEST(CommenterTableTest, AScannedNameAndARecordedNameAreOneCommenter) {
@@ -88,15 +111,14 @@ TEST(CommenterTableTest, AScannedNameAndARecordedNameAreOneCommenter) {
   EXPECT_EQ(table.EntryCount(), 2);
   EXPECT_EQ(table.Slot(0).Count, 2);
   EXPECT_EQ(table.Slot(0).LastMonth, U"2005/11");
-  EXPECT_EQ(table.FindSlot(U"はなこ"), 1);
-  EXPECT_THROW(table.CountComment(u"", U"2005/12"), std::invalid_argument);
+  EXPECT_EQ(table.Slot(1).Name, U"はなこ");
 }
 
 // Names and months are kept in blocks of characters; a name longer than a block gets one of its
 // own. What a record showed stays readable while the table grows.
 TEST(CommenterTableTest, RecordsStayReadableAsTheTableGrows) {
   CommenterTable table;
-  table.RecordComment(U"A", 0, U"2005/11");
+  table.AddComments(U"A", 1, U"2005/11");
   const CommenterRecord first = table.Slot(0);
   const Text longName(40000, U'長');
   RecordNew(table, longName);
