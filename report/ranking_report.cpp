@@ -16,6 +16,9 @@ bool IsExcluded(std::u32string_view name, const std::vector<Text>& excluded) {
 // The rows of a table, most comments first; ties by slot, which is first-seen order.
 std::vector<ReportRow> RankedRows(const CommenterTable& table, const std::vector<Text>& excluded) {
   std::vector<ReportRow> rows;
+  // Room for every row at once: growing by doubling would hold the old rows beside the new ones,
+  // half as many again at the peak.
+  rows.reserve(static_cast<std::size_t>(table.EntryCount()));
   for (std::int32_t slot = 0; slot < table.EntryCount(); ++slot) {
     const CommenterRecord record = table.Slot(slot);
     if (IsExcluded(record.Name, excluded)) continue;
