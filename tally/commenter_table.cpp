@@ -71,7 +71,7 @@ void CommenterTable::ResetCommenterTable() {
   slots_.assign(kSlotsAfterReset, StoredSlot{});
   slots_.shrink_to_fit();
   entryCount_ = 0;
-  index_.assign(kIndexSizeAfterReset, IndexEntry{0, kEmpty, nullptr});
+  index_.assign(kIndexSizeAfterReset, IndexEntry{0, kEmpty});
   index_.shrink_to_fit();
   months_.clear();
   months_.shrink_to_fit();
@@ -84,15 +84,14 @@ std::size_t CommenterTable::Probe(std::basic_string_view<Char> name, std::uint32
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const IndexEntry& entry = index_[at];
     if (entry.slot == kEmpty) return at;
-    if (entry.hash == hash && entry.name[0] == name.size() &&
-        std::equal(name.begin(), name.end(), entry.name + 1)) {
-      return at;
-    }
+    if (entry.hash != hash) continue;
+    const StoredName stored = slots_[entry.slot].name;
+    if (stored[0] == name.size() && std::equal(name.begin(), name.end(), stored + 1)) return at;
   }
 }
 
 void CommenterTable::GrowIndex() {
-  std::vector<IndexEntry> old(index_.size() * 2, IndexEntry{0, kEmpty, nullptr});
+  std::vector<IndexEntry> old(index_.size() * 2, IndexEntry{0, kEmpty});
   old.swap(index_);
   const std::size_t mask = index_.size() - 1;
   for (const IndexEntry& entry : old) {
@@ -165,7 +164,7 @@ void CommenterTable::Count(std::basic_string_view<Char> name, std::uint32_t hash
       at = Probe(name, hash);
     }
     slot.name = characters_.Add(name, true);
-    index_[at] = IndexEntry{hash, index, slot.name};
+    index_[at] = IndexEntry{hash, index};
     ++entryCount_;
   }
   slot.count += comments;

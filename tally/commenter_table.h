@@ -67,12 +67,11 @@ class CommenterTable {
   };
   static constexpr std::int32_t kNoMonth = -1;
 
-  // An entry of the index: a used slot, the hash of its name and the name itself (so that a lookup
-  // reads the slot only once it has found it), or a free entry.
+  // An entry of the index: a used slot and the hash of its name (so that a lookup reads the slot's
+  // name only when the hashes agree), or a free entry.
   struct IndexEntry {
     std::uint32_t hash;
     std::int32_t slot;  // kEmpty for a free entry
-    StoredName name;
   };
   static constexpr std::int32_t kEmpty = -1;
 
