@@ -24,8 +24,9 @@ constexpr std::size_t kMonthTextLength = 7;
 
 // One try: checks the month text, fetches its page, counting its comments into `counted` as it
 // comes, and warns of a server-not-found page. The month text and the ranking mode are those of
-// the try's start, when its address is made. Nothing when the month text is rejected.
-std::optional<FetchedPage> TryFetch(ActionContext& context, Text& address,
+// the try's start, when its address is made; the outcome keeps all three. Nothing when the month
+// text is rejected.
+std::optional<FetchedPage> TryFetch(ActionContext& context, MonthOutcome& outcome,
                                     CommenterTable& counted) {
   WindowInterface& window = context.window;
   const Text month = window.ReadTextBox(TextBox::Text2);
@@ -34,11 +35,14 @@ std::optional<FetchedPage> TryFetch(ActionContext& context, Text& address,
     return std::nullopt;
   }
   window.SetStatePanel(kFetchingText);
-  address = MonthPageAddress(window.ReadTextBox(TextBox::Text1), month);
+  outcome.address = MonthPageAddress(window.ReadTextBox(TextBox::Text1), month);
+  outcome.month = month;
+  outcome.mode = window.ReadRankingMode();
   counted.ResetCommenterTable();
-  PageScanner scanner(month, window.ReadRankingMode(), counted);
+  PageScanner scanner(month, outcome.mode, counted);
   TickClock& reading = context.readingClock ? *context.readingClock : context.clock;
-  FetchedPage page = FetchMonthPage(address, scanner, context.retrieval, window, window, reading);
+  FetchedPage page =
+      FetchMonthPage(outcome.address, scanner, context.retrieval, window, window, reading);
   if (page.serverNotFound) {
     window.SetStatePanel(kFetchFailedText);
     window.ShowMessage(kServerNotFoundMessage, MessageIcon::None, std::nullopt);
@@ -57,7 +61,7 @@ void FetchAndTally(ActionContext& context, MonthOutcome& outcome) {
   CommenterTable counted;
   std::string cause;
   for (int restarts = 0;; ++restarts) {
-    page = TryFetch(context, outcome.address, counted);
+    page = TryFetch(context, outcome, counted);
     if (!page) return;
     cause = page->download.cause;
     if (page->arrived || page->download.final || restarts == kMaxRestarts) break;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/ranking_mode.h"
 #include "common/text.h"
 #include "retrieval/page_decoder.h"
 
@@ -25,8 +26,11 @@ struct MonthOutcome {
   Kind kind = Kind::Rejected;
   // Why the month has no page, in words (UTF-8); empty for the other kinds.
   std::string cause;
-  // The page address of the last try, once one was made.
+  // The page address of the last try, once one was made, and the month text and ranking mode it
+  // counted by, read when it started.
   Text address;
+  Text month;
+  RankingMode mode = RankingMode::CommentRanking;
   // How the page's bytes were read, when a page came.
   PageReading reading;
 };

@@ -97,9 +97,8 @@ void WindowController::Press(ButtonSlot button) {
   switch (button) {
     case kGetCommentsButton:
       RunFetch([this] {
-        const Text month = view_.ReadTextBox(TextBox::Text2);
         const MonthOutcome outcome = GetComments(context_);
-        if (outcome.kind == MonthOutcome::Kind::PageHad) NoteMonth(month);
+        if (outcome.kind == MonthOutcome::Kind::PageHad) NoteMonth(outcome.month, outcome.mode);
         return outcome;
       });
       return;
@@ -183,15 +182,15 @@ void WindowController::SaveChartImage() {
   second->Commit();
 }
 
-void WindowController::NoteMonth(const Text& month) {
+void WindowController::NoteMonth(const Text& month, RankingMode mode) {
   const auto at = std::lower_bound(months_.begin(), months_.end(), month);
   if (at == months_.end() || *at != month) months_.insert(at, month);
-  mode_ = ReadRankingMode();
+  mode_ = mode;
 }
 
 void WindowController::WriteMonthText(const Text& month) {
   view_.WriteTextBox(TextBox::Text2, month);
-  NoteMonth(month);
+  NoteMonth(month, ReadRankingMode());
 }
 
 RankingReport WindowController::ShownReport() const {

@@ -112,8 +112,9 @@ class WindowController final : public WindowInterface {
   void ApplySort();
   // Shows the rows anew once the list's input is on.
   void RowsChanged();
-  // Notes a month whose page the table has counted, for the report's title.
-  void NoteMonth(const Text& month);
+  // Notes a month whose page the table has counted, and the ranking mode it counted by, for the
+  // report's title.
+  void NoteMonth(const Text& month, RankingMode mode);
   // The table's ranking, titled with the months counted since the last clear.
   RankingReport ShownReport() const;
   void SaveChartImage();

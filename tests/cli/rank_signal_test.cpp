@@ -3,6 +3,7 @@
 // output file, leaves the output file as it was and exits 128 + N. Its own descriptors, as
 // /dev/stdout, are written in place.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -44,21 +47,47 @@ using testing::WriteBytes;
 constexpr char kOldRanking[] = "old,9,2004/01\r\n";
 
 // Starts the program with TMPDIR and the other variables set, its standard error into a file and,
-// when given, its standard output appended to a file.
+// when given, its standard output appended to a file. Everything is made before the fork: the
+// loopback server's threads may hold the allocator's lock at that moment, so the child only
+// calls what is safe after a fork in a threaded process (dup2, execve, _exit).
 pid_t Start(const std::vector<std::string>& arguments, const fs::path& tmpdir,
             const fs::path& errors, const std::optional<fs::path>& appendedOutput = std::nullopt,
             const std::vector<std::pair<std::string, std::string>>& variables = {}) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  setenv("TMPDIR", tmpdir.c_str(), 1);
-  for (const auto& [name, value] : variables) setenv(name.c_str(), value.c_str(), 1);
-  if (!freopen(errors.c_str(), "w", stderr)) _exit(120);
-  if (appendedOutput && !freopen(appendedOutput->c_str(), "a", stdout)) _exit(122);
+  std::vector<std::pair<std::string, std::string>> set = {{"TMPDIR", tmpdir.string()}};
+  set.insert(set.end(), variables.begin(), variables.end());
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view entry(*variable);
+    const auto replaced = [&](const auto& pair) { return entry.starts_with(pair.first + "="); };
+    if (std::none_of(set.begin(), set.end(), replaced)) environment.emplace_back(entry);
+  }
+  for (const auto& [name, value] : set) environment.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   std::vector<char*> argv = {const_cast<char*>(ZUMIE_RANK_PROGRAM)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.data()));
   argv.push_back(nullptr);
-  execv(ZUMIE_RANK_PROGRAM, argv.data());
-  _exit(121);
+
+  const int errorFd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (errorFd < 0) return -1;
+  const int outputFd = appendedOutput ? open(appendedOutput->c_str(),
+                                             O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)
+                                      : -1;
+  if (appendedOutput && outputFd < 0) {
+    close(errorFd);
+    return -1;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (dup2(errorFd, STDERR_FILENO) < 0) _exit(120);
+    if (outputFd >= 0 && dup2(outputFd, STDOUT_FILENO) < 0) _exit(122);
+    execve(ZUMIE_RANK_PROGRAM, argv.data(), envp.data());
+    _exit(121);
+  }
+  close(errorFd);
+  if (outputFd >= 0) close(outputFd);
+  return pid;
 }
 
 // Runs zumie-rank for 2005/12 with --output over an older ranking and sends it the signal once

@@ -439,6 +439,14 @@ TEST_F(WindowControllerTest, TheMenusTitleNamesTheRangeAndTheKindAndAClearForget
   EXPECT_THAT(ToUtf8(*view.clipboard), ::testing::StartsWith("**2004/12 コメントランキング**"));
 }
 
+// The title names the mode the page was counted by, the one of the fetch's start.
+TEST_F(WindowControllerTest, TheMenusTitleKeepsTheModeOfTheFetchsStart) {
+  downloader.during = [&] { view.commentRanking = false; };
+  view.Click(kGetCommentsButton);
+  controller.ChooseListMenu(ListMenuItem::CopyMarkdown);
+  EXPECT_THAT(ToUtf8(*view.clipboard), ::testing::StartsWith("**2005/12 コメントランキング**"));
+}
+
 TEST_F(WindowControllerTest, SavingTheChartWritesItAtOneAndTwoTimesWhereTheDialogSays) {
   testing::FakeView withDocuments;
   WindowController documented(withDocuments, table,
