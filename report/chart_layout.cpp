@@ -96,9 +96,9 @@ ChartLayout LayOutChart(const RankingReport& report, int top) {
     const bool medal = row.rank <= 3;
     chart.texts.push_back({rankRight, baseline, DecimalText(row.rank), kTextSize,
                            ChartText::Anchor::End, medal, kInk});
-    if (row.earlier) {
-      chart.texts.push_back({changeLeft, baseline, ChangeText(*row.earlier), kTextSize - 1,
-                             ChartText::Anchor::Start, true, ChangeColour(row.earlier->change)});
+    if (const EarlierPlace* earlier = report.EarlierOf(row)) {
+      chart.texts.push_back({changeLeft, baseline, ChangeText(*earlier), kTextSize - 1,
+                             ChartText::Anchor::Start, true, ChangeColour(earlier->change)});
     }
     chart.texts.push_back(
         {nameRight, baseline, names[i], kTextSize, ChartText::Anchor::End, medal, kInk});

@@ -16,10 +16,11 @@ void WriteCsv(const RankingReport& report, ReportPieces& out) {
     Text& piece = out.Piece();
     AppendText(piece, CsvField(Text(row->name)), U",", DecimalText(row->count), U",",
                CsvField(Text(row->lastMonth)));
-    for (std::int32_t count : row->byMonth) AppendText(piece, U",", DecimalText(count));
-    if (row->earlier) {
-      AppendText(piece, U",", ChangeText(*row->earlier), U",",
-                 row->earlier->rank > 0 ? DecimalText(row->earlier->rank) : Text());
+    for (std::int32_t count : report.AddedByMonth(*row))
+      AppendText(piece, U",", DecimalText(count));
+    if (const EarlierPlace* earlier = report.EarlierOf(*row)) {
+      AppendText(piece, U",", ChangeText(*earlier), U",",
+                 earlier->rank > 0 ? DecimalText(earlier->rank) : Text());
     }
     piece += U"\r\n";
     out.LineDone();

@@ -64,7 +64,7 @@ void WriteHtml(const RankingReport& report, const WriterSettings& settings, Repo
   out.LineDone();
 
   for (const ReportRow& row : report.rows) {
-    const std::vector<Text> cells = RowCells(row, columns);
+    const std::vector<Text> cells = RowCells(report, row, columns);
     const bool medal = row.rank <= 3;
     Text& line = out.Piece();
     line += medal ? U"<tr style=\"font-weight:bold\">" : U"<tr>";
@@ -75,7 +75,8 @@ void WriteHtml(const RankingReport& report, const WriterSettings& settings, Repo
       if (kind == Column::Kind::Rank && medal) {
         AppendText(style, U";background:", kMedalColours[row.rank - 1]);
       }
-      if (kind == Column::Kind::Change) AppendText(style, U";color:", ChangeColour(*row.earlier));
+      if (kind == Column::Kind::Change)
+        AppendText(style, U";color:", ChangeColour(*report.EarlierOf(row)));
       AppendText(line, U"<td style=\"", style, U"\">", html(cells[c]), U"</td>");
     }
     AppendText(line, U"<td style=\"", kCellStyle,

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <span>
 
 #include "report/append_text.h"
 #include "report/control_characters.h"
@@ -37,19 +38,20 @@ void WriteJson(const RankingReport& report, ReportPieces& out) {
     AppendText(piece, U", \"count\": ", DecimalText(row.count), U", \"last_month\": ");
     AppendJsonString(piece, row.lastMonth);
     if (report.byMonth) {
+      const std::span<const std::int32_t> added = report.AddedByMonth(row);
       piece += U", \"by_month\": {";
       for (std::size_t m = 0; m < report.months.size(); ++m) {
         if (m > 0) piece += U", ";
         AppendJsonString(piece, report.months[m]);
-        AppendText(piece, U": ", DecimalText(row.byMonth[m]));
+        AppendText(piece, U": ", DecimalText(added[m]));
       }
       piece += U"}";
     }
-    if (row.earlier) {
+    if (const EarlierPlace* earlier = report.EarlierOf(row)) {
       piece += U", \"change\": ";
-      AppendJsonString(piece, ChangeText(*row.earlier));
+      AppendJsonString(piece, ChangeText(*earlier));
       AppendText(piece, U", \"earlier_rank\": ",
-                 row.earlier->rank > 0 ? DecimalText(row.earlier->rank) : Text(U"null"));
+                 earlier->rank > 0 ? DecimalText(earlier->rank) : Text(U"null"));
     }
     piece += U"}";
     out.LineDone();

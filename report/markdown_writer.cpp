@@ -41,7 +41,7 @@ void WriteMarkdown(const RankingReport& report, ReportPieces& out) {
   piece += U" :--- |\n";
   out.LineDone();
   for (const ReportRow& row : report.rows) {
-    const std::vector<Text> cells = RowCells(row, columns);
+    const std::vector<Text> cells = RowCells(report, row, columns);
     Text& line = out.Piece();
     line += U"|";
     for (std::size_t c = 0; c < cells.size(); ++c) {

@@ -59,11 +59,19 @@ RankingReport BuildRankingReport(const CommenterTable& table, const MonthCounts&
   report.byMonth = settings.byMonth;
   report.compared = earlier != nullptr;
   report.rows = RankedRows(table, settings.excluded);
+  // The ranks are settled before the cut, so the rows past it need no side data at all.
+  if (settings.top) {
+    const auto past = std::find_if(report.rows.begin(), report.rows.end(),
+                                   [&](const ReportRow& row) { return row.rank > *settings.top; });
+    report.rows.erase(past, report.rows.end());
+  }
 
   if (settings.byMonth) {
-    for (ReportRow& row : report.rows) {
-      for (std::size_t m = 0; m < countsByMonth.MonthCount(); ++m) {
-        row.byMonth.push_back(countsByMonth.AddedIn(m, row.slot));
+    report.countsByMonth.reserve(report.rows.size() * report.months.size());
+    for (const ReportRow& row : report.rows) {
+      for (std::size_t m = 0; m < report.months.size(); ++m) {
+        report.countsByMonth.push_back(
+            m < countsByMonth.MonthCount() ? countsByMonth.AddedIn(m, row.slot) : 0);
       }
     }
   }
@@ -72,17 +80,25 @@ RankingReport BuildRankingReport(const CommenterTable& table, const MonthCounts&
     for (const ReportRow& row : RankedRows(*earlier, settings.excluded)) {
       earlierRanks.emplace(row.name, row.rank);
     }
-    for (ReportRow& row : report.rows) {
+    report.earlierPlaces.reserve(report.rows.size());
+    for (const ReportRow& row : report.rows) {
       const auto found = earlierRanks.find(row.name);
-      row.earlier = PlaceAgainst(row.rank, found == earlierRanks.end() ? 0 : found->second);
+      report.earlierPlaces.push_back(
+          PlaceAgainst(row.rank, found == earlierRanks.end() ? 0 : found->second));
     }
   }
-  if (settings.top) {
-    const auto past = std::find_if(report.rows.begin(), report.rows.end(),
-                                   [&](const ReportRow& row) { return row.rank > *settings.top; });
-    report.rows.erase(past, report.rows.end());
-  }
   return report;
+}
+
+std::span<const std::int32_t> RankingReport::AddedByMonth(const ReportRow& row) const {
+  if (!byMonth) return {};
+  const auto index = static_cast<std::size_t>(&row - rows.data());
+  return std::span<const std::int32_t>(countsByMonth).subspan(index * months.size(), months.size());
+}
+
+const EarlierPlace* RankingReport::EarlierOf(const ReportRow& row) const {
+  if (!compared) return nullptr;
+  return &earlierPlaces[static_cast<std::size_t>(&row - rows.data())];
 }
 
 Text ReportTitle(const RankingReport& report) {

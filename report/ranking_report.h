@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -23,7 +24,9 @@ struct EarlierPlace {
 };
 
 // One commenter of the ranking. Its name and last month view the table it was made from, which
-// must outlive the report: a crowded month of two million names costs no copy of them.
+// must outlive the report: a crowded month of two million names costs no copy of them. What only
+// some reports have (the counts by month, the earlier place) is kept in the report beside the
+// rows, so that a row is no bigger than every report needs.
 struct ReportRow {
   std::u32string_view name;
   std::int32_t count = 0;
@@ -32,10 +35,6 @@ struct ReportRow {
   int rank = 0;
   // The table slot the name was first seen in, for the formats in first-seen order.
   std::int32_t slot = 0;
-  // What each month of the range added, with byMonth; empty otherwise.
-  std::vector<std::int32_t> byMonth;
-  // Set when the report compares with the earlier period.
-  std::optional<EarlierPlace> earlier;
 };
 
 // What a report is made of besides the table.
@@ -57,6 +56,16 @@ struct RankingReport {
   bool compared = false;
   // Most comments first, ties in first-seen order.
   std::vector<ReportRow> rows;
+  // With byMonth, what each month added to each row: the rows' months one after the other, in
+  // the rows' order; empty otherwise.
+  std::vector<std::int32_t> countsByMonth;
+  // When compared, each row's place in the earlier period, in the rows' order; empty otherwise.
+  std::vector<EarlierPlace> earlierPlaces;
+
+  // What each month added to one of the rows, oldest first; empty without byMonth.
+  std::span<const std::int32_t> AddedByMonth(const ReportRow& row) const;
+  // One of the rows' earlier place; null when the report is not compared.
+  const EarlierPlace* EarlierOf(const ReportRow& row) const;
 };
 
 // The report of a table, with what each month added to each slot when byMonth is asked. With an

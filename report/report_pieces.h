@@ -43,7 +43,8 @@ std::vector<Column> ReportColumns(const RankingReport& report, bool withLastMont
 // The header of each column.
 std::vector<Text> HeaderCells(const RankingReport& report, const std::vector<Column>& columns);
 // A row's cells, one for each column, control characters in names shown as U+FFFD.
-std::vector<Text> RowCells(const ReportRow& row, const std::vector<Column>& columns);
+std::vector<Text> RowCells(const RankingReport& report, const ReportRow& row,
+                           const std::vector<Column>& columns);
 
 // The format writers, each over the whole report.
 void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportPieces& out);

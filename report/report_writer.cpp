@@ -50,7 +50,8 @@ std::vector<Text> HeaderCells(const RankingReport& report, const std::vector<Col
   return cells;
 }
 
-std::vector<Text> RowCells(const ReportRow& row, const std::vector<Column>& columns) {
+std::vector<Text> RowCells(const RankingReport& report, const ReportRow& row,
+                           const std::vector<Column>& columns) {
   std::vector<Text> cells;
   for (const Column& column : columns) {
     switch (column.kind) {
@@ -58,11 +59,13 @@ std::vector<Text> RowCells(const ReportRow& row, const std::vector<Column>& colu
         cells.push_back(DecimalText(row.rank));
         break;
       case Column::Kind::Change:
-        cells.push_back(ChangeText(*row.earlier));
+        cells.push_back(ChangeText(*report.EarlierOf(row)));
         break;
-      case Column::Kind::EarlierRank:
-        cells.push_back(row.earlier->rank > 0 ? DecimalText(row.earlier->rank) : Text(U"-"));
+      case Column::Kind::EarlierRank: {
+        const int rank = report.EarlierOf(row)->rank;
+        cells.push_back(rank > 0 ? DecimalText(rank) : Text(U"-"));
         break;
+      }
       case Column::Kind::Name:
         cells.push_back(WithoutControlCharacters(Text(row.name)));
         break;
@@ -73,7 +76,7 @@ std::vector<Text> RowCells(const ReportRow& row, const std::vector<Column>& colu
         cells.push_back(WithoutControlCharacters(Text(row.lastMonth)));
         break;
       case Column::Kind::Month:
-        cells.push_back(DecimalText(row.byMonth[column.month]));
+        cells.push_back(DecimalText(report.AddedByMonth(row)[column.month]));
         break;
     }
   }
@@ -91,7 +94,7 @@ void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportP
     }
   };
   widen(header);
-  for (const ReportRow& row : report.rows) widen(RowCells(row, columns));
+  for (const ReportRow& row : report.rows) widen(RowCells(report, row, columns));
 
   const auto line = [&](const std::vector<Text>& cells) {
     Text& piece = out.Piece();
@@ -113,7 +116,7 @@ void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportP
     out.LineDone();
   };
   line(header);
-  for (const ReportRow& row : report.rows) line(RowCells(row, columns));
+  for (const ReportRow& row : report.rows) line(RowCells(report, row, columns));
 }
 
 void WriteTabbed(const RankingReport& report, ReportPieces& out) {
@@ -128,7 +131,7 @@ void WriteTabbed(const RankingReport& report, ReportPieces& out) {
     out.LineDone();
   };
   line(HeaderCells(report, columns));
-  for (const ReportRow& row : report.rows) line(RowCells(row, columns));
+  for (const ReportRow& row : report.rows) line(RowCells(report, row, columns));
 }
 
 void WriteReport(const RankingReport& report, ReportFormat format, const WriterSettings& settings,

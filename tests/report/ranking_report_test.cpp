@@ -32,6 +32,11 @@ void PrintTo(const Expected& row, std::ostream* out) {
   *out << ToUtf8(row.name) << " " << row.count << " #" << row.rank;
 }
 
+std::vector<std::int32_t> Added(const RankingReport& report, std::size_t row) {
+  const std::span<const std::int32_t> added = report.AddedByMonth(report.rows.at(row));
+  return {added.begin(), added.end()};
+}
+
 // Five names, first seen in this order: ties keep it. The table outlives the reports that view it.
 const CommenterTable& FiveNames() {
   static const CommenterTable table = [] {
@@ -78,11 +83,20 @@ TEST(RankingReportTest, ByMonthGivesEachRowWhatEachMonthAdded) {
   counts.AddMonth({1, 2}, {1, 3, 2, 3, 1});
   const RankingReport report = BuildRankingReport(FiveNames(), counts, settings);
   EXPECT_EQ(report.rows[0].name, U"たろう");
-  EXPECT_EQ(report.rows[0].byMonth, (std::vector<std::int32_t>{2, 1}));
+  EXPECT_EQ(Added(report, 0), (std::vector<std::int32_t>{2, 1}));
   EXPECT_EQ(report.rows[3].name, U"あき");
-  EXPECT_EQ(report.rows[3].byMonth, (std::vector<std::int32_t>{1, 0}));
-  EXPECT_TRUE(
-      BuildRankingReport(FiveNames(), counts, ForMonths({U"2005/12"})).rows[0].byMonth.empty());
+  EXPECT_EQ(Added(report, 3), (std::vector<std::int32_t>{1, 0}));
+  // A name left out and the rows past the top keep the rest of the rows' counts their own.
+  settings.excluded = {U"たろう"};
+  settings.top = 2;
+  const RankingReport cut = BuildRankingReport(FiveNames(), counts, settings);
+  ASSERT_EQ(cut.rows.size(), 2u);
+  EXPECT_EQ(cut.rows[1].name, U"ﾐｹ");
+  EXPECT_EQ(Added(cut, 0), (std::vector<std::int32_t>{0, 3}));
+  EXPECT_EQ(Added(cut, 1), (std::vector<std::int32_t>{0, 2}));
+  const RankingReport single = BuildRankingReport(FiveNames(), counts, ForMonths({U"2005/12"}));
+  EXPECT_TRUE(single.AddedByMonth(single.rows[0]).empty());
+  EXPECT_EQ(single.EarlierOf(single.rows[0]), nullptr);
 }
 
 TEST(RankingReportTest, ComparesEachRowWithItsRankInTheEarlierPeriod) {
@@ -104,18 +118,19 @@ TEST(RankingReportTest, ComparesEachRowWithItsRankInTheEarlierPeriod) {
       {Change::Up, 3}, {Change::Up, 3}, {Change::Down, 1}};
   const std::vector<Text> shown = {U"↑2", U"↑2", U"↓2"};
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    ASSERT_TRUE(report.rows[i].earlier);
-    EXPECT_EQ(report.rows[i].earlier->change, expected[i].first) << i;
-    EXPECT_EQ(report.rows[i].earlier->rank, expected[i].second) << i;
-    EXPECT_EQ(ChangeText(*report.rows[i].earlier), shown[i]) << i;
+    const EarlierPlace* place = report.EarlierOf(report.rows[i]);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->change, expected[i].first) << i;
+    EXPECT_EQ(place->rank, expected[i].second) << i;
+    EXPECT_EQ(ChangeText(*place), shown[i]) << i;
   }
   settings.top.reset();
   const RankingReport all = BuildRankingReport(FiveNames(), {}, settings, &earlier);
   EXPECT_EQ(all.rows[3].name, U"あき");
-  EXPECT_EQ(ChangeText(*all.rows[3].earlier), U"↓2");
+  EXPECT_EQ(ChangeText(*all.EarlierOf(all.rows[3])), U"↓2");
   EXPECT_EQ(all.rows[4].name, U"ポチ");
-  EXPECT_EQ(ChangeText(*all.rows[4].earlier), U"NEW");
-  EXPECT_EQ(all.rows[4].earlier->rank, 0);
+  EXPECT_EQ(ChangeText(*all.EarlierOf(all.rows[4])), U"NEW");
+  EXPECT_EQ(all.EarlierOf(all.rows[4])->rank, 0);
   EXPECT_EQ(ChangeText({Change::Same, 2, 0}), U"→");
 }
 
