@@ -24,7 +24,7 @@ FetchedPage FetchMonthPage(const Text& address, PageTextSink& text, FetchService
   fetched.download = DownloadPage(address, decoder, services, state, events);
   if (!fetched.download.succeeded) return fetched;
 
-  const PageText page = decoder.Finish();
+  const PageDecoding page = decoder.Finish();
   ReadWholeFile(page, clock, events);
   events.ProcessPendingEvents();
 

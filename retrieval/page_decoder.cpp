@@ -105,7 +105,7 @@ void PageDecoder::Receive(std::string_view bytes) {
   if (chosen_ || Choose(false)) Decode(false);
 }
 
-PageText PageDecoder::Finish() {
+PageDecoding PageDecoder::Finish() {
   if (!chosen_) Choose(true);
   Decode(true);
   if (lineOpen_) ++page_.lines;

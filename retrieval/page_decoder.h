@@ -23,11 +23,12 @@ struct PageReading {
   std::size_t invalidSequences = 0;
 };
 
-// The page as the fetch read it, beside its text, which went to a PageTextSink as it was decoded.
+// What the decoding found of the page: its lines, the marker and how it was read. Its text went
+// to a PageTextSink as it was decoded.
 // The text is the page's characters by the line rule: lines end at CR LF and at a CR that no LF
 // follows; the line ends are dropped and the lines joined with nothing between them (a lone LF
 // stays).
-struct PageText {
+struct PageDecoding {
   // How many lines the page has: the last one counts only when it holds anything.
   std::size_t lines = 0;
   // Whether the text holds kServerNotFoundMarker.
@@ -51,7 +52,7 @@ class PageDecoder final : public BodySink {
   void Start(std::string_view contentType) override;
   void Receive(std::string_view bytes) override;
   // The body has ended: decodes and hands on what is left, and tells how the page was read.
-  PageText Finish();
+  PageDecoding Finish();
 
  private:
   // Chooses the character set once the bytes so far tell it, or the body has ended.
@@ -64,7 +65,7 @@ class PageDecoder final : public BodySink {
   void FindMarker();
 
   PageTextSink& text_;
-  PageText page_;
+  PageDecoding page_;
   std::optional<PageCharset> declared_;
   bool chosen_ = false;
   // Bytes received and not yet decoded: the start of a code that the last bytes cut off, or the

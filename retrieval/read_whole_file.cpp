@@ -4,7 +4,7 @@
 
 namespace zumie {
 
-void ReadWholeFile(const PageText& page, TickClock& clock, EventPump& events) {
+void ReadWholeFile(const PageDecoding& page, TickClock& clock, EventPump& events) {
   for (std::size_t line = 0; line < page.lines; ++line) Pause(1, clock, events);
 }
 

@@ -8,6 +8,6 @@ namespace zumie {
 
 // The paced reading of a page whose lines are already in memory: Pause(1) after every line, so
 // that the window stays responsive and the reading takes as long as the user has always seen.
-void ReadWholeFile(const PageText& page, TickClock& clock, EventPump& events);
+void ReadWholeFile(const PageDecoding& page, TickClock& clock, EventPump& events);
 
 }  // namespace zumie

@@ -19,7 +19,7 @@ class CollectedText final : public PageTextSink {
 };
 
 // A page as the decoder told it, with its text.
-struct DecodedPage : PageText {
+struct DecodedPage : PageDecoding {
   std::u16string text;
 };
 
