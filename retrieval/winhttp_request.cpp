@@ -110,11 +110,10 @@ std::optional<Text> OwnWords(DWORD error) {
 std::string ErrorText(DWORD error) {
   // The messages of WinHTTP's own errors are in winhttp.dll, the others are the system's.
   const std::optional<Text> own = OwnWords(error);
-  std::string words = own ? ToUtf8(*own) : Win32ErrorWords(error, GetModuleHandleW(L"winhttp.dll"));
-  if (!words.empty() && words.back() == '.') words.pop_back();
+  Text words = own ? *own : FromUtf8(Win32ErrorWords(error, GetModuleHandleW(L"winhttp.dll")));
+  if (!words.empty() && words.back() == U'.') words.pop_back();
   const Text number = DecimalText(static_cast<long long>(error));
-  return ToUtf8(words.empty() ? Tr("error %s", {number})
-                              : Tr("%s (error %s)", {FromUtf8(words), number}));
+  return ToUtf8(words.empty() ? Tr("error %s", {number}) : Tr("%s (error %s)", {words, number}));
 }
 
 DownloadFailure WinHttpFailure(DWORD error, DWORD certificateFlags) {
