@@ -9,6 +9,17 @@
 
 namespace zumie {
 
+// What a server said of the version of a page it sent (RFC 9110, 8.8): its ETag and its
+// Last-Modified header, each empty when it sent none. A later request may ask for the page only if
+// it has changed since.
+struct Validators {
+  std::string etag;
+  std::string lastModified;
+
+  bool Empty() const { return etag.empty() && lastModified.empty(); }
+  bool operator==(const Validators&) const = default;
+};
+
 // How one download ended.
 struct DownloadResult {
   DownloadResult(bool succeeded = false, std::string cause = {}, bool final = false,
@@ -24,6 +35,11 @@ struct DownloadResult {
   bool final;
   // The wait that the server asked for before another try (its Retry-After), when it named one.
   std::optional<std::chrono::seconds> retryAfter;
+  // The page had not changed since the validators the request was made with (304 Not Modified):
+  // a success that delivered no body.
+  bool notModified = false;
+  // The validators of the page that a success delivered.
+  Validators validators;
 };
 
 // Where a download hands the page's body as it arrives. Only a download that succeeded delivered
@@ -43,6 +59,14 @@ class Downloader {
  public:
   virtual ~Downloader() = default;
   virtual DownloadResult Download(const std::string& address, BodySink& sink) = 0;
+  // Downloads the page only if it has changed since the version that `stored` describes (sent as
+  // If-None-Match and If-Modified-Since); otherwise succeeds as notModified, with no body. A
+  // downloader that cannot ask so downloads the page whole.
+  virtual DownloadResult DownloadIfChanged(const std::string& address, const Validators& stored,
+                                           BodySink& sink) {
+    (void)stored;
+    return Download(address, sink);
+  }
 };
 
 }  // namespace zumie
