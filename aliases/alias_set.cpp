@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
-#include <unordered_set>
 
 #include "common/event_pump.h"
 #include "platform/translation.h"
@@ -127,24 +126,27 @@ AliasSet AliasSet::Read(std::string_view fileText, const std::function<bool()>& 
 
     LineReader reader(line, number);
     AliasGroup group{{}, number};
+    const std::size_t index = set.groups_.size();
+    // Each name goes into the index as it is read: one already there is either given twice on
+    // this line, which is harmless, or in another group.
+    const auto add = [&](Text name) {
+      const auto [at, added] = set.groupOf_.try_emplace(name, index);
+      if (added) {
+        group.names.push_back(std::move(name));
+      } else if (at->second != index) {
+        throw AliasFileError(AliasFileError::Kind::NameInTwoGroups, number, line, name,
+                             set.groups_[at->second].line);
+      }
+    };
     auto [shown, delimited] = reader.Name(U'=');
     if (!delimited) reader.Fail(AliasFileError::Kind::NoEquals);
-    std::unordered_set<Text> onThisLine = {shown};
-    group.names.push_back(std::move(shown));
-    for (int read = 1; true; ++read) {
+    add(std::move(shown));
+    for (int read = 1;; ++read) {
       if (read % kNamesBetweenStopQuestions == 0) StopWhenAsked(stopRequested);
       auto [name, comma] = reader.Name(U',');
-      // A name given twice on its own line is harmless.
-      if (onThisLine.insert(name).second) group.names.push_back(std::move(name));
+      add(std::move(name));
       if (!comma) break;
     }
-    for (const Text& name : group.names) {
-      if (const AliasGroup* other = set.GroupOf(name)) {
-        throw AliasFileError(AliasFileError::Kind::NameInTwoGroups, number, line, name,
-                             other->line);
-      }
-    }
-    for (const Text& name : group.names) set.groupOf_.emplace(name, set.groups_.size());
     set.groups_.push_back(std::move(group));
   }
   return set;
