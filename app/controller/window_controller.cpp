@@ -9,6 +9,7 @@
 #include "app/actions/clear_ranking.h"
 #include "app/actions/get_comments.h"
 #include "app/actions/get_month_range.h"
+#include "app/controller/window_month_states.h"
 #include "app/form/web_addresses.h"
 #include "common/address_text.h"
 #include "common/path_text.h"
@@ -306,6 +307,18 @@ bool WindowController::PumpAndCheckClosing() {
 
 void WindowController::ProcessPendingEvents() {
   if (PumpAndCheckClosing()) throw ShutdownRequested{};
+}
+
+MonthRequest WindowController::ReadMonthRequest() {
+  MonthRequest request;
+  request.month = ReadTextBox(TextBox::Text2);
+  request.cgiAddress = ReadTextBox(TextBox::Text1);
+  request.mode = ReadRankingMode();
+  return request;
+}
+
+void WindowController::ShowMonthState(MonthState state) {
+  ShowMonthStateInWindow(state, *this, *this);
 }
 
 void WindowController::ShowMessage(const Text& text, MessageIcon icon,

@@ -74,6 +74,8 @@ class WindowController final : public WindowInterface {
 
   // The window as the actions see it.
   void ProcessPendingEvents() override;
+  MonthRequest ReadMonthRequest() override;
+  void ShowMonthState(MonthState state) override;
   void SetStatePanel(const Text& text) override { view_.SetStatePanel(text); }
   void ShowMessage(const Text& text, MessageIcon icon, const std::optional<Text>& title) override;
   void ClearClipboard() override { view_.ClearClipboard(); }
@@ -93,7 +95,8 @@ class WindowController final : public WindowInterface {
   void SetWorkingButtons(bool enabled) override;
   Text ReadTextBox(TextBox box) override { return view_.ReadTextBox(box); }
   void WriteMonthText(const Text& month) override;
-  RankingMode ReadRankingMode() override;
+  // CommentRanking while Option1(0) is selected, otherwise FirstCommentRanking.
+  RankingMode ReadRankingMode();
 
  private:
   // Runs an event's work: a shutdown ends it here, and any other failure is shown in a message
