@@ -9,6 +9,7 @@
 
 #include "loopback/loopback_server.h"
 #include "retrieval/download_limits.h"
+#include "retrieval/downloader.h"
 
 namespace zumie::testing {
 
@@ -56,6 +57,8 @@ struct DownloadFault {
   const char* cause;
   // Whether asking again would only repeat the answer, so that no restart follows.
   bool final;
+  // The failure's code.
+  FailureCause code;
   // The piece of the cause under zumie-rank's own low-speed bar with --timeout 2, where it
   // differs from `cause`.
   const char* causeWithTimeoutOnly = nullptr;
