@@ -28,13 +28,16 @@ inline constexpr char kRedirect[] = "redirect";      // path, location
 inline constexpr char kAuthorized[] = "authorized";  // path, authorization, body
 inline constexpr char kBody[] = "body";              // path, body
 inline constexpr char kRaw[] = "raw";                // path, headers, body
+inline constexpr char kVersioned[] = "versioned";    // path, validators, body
 inline constexpr char kCutOff[] = "cut-off";         // path, sent, announced
 inline constexpr char kStalled[] = "stalled";        // path, sent, announced
 inline constexpr char kGzipBomb[] = "gzip-bomb";     // path, inflated bytes
 inline constexpr char kTrickle[] = "trickle";        // path, bytes per second
 inline constexpr char kFailFirst[] = "fail-first";   // path, count, status
 inline constexpr char kCount[] = "count";            // path; answers the request count
-inline constexpr char kStop[] = "stop";              // stops the server
+inline constexpr char kNotModifiedCount[] = "not-modified-count";  // path; answers the 304s
+inline constexpr char kBodyBytes[] = "body-bytes";  // path; answers the bytes of bodies sent
+inline constexpr char kStop[] = "stop";             // stops the server
 
 // The transports of serve.
 inline constexpr char kHttp[] = "http";

@@ -44,6 +44,7 @@ const std::map<std::string, ServerCommand, std::less<>>& ServerCommands() {
       {control::kAuthorized, Route(3, [](S& s, A a) { s.RespondAuthorized(a[0], a[1], a[2]); })},
       {control::kBody, Route(2, [](S& s, A a) { s.RespondBody(a[0], a[1]); })},
       {control::kRaw, Route(3, [](S& s, A a) { s.RespondRaw(a[0], a[1], a[2]); })},
+      {control::kVersioned, Route(3, [](S& s, A a) { s.RespondVersioned(a[0], a[1], a[2]); })},
       {control::kCutOff,
        Route(3, [](S& s, A a) { s.RespondCutOff(a[0], a[1], ParseNumber<std::size_t>(a[2])); })},
       {control::kStalled,
@@ -56,6 +57,9 @@ const std::map<std::string, ServerCommand, std::less<>>& ServerCommands() {
        Route(3,
              [](S& s, A a) { s.FailFirst(a[0], ParseNumber<int>(a[1]), ParseNumber<int>(a[2])); })},
       {control::kCount, {1, [](S& s, A a) { return std::to_string(s.RequestCount(a[0])); }}},
+      {control::kNotModifiedCount,
+       {1, [](S& s, A a) { return std::to_string(s.NotModifiedCount(a[0])); }}},
+      {control::kBodyBytes, {1, [](S& s, A a) { return std::to_string(s.BodyBytesSent(a[0])); }}},
   };
   return commands;
 }

@@ -6,14 +6,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -67,6 +72,10 @@ struct Body {
 };
 struct Raw {
   std::string headers;
+  std::string body;
+};
+struct Versioned {
+  std::string validators;
   std::string body;
 };
 struct CutOff {
@@ -129,13 +138,105 @@ bool SendGzipBomb(std::uint64_t inflatedBytes, const std::atomic<bool>& stopping
   return true;
 }
 
+// The value of the named header among header lines ("Name: value", one a line), or empty.
+std::string HeaderOf(const std::string& lines, std::string_view name) {
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos || colon != name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < colon; ++i) {
+      same = same && std::tolower(static_cast<unsigned char>(line[i])) ==
+                         std::tolower(static_cast<unsigned char>(name[i]));
+    }
+    if (!same) continue;
+    const std::size_t start = line.find_first_not_of(' ', colon + 1);
+    return start == std::string::npos ? std::string() : line.substr(start);
+  }
+  return {};
+}
+
+// An entity tag without its weakness mark, for the weak comparison of If-None-Match.
+std::string_view Opaque(std::string_view tag) {
+  if (tag.starts_with("W/")) tag.remove_prefix(2);
+  return tag;
+}
+
+// Whether a request's conditions say that the client holds the version that the validators name.
+bool ClientHoldsVersion(const httplib::Request& request, const std::string& validators) {
+  const std::string etag = HeaderOf(validators, "ETag");
+  if (request.has_header("If-None-Match")) {
+    if (etag.empty()) return false;
+    const std::string tags = request.get_header_value("If-None-Match");
+    std::string_view list = tags;
+    while (!list.empty()) {
+      const std::size_t comma = list.find(',');
+      std::string_view tag = list.substr(0, comma);
+      list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+      while (!tag.empty() && tag.front() == ' ') tag.remove_prefix(1);
+      while (!tag.empty() && tag.back() == ' ') tag.remove_suffix(1);
+      if (tag == "*" || Opaque(tag) == Opaque(etag)) return true;
+    }
+    return false;
+  }
+  const std::string modified = HeaderOf(validators, "Last-Modified");
+  return !modified.empty() && request.get_header_value("If-Modified-Since") == modified;
+}
+
+// The validators of a served file: an ETag of its bytes (FNV-1a) and its time as an HTTP date.
+std::string FileValidators(const std::filesystem::path& path, std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  char etag[32];
+  std::snprintf(etag, sizeof etag, "\"%016llx\"", static_cast<unsigned long long>(hash));
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(path, error);
+  if (error) return std::string("ETag: ") + etag;
+  const std::time_t time =
+      std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+  std::tm utc{};
+  gmtime_r(&time, &utc);
+  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char date[64];
+  std::snprintf(date, sizeof date, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[utc.tm_wday],
+                utc.tm_mday, kMonths[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min,
+                utc.tm_sec);
+  return std::string("ETag: ") + etag + "\nLast-Modified: " + date;
+}
+
+// Answers a request for a page of these validators: 304 when the client holds it, else the page.
+// The bytes of the body sent.
+std::size_t SendVersioned(const httplib::Request& request, httplib::Response& response,
+                          const std::string& validators, std::string body) {
+  std::istringstream lines(validators);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    response.set_header(line.substr(0, colon), HeaderOf(line, line.substr(0, colon)));
+  }
+  if (ClientHoldsVersion(request, validators)) {
+    response.status = 304;
+    return 0;
+  }
+  const std::size_t bytes = body.size();
+  SendPage(response, std::move(body));
+  return bytes;
+}
+
 // A name that stays inside the served folder: no separator, no "..", nothing hidden.
 bool IsPlainFileName(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos && name.front() != '.';
 }
 
 struct Route {
-  std::variant<Status, Redirect, Authorized, Body, Raw, CutOff, Stalled, GzipBomb, Trickle> answer;
+  std::variant<Status, Redirect, Authorized, Body, Raw, Versioned, CutOff, Stalled, GzipBomb,
+               Trickle>
+      answer;
 };
 
 }  // namespace
@@ -145,6 +246,9 @@ struct LoopbackServer::Impl {
   ~Impl();
   void Answer(const httplib::Request& request, httplib::Response& response);
   void SetRoute(const std::string& path, Route route);
+  // Counts a versioned page's answer: a 304, or the bytes of its body.
+  void CountVersioned(const std::string& path, const httplib::Response& response,
+                      std::size_t bodyBytes);
 
   std::filesystem::path directory_;
   std::unique_ptr<httplib::Server> server_;
@@ -159,6 +263,8 @@ struct LoopbackServer::Impl {
   };
   std::map<std::string, Failures> failures_;
   std::map<std::string, int> requestCounts_;
+  std::map<std::string, int> notModifiedCounts_;
+  std::map<std::string, std::uint64_t> bodyBytes_;
 
   std::thread thread_;
 };
@@ -219,7 +325,9 @@ void LoopbackServer::Impl::Answer(const httplib::Request& request, httplib::Resp
       response.set_content("<html><body>not found</body></html>", kHtml);
       return;
     }
-    SendPage(response, (std::ostringstream() << in.rdbuf()).str());
+    std::string bytes = (std::ostringstream() << in.rdbuf()).str();
+    const std::string validators = FileValidators(directory_ / name, bytes);
+    CountVersioned(request.path, response, SendVersioned(request, response, validators, bytes));
     return;
   }
   std::visit(
@@ -236,6 +344,9 @@ void LoopbackServer::Impl::Answer(const httplib::Request& request, httplib::Resp
           }
           response.set_content(
               "<html><body>status " + std::to_string(answer.code) + "</body></html>", kHtml);
+        } else if constexpr (std::is_same_v<T, Versioned>) {
+          CountVersioned(request.path, response,
+                         SendVersioned(request, response, answer.validators, answer.body));
         } else if constexpr (std::is_same_v<T, Redirect>) {
           response.set_redirect(answer.location);
         } else if constexpr (std::is_same_v<T, Authorized>) {
@@ -318,6 +429,14 @@ void LoopbackServer::Impl::Answer(const httplib::Request& request, httplib::Resp
       route->answer);
 }
 
+void LoopbackServer::Impl::CountVersioned(const std::string& path,
+                                          const httplib::Response& response,
+                                          std::size_t bodyBytes) {
+  const std::lock_guard lock(mutex_);
+  if (response.status == 304) ++notModifiedCounts_[path];
+  bodyBytes_[path] += bodyBytes;
+}
+
 void LoopbackServer::Impl::SetRoute(const std::string& path, Route route) {
   const std::lock_guard lock(mutex_);
   routes_[path] = std::make_shared<const Route>(std::move(route));
@@ -351,6 +470,11 @@ void LoopbackServer::RespondRaw(const std::string& path, std::string headers, st
   impl_->SetRoute(path, {Raw{std::move(headers), std::move(body)}});
 }
 
+void LoopbackServer::RespondVersioned(const std::string& path, std::string validators,
+                                      std::string body) {
+  impl_->SetRoute(path, {Versioned{std::move(validators), std::move(body)}});
+}
+
 void LoopbackServer::RespondCutOff(const std::string& path, std::string sent,
                                    std::size_t announced) {
   impl_->SetRoute(path, {CutOff{std::move(sent), announced}});
@@ -378,6 +502,18 @@ int LoopbackServer::RequestCount(const std::string& path) const {
   const std::lock_guard lock(impl_->mutex_);
   const auto found = impl_->requestCounts_.find(path);
   return found == impl_->requestCounts_.end() ? 0 : found->second;
+}
+
+int LoopbackServer::NotModifiedCount(const std::string& path) const {
+  const std::lock_guard lock(impl_->mutex_);
+  const auto found = impl_->notModifiedCounts_.find(path);
+  return found == impl_->notModifiedCounts_.end() ? 0 : found->second;
+}
+
+std::uint64_t LoopbackServer::BodyBytesSent(const std::string& path) const {
+  const std::lock_guard lock(impl_->mutex_);
+  const auto found = impl_->bodyBytes_.find(path);
+  return found == impl_->bodyBytes_.end() ? 0 : found->second;
 }
 
 }  // namespace zumie::loopback

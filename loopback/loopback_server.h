@@ -10,11 +10,13 @@ namespace zumie::loopback {
 
 // An HTTP or HTTPS server on 127.0.0.1, on a free port, run by a background thread for the lifetime
 // of the object. It serves the files of one folder under /cgi-bin/zumie/, so that the diary CGI's
-// address is CgiAddress() and a month page is PageAddress("zumie200512.html"). Routes registered
-// for a path answer in place of the file; they may be registered or replaced while the server runs.
-// Every route answers the same over either transport. On Linux the server runs in this process; on
-// Windows it runs in zumie-loopback-host, a Linux program beside Wine, driven over a control
-// connection to the port named by ZUMIE_LOOPBACK_HOST_PORT, and `directory` is a Linux path.
+// address is CgiAddress() and a month page is PageAddress("zumie200512.html"); each file as
+// RespondVersioned serves a page, with an ETag of its bytes and a Last-Modified of its time. Routes
+// registered for a path answer in place of the file; they may be registered or replaced while the
+// server runs. Every route answers the same over either transport. On Linux the server runs in this
+// process; on Windows it runs in zumie-loopback-host, a Linux program beside Wine, driven over a
+// control connection to the port named by ZUMIE_LOOPBACK_HOST_PORT, and `directory` is a Linux
+// path.
 class LoopbackServer {
  public:
   static constexpr char kFolder[] = "/cgi-bin/zumie/";
@@ -59,6 +61,11 @@ class LoopbackServer {
   // text/html), then exactly these bytes as the body, with no framing or length added, then the
   // connection closes: a body chunked, compressed or cut by hand.
   void RespondRaw(const std::string& path, std::string headers, std::string body);
+  // A page that answers conditional requests (RFC 9110, 13.1): a 200 with these validator header
+  // lines ("ETag: ...", "Last-Modified: ...", either, both or none) and the body; a 304 with no
+  // body to a request whose If-None-Match names its ETag (weak comparison, "*" too) or, without
+  // an If-None-Match, whose If-Modified-Since is its Last-Modified, as this server sent it.
+  void RespondVersioned(const std::string& path, std::string validators, std::string body);
   // Announces a Content-Length of `announced` bytes, sends `sent`, then closes the connection.
   void RespondCutOff(const std::string& path, std::string sent, std::size_t announced);
   // Announces a Content-Length of `announced` bytes, sends `sent`, then sends nothing more until
@@ -75,6 +82,10 @@ class LoopbackServer {
 
   // How many requests have arrived for the path, whatever they were answered with.
   int RequestCount(const std::string& path) const;
+  // How many of them a versioned page (a served file, RespondVersioned) answered 304 Not
+  // Modified, and how many bytes of bodies it sent for them.
+  int NotModifiedCount(const std::string& path) const;
+  std::uint64_t BodyBytesSent(const std::string& path) const;
 
  private:
   // The platform's server: cpp-httplib on Linux, the control connection on Windows.

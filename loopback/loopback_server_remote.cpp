@@ -98,6 +98,11 @@ void LoopbackServer::RespondRaw(const std::string& path, std::string headers, st
   impl_->Call(control::kRaw, {path, headers, body});
 }
 
+void LoopbackServer::RespondVersioned(const std::string& path, std::string validators,
+                                      std::string body) {
+  impl_->Call(control::kVersioned, {path, validators, body});
+}
+
 void LoopbackServer::RespondCutOff(const std::string& path, std::string sent,
                                    std::size_t announced) {
   impl_->Call(control::kCutOff, {path, sent, std::to_string(announced)});
@@ -122,6 +127,14 @@ void LoopbackServer::FailFirst(const std::string& path, int count, int status) {
 
 int LoopbackServer::RequestCount(const std::string& path) const {
   return control::ParseNumber<int>(impl_->Call(control::kCount, {path}));
+}
+
+int LoopbackServer::NotModifiedCount(const std::string& path) const {
+  return control::ParseNumber<int>(impl_->Call(control::kNotModifiedCount, {path}));
+}
+
+std::uint64_t LoopbackServer::BodyBytesSent(const std::string& path) const {
+  return control::ParseNumber<std::uint64_t>(impl_->Call(control::kBodyBytes, {path}));
 }
 
 }  // namespace zumie::loopback

@@ -48,6 +48,7 @@ struct Transfer {
   std::string contentType;
   std::string contentEncoding;
   std::string retryAfter;
+  Validators validators;
   std::optional<BodyDecoder> decoder;
   // Why the body's handling gave up, when it did.
   std::optional<DownloadResult> failure;
@@ -80,6 +81,11 @@ std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* co
     transfer.contentType.clear();
     transfer.contentEncoding.clear();
     transfer.retryAfter.clear();
+    transfer.validators = {};
+  } else if (const auto etag = HeaderValue(line, "etag")) {
+    transfer.validators.etag = *etag;
+  } else if (const auto modified = HeaderValue(line, "last-modified")) {
+    transfer.validators.lastModified = *modified;
   } else if (const auto wait = HeaderValue(line, "retry-after")) {
     transfer.retryAfter = *wait;
   } else if (const auto type = HeaderValue(line, "content-type")) {
@@ -123,6 +129,11 @@ int CheckStop(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   }
   return 0;
 }
+
+struct HeaderListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
 struct MultiDeleter {
   void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
@@ -327,19 +338,39 @@ HttpDownloader::HttpDownloader(DownloadLimits limits, std::function<bool()> stop
   InitialiseCurlOnce();
 }
 
-DownloadResult HttpDownloader::Download(const std::string& address, BodySink& sink) {
+DownloadResult HttpDownloader::DownloadIfChanged(const std::string& address,
+                                                 const Validators& stored, BodySink& sink) {
   Easy easy(curl_easy_init());
   if (!easy) {
     return DownloadResult::Failed(FailureCause::Other,
                                   ToUtf8(Tr("libcurl cannot start a transfer")), false);
   }
-  Transfer transfer{sink, limits_.maxPageBytes, stopRequested_, {}, {}, {}, {}, {}, {}};
+  Transfer transfer{sink, limits_.maxPageBytes, stopRequested_, {}, {}, {}, {}, {}, {}, {}};
   char errorText[CURL_ERROR_SIZE] = {};
+  const std::string conditions = ConditionalHeaders(stored);
+  HeaderList headers;
+  for (std::size_t at = 0; at < conditions.size();) {
+    const std::size_t end = conditions.find("\r\n", at);
+    const std::string line = conditions.substr(at, end - at);
+    curl_slist* longer = curl_slist_append(headers.get(), line.c_str());
+    if (!longer) {
+      return DownloadResult::Failed(FailureCause::Other,
+                                    ToUtf8(Tr("libcurl cannot start a transfer")), false);
+    }
+    headers.release();
+    headers.reset(longer);
+    at = end + 2;
+  }
   CURLcode code = curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, errorText);
   if (code == CURLE_OK) code = Configure(easy.get(), address, transfer, limits_);
+  if (code == CURLE_OK && headers)
+    code = curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers.get());
   if (code == CURLE_OK) code = Perform(easy.get(), transfer);
   if (transfer.error) std::rethrow_exception(transfer.error);
   if (code != CURLE_OK) return Failure(easy.get(), code, transfer, errorText);
+  long status = 0;
+  curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+  if (status == 304) return NotModifiedAnswer(!conditions.empty(), stored);
   try {
     // An empty body calls no body callback.
     StartBody(transfer);
@@ -347,7 +378,9 @@ DownloadResult HttpDownloader::Download(const std::string& address, BodySink& si
   } catch (const DownloadFailure& failure) {
     return failure.result;
   }
-  return {true, "", false};
+  DownloadResult arrived(true);
+  arrived.validators = transfer.validators;
+  return arrived;
 }
 
 }  // namespace zumie

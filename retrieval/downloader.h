@@ -43,6 +43,8 @@ enum class FailureCause {
   AddressRefused,
   // The user stopped the download.
   Interrupted,
+  // The month is not in the month store, and nothing may be asked of the server (offline).
+  NotStored,
   // Anything else the transfer library reports.
   Other,
 };

@@ -6,9 +6,11 @@ namespace zumie {
 namespace {
 
 // Downloads the page into the decoder and tells how it went.
-DownloadResult DownloadPage(const Text& address, PageDecoder& decoder, FetchServices& services,
-                            MonthProgress& progress, EventPump& events) {
-  DownloadResult result = services.downloader.Download(ToUtf8(address), decoder);
+DownloadResult DownloadPage(const Text& address, const Validators& stored, PageDecoder& decoder,
+                            FetchServices& services, MonthProgress& progress, EventPump& events) {
+  DownloadResult result =
+      stored.Empty() ? services.downloader.Download(ToUtf8(address), decoder)
+                     : services.downloader.DownloadIfChanged(ToUtf8(address), stored, decoder);
   events.ProcessPendingEvents();
   progress.ShowMonthState(result.succeeded ? MonthState::Fetched : MonthState::Failed);
   return result;
@@ -17,11 +19,13 @@ DownloadResult DownloadPage(const Text& address, PageDecoder& decoder, FetchServ
 }  // namespace
 
 FetchedPage FetchMonthPage(const Text& address, PageTextSink& text, FetchServices& services,
-                           MonthProgress& progress, EventPump& events, TickClock& clock) {
+                           MonthProgress& progress, EventPump& events, TickClock& clock,
+                           const Validators& stored) {
   PageDecoder decoder(text);
   FetchedPage fetched;
-  fetched.download = DownloadPage(address, decoder, services, progress, events);
-  if (!fetched.download.succeeded) return fetched;
+  fetched.download = DownloadPage(address, stored, decoder, services, progress, events);
+  // An unchanged page sent no body: there are no lines to read.
+  if (!fetched.download.succeeded || fetched.download.notModified) return fetched;
 
   const PageDecoding page = decoder.Finish();
   ReadWholeFile(page, clock, events);

@@ -17,7 +17,8 @@ struct FetchServices {
 
 // What one fetch of a month page came to.
 struct FetchedPage {
-  // Whether the whole page arrived. When it did not, the text handed on so far is no page.
+  // Whether the whole page arrived. When it did not, the text handed on so far is no page. An
+  // unchanged page (download.notModified) did not arrive: the stored copy holds it.
   bool arrived = false;
   // How the download ended.
   DownloadResult download;
@@ -30,8 +31,11 @@ struct FetchedPage {
 // Downloads a month page and hands its text to `text` as it is decoded (DownloadPage), tells the
 // download's outcome (Fetched or Failed), then paces the reading of its lines (ReadWholeFile).
 // Only a download that succeeded gives a page: a failed one may have handed on the text of part of
-// a body, which the caller drops.
+// a body, which the caller drops. With the validators of a stored copy, the page is asked for only
+// if it has changed since; an unchanged one (download.notModified) brings no page and nothing to
+// read.
 FetchedPage FetchMonthPage(const Text& address, PageTextSink& text, FetchServices& services,
-                           MonthProgress& progress, EventPump& events, TickClock& clock);
+                           MonthProgress& progress, EventPump& events, TickClock& clock,
+                           const Validators& stored = {});
 
 }  // namespace zumie

@@ -29,6 +29,45 @@ std::string ThroughProxy(const std::string& cause, const std::string& proxy) {
   return ToUtf8(Tr("%s (through the proxy %s)", {FromUtf8(cause), FromUtf8(proxy)}));
 }
 
+namespace {
+
+// Whether a validator can go in a header line as it is.
+bool Sendable(std::string_view value) {
+  if (value.empty()) return false;
+  for (const char c : value) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ConditionalHeaders(const Validators& stored) {
+  std::string lines;
+  if (Sendable(stored.etag)) lines += "If-None-Match: " + stored.etag + "\r\n";
+  if (Sendable(stored.lastModified)) {
+    lines += "If-Modified-Since: " + stored.lastModified + "\r\n";
+  }
+  return lines;
+}
+
+DownloadResult NotModifiedAnswer(bool asked, const Validators& stored) {
+  if (!asked) {
+    return DownloadResult::Failed(
+        FailureCause::HttpStatus,
+        ToUtf8(Tr("HTTP 304: the server says the page is unchanged, but no stored copy was named")),
+        true);
+  }
+  DownloadResult unchanged(true);
+  unchanged.notModified = true;
+  unchanged.validators = stored;
+  return unchanged;
+}
+
+DownloadResult HttpDownloader::Download(const std::string& address, BodySink& sink) {
+  return DownloadIfChanged(address, {}, sink);
+}
+
 DownloadResult DownloadStopped() {
   return DownloadResult::Failed(FailureCause::Interrupted, ToUtf8(Tr("the download was stopped")),
                                 true);

@@ -22,6 +22,10 @@ class HttpDownloader final : public Downloader {
   explicit HttpDownloader(DownloadLimits limits = {}, std::function<bool()> stopRequested = {});
 
   DownloadResult Download(const std::string& address, BodySink& sink) override;
+  // Sends the stored validators as If-None-Match and If-Modified-Since (those that can be sent:
+  // a value with a control character is left out); a 304 answer is a success with no body.
+  DownloadResult DownloadIfChanged(const std::string& address, const Validators& stored,
+                                   BodySink& sink) override;
 
  private:
   DownloadLimits limits_;
@@ -47,6 +51,15 @@ DownloadResult PageTooLarge(std::uint64_t maxPageBytes);
 // The cause of a failure on the way through a proxy, naming the proxy, which may be the one at
 // fault; the cause as it is when no proxy was used (proxy empty).
 std::string ThroughProxy(const std::string& cause, const std::string& proxy);
+
+// The header lines of a conditional request for a page of these validators (RFC 9110, 13.1.2 and
+// 13.1.3), each ending in CR LF; none for a validator that is empty or holds a control character,
+// which no server sent and no header may carry.
+std::string ConditionalHeaders(const Validators& stored);
+
+// What a 304 Not Modified means: the stored copy is the page, when the request named it (its
+// conditional headers were sent); otherwise a failure, as there is no copy to count.
+DownloadResult NotModifiedAnswer(bool asked, const Validators& stored);
 
 // The failure of a download that the user stopped.
 DownloadResult DownloadStopped();

@@ -164,8 +164,10 @@ void ReceiveBody(WinHttpRequest& request, BodySink& sink, std::uint64_t maxPageB
 HttpDownloader::HttpDownloader(DownloadLimits limits, std::function<bool()> stopRequested)
     : limits_(limits), stopRequested_(std::move(stopRequested)) {}
 
-DownloadResult HttpDownloader::Download(const std::string& address, BodySink& sink) {
+DownloadResult HttpDownloader::DownloadIfChanged(const std::string& address,
+                                                 const Validators& stored, BodySink& sink) {
   try {
+    const std::wstring conditions = WidenUtf8(ConditionalHeaders(stored));
     TransferWatch watch(limits_, stopRequested_);
     const Session session = OpenSession(limits_);
     std::wstring current = WidenUtf8(address);
@@ -195,7 +197,8 @@ DownloadResult HttpDownloader::Download(const std::string& address, BodySink& si
       WinHttpRequest request(session.get(), target, watch);
       const bool sameOrigin = Lowercase(target.host) == Lowercase(origin.host) &&
                               target.port == origin.port && target.secure == origin.secure;
-      request.Send((kRequestHeaders + (sameOrigin ? authorization : std::wstring())).c_str());
+      request.Send(
+          (kRequestHeaders + conditions + (sameOrigin ? authorization : std::wstring())).c_str());
       const DWORD status = request.Status();
       if (IsRedirect(status)) {
         if (const std::optional<std::wstring> location = request.Header(WINHTTP_QUERY_LOCATION)) {
@@ -213,8 +216,13 @@ DownloadResult HttpDownloader::Download(const std::string& address, BodySink& si
             static_cast<long>(status),
             NarrowToUtf8(request.Header(WINHTTP_QUERY_RETRY_AFTER).value_or(L"")))};
       }
+      if (status == 304) return NotModifiedAnswer(!conditions.empty(), stored);
       ReceiveBody(request, sink, limits_.maxPageBytes);
-      return {true, "", false};
+      DownloadResult arrived(true);
+      arrived.validators = {
+          NarrowToUtf8(request.Header(WINHTTP_QUERY_ETAG).value_or(L"")),
+          NarrowToUtf8(request.Header(WINHTTP_QUERY_LAST_MODIFIED).value_or(L""))};
+      return arrived;
     }
   } catch (const DownloadFailure& failure) {
     return failure.result;

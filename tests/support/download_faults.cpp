@@ -172,6 +172,8 @@ const std::vector<DownloadFault>& DownloadFaults() {
       Status("RequestTimeout", 408, "HTTP 408", false),
       Status("TooManyRequests", 429, "HTTP 429", false),
       Status("ServerError", 500, "HTTP 500", false),
+      // Not Modified to a request that named no stored copy: there is no page to count.
+      Status("NotModifiedUnasked", 304, "HTTP 304", true),
       // A busy server gets the wait it asks for, up to a minute; a longer one ends the month.
       Busy("BusyForSeconds", "3", [] { return std::chrono::seconds(3); }),
       Busy("BusyForAMinute", "60", [] { return std::chrono::seconds(60); }),
