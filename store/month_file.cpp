@@ -16,6 +16,8 @@ namespace zumie {
 namespace {
 
 constexpr std::string_view kChecksumKey = "checksum\t";
+// The lines go to the file in blocks of about this size, not one write a comment.
+constexpr std::size_t kBufferBytes = 64 * 1024;
 
 std::uint32_t AddToChecksum(std::uint32_t checksum, std::string_view bytes) {
   // zlib takes a length of uInt: a long line goes in parts.
@@ -211,7 +213,13 @@ MonthFileWriter::MonthFileWriter(std::unique_ptr<OutputFile> file, std::string_v
 
 void MonthFileWriter::Write(std::string_view bytes) {
   checksum_ = AddToChecksum(checksum_, bytes);
-  file_->Write(bytes);
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBufferBytes) Flush();
+}
+
+void MonthFileWriter::Flush() {
+  file_->Write(buffer_);
+  buffer_.clear();
 }
 
 void MonthFileWriter::Comment(std::u16string_view name, std::u16string_view dateTime,
@@ -245,10 +253,10 @@ void MonthFileWriter::Commit(const Validators& validators, const PageReading& re
   rest += std::to_string(comments_);
   rest += '\n';
   Write(rest);
-  std::string checksum(kChecksumKey);
-  checksum += HexText(checksum_);
-  checksum += '\n';
-  file_->Write(checksum);
+  buffer_ += kChecksumKey;
+  buffer_ += HexText(checksum_);
+  buffer_ += '\n';
+  Flush();
   file_->Commit();
 }
 

@@ -61,9 +61,12 @@ class MonthFileWriter final : public CommentSink {
               std::chrono::system_clock::time_point fetched);
 
  private:
+  // Adds the bytes to the checksum and to the file.
   void Write(std::string_view bytes);
+  void Flush();
 
   std::unique_ptr<OutputFile> file_;
+  std::string buffer_;
   std::uint32_t checksum_ = 0;
   std::size_t comments_ = 0;
   std::string line_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/address_text.h"
+#include "platform/store_folder.h"
 #include "platform/translation.h"
 #include "store/store_names.h"
 
@@ -32,6 +33,14 @@ std::unique_ptr<MonthFileWriter> MonthStore::Write(const std::filesystem::path& 
                                                    std::u32string_view month) {
   std::filesystem::create_directories(path.parent_path());
   return std::make_unique<MonthFileWriter>(opener_.Open(path), address, month);
+}
+
+std::optional<MonthStore> UserMonthStore(FileOpener& opener) {
+  try {
+    return MonthStore(DefaultStoreFolder(), opener);
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace zumie

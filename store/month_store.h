@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "export/output_file.h"
@@ -34,5 +35,9 @@ class MonthStore {
   std::filesystem::path folder_;
   FileOpener& opener_;
 };
+
+// The store in the user's cache folder (DefaultStoreFolder), or none when the system names no such
+// folder.
+std::optional<MonthStore> UserMonthStore(FileOpener& opener);
 
 }  // namespace zumie

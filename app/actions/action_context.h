@@ -1,6 +1,7 @@
 #pragma once
 
 #include "aliases/aliased_ranking.h"
+#include "app/actions/fetch_month.h"
 #include "app/actions/window_interface.h"
 #include "common/tick_clock.h"
 #include "retrieval/fetch_month_page.h"
@@ -19,6 +20,8 @@ struct ActionContext {
   // What paces the reading of a page, a line at a time, when it is not `clock`: the command line
   // reads without pausing, and keeps `clock` for the waits between tries and between months.
   TickClock* readingClock = nullptr;
+  // The month store the fetches use, if any.
+  StoreUse store = {};
 };
 
 }  // namespace zumie

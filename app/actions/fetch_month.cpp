@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "app/actions/month_page_address.h"
+#include "common/path_text.h"
 #include "common/pause.h"
 #include "platform/translation.h"
+#include "store/stored_month_count.h"
 #include "tally/page_scanner.h"
 
 namespace zumie {
@@ -16,11 +18,58 @@ namespace {
 
 constexpr std::size_t kMonthTextLength = 7;
 
+// A month's file in the store, as one try sees it.
+struct StoredFile {
+  std::filesystem::path path;
+  std::string address;
+  // The month the file holds, when it is whole and of this address and month.
+  std::optional<StoredMonth> month;
+};
+
+// Looks the month up in the store, telling of a file that cannot be used.
+StoredFile LookUp(const StoreUse& use, const MonthRequest& request, const Text& address,
+                  MonthOutcome& outcome) {
+  StoredFile file{
+      use.store->MonthPath(ToUtf8(request.cgiAddress), request.month), ToUtf8(address), {}};
+  if (use.mode == StoreUse::Mode::Refresh) return file;
+  MonthFileRead read = use.store->Read(file.path, file.address, request.month, nullptr);
+  file.month = std::move(read.month);
+  if (!read.problem.empty()) {
+    outcome.storeNotice =
+        ToUtf8(Tr("the stored copy %1$s is not used, as %2$s; the month is fetched",
+                  {FromUtf8(Utf8Path(file.path)), FromUtf8(read.problem)}));
+  }
+  return file;
+}
+
+// Counts the stored month into `counted`: a page that came from the store.
+FetchedPage CountStored(const StoreUse& use, const StoredFile& file, const MonthRequest& request,
+                        FetchedPage page, MonthOutcome& outcome, CommenterTable& counted) {
+  counted.ResetCommenterTable();
+  const MonthFileRead read =
+      CountStoredMonth(*use.store, file.path, file.address, request.month, request.mode, counted);
+  if (!read.month) {
+    // Replaced or damaged since it was looked up: the next try asks for the page whole.
+    page.download =
+        DownloadResult::Failed(FailureCause::Other,
+                               ToUtf8(Tr("the stored copy %1$s changed while it was read: %2$s",
+                                         {FromUtf8(Utf8Path(file.path)), FromUtf8(read.problem)})),
+                               false);
+    return page;
+  }
+  page.arrived = true;
+  outcome.fromStore = true;
+  page.reading = read.month->reading;
+  return page;
+}
+
 // One try: reads the request, fetches its page, counting its comments into `counted` as it comes,
 // and tells of a server-not-found page. The outcome keeps the address, the month text and the
-// ranking mode of the try's start. Nothing when the month text is rejected.
+// ranking mode of the try's start. Nothing when the month text is rejected. With a store, the page
+// may come from it, and one that came whole is stored.
 std::optional<FetchedPage> TryFetch(MonthFront& front, FetchServices& services, TickClock& reading,
-                                    MonthOutcome& outcome, CommenterTable& counted) {
+                                    const StoreUse& use, MonthOutcome& outcome,
+                                    CommenterTable& counted) {
   const MonthRequest request = front.ReadMonthRequest();
   if (request.month.size() != kMonthTextLength) {
     front.ShowMonthState(MonthState::Rejected);
@@ -30,22 +79,58 @@ std::optional<FetchedPage> TryFetch(MonthFront& front, FetchServices& services, 
   outcome.address = MonthPageAddress(request.cgiAddress, request.month);
   outcome.month = request.month;
   outcome.mode = request.mode;
+  outcome.fromStore = false;
   counted.ResetCommenterTable();
-  PageScanner scanner(request.month, request.mode, counted);
-  FetchedPage page = FetchMonthPage(outcome.address, scanner, services, front, front, reading);
+  StoredFile file;
+  if (use.store) file = LookUp(use, request, outcome.address, outcome);
+  if (use.store && use.mode == StoreUse::Mode::Offline) {
+    FetchedPage page;
+    if (file.month) {
+      page = CountStored(use, file, request, page, outcome, counted);
+    } else {
+      page.download = DownloadResult::Failed(
+          FailureCause::NotStored,
+          ToUtf8(Tr("the month is not in the store (%s), and no request is sent offline",
+                    {FromUtf8(Utf8Path(file.path))})),
+          true);
+    }
+    front.ShowMonthState(page.arrived ? MonthState::Fetched : MonthState::Failed);
+    return page;
+  }
+  std::unique_ptr<MonthFileWriter> writer;
+  if (use.store) {
+    try {
+      writer = use.store->Write(file.path, file.address, request.month);
+    } catch (const std::exception& error) {
+      outcome.storeNotice = ToUtf8(Tr("the month cannot be stored: %s", {FromUtf8(error.what())}));
+    }
+  }
+  PageScanner scanner(request.month, request.mode, counted, writer.get());
+  FetchedPage page = FetchMonthPage(outcome.address, scanner, services, front, front, reading,
+                                    file.month ? file.month->validators : Validators{});
+  if (page.download.notModified)
+    return CountStored(use, file, request, std::move(page), outcome, counted);
   if (page.serverNotFound) front.ShowMonthState(MonthState::ServerNotFound);
+  if (page.arrived && writer && !page.serverNotFound) {
+    scanner.Finish();
+    try {
+      writer->Commit(page.download.validators, page.reading, std::chrono::system_clock::now());
+    } catch (const std::exception& error) {
+      outcome.storeNotice = ToUtf8(Tr("the month cannot be stored: %s", {FromUtf8(error.what())}));
+    }
+  }
   return page;
 }
 
 // The tries of FetchMonth, until a page came, an answer would only repeat or the restarts are
 // spent.
 void FetchTries(MonthFront& front, FetchServices& services, TickClock& clock, TickClock& reading,
-                FetchedMonth& fetched) {
+                const StoreUse& use, FetchedMonth& fetched) {
   MonthOutcome& outcome = fetched.outcome;
   std::optional<FetchedPage> page;
   std::string cause;
   for (int restarts = 0;; ++restarts) {
-    page = TryFetch(front, services, reading, outcome, fetched.counts);
+    page = TryFetch(front, services, reading, use, outcome, fetched.counts);
     if (!page) {
       fetched.counts.ResetCommenterTable();
       return;
@@ -81,10 +166,10 @@ void FetchTries(MonthFront& front, FetchServices& services, TickClock& clock, Ti
 }  // namespace
 
 FetchedMonth FetchMonth(MonthFront& front, FetchServices& services, TickClock& clock,
-                        TickClock& reading) {
+                        TickClock& reading, const StoreUse& store) {
   FetchedMonth fetched;
   try {
-    FetchTries(front, services, clock, reading, fetched);
+    FetchTries(front, services, clock, reading, store, fetched);
   } catch (const std::exception& error) {
     fetched.counts.ResetCommenterTable();
     fetched.outcome.kind = MonthOutcome::Kind::Error;

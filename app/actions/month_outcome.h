@@ -36,6 +36,11 @@ struct MonthOutcome {
   RankingMode mode = RankingMode::CommentRanking;
   // How the page's bytes were read, when a page came.
   PageReading reading;
+  // Whether the month was counted from its stored copy: unchanged on the server, or offline.
+  bool fromStore = false;
+  // What became of the month's stored copy when that is worth telling (UTF-8): a file that could
+  // not be used, a month that could not be stored. Empty otherwise; never a failure of the month.
+  std::string storeNotice;
 };
 
 }  // namespace zumie

@@ -22,6 +22,7 @@
 #include "common/pause.h"
 #include "export/output_file.h"
 #include "platform/interrupt_signals.h"
+#include "platform/store_folder.h"
 #include "platform/translation.h"
 #include "report/chart_layout.h"
 #include "report/chart_svg.h"
@@ -262,6 +263,19 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
 
   HttpDownloader downloader(LimitsOf(options), [] { return CaughtInterruptSignal() != 0; });
   FetchServices retrieval{downloader};
+  // The months already counted: asked for only if changed, or not at all offline.
+  std::optional<MonthStore> store;
+  if (!options.noStore) {
+    try {
+      store.emplace(options.store ? *options.store : DefaultStoreFolder(), opener);
+    } catch (const std::exception& error) {
+      window.WriteErrorLine(Tr("the month store cannot be used: %s", {FromUtf8(error.what())}));
+      if (options.offline) return 1;
+    }
+  }
+  const StoreUse storeUse{store ? &*store : nullptr, options.offline   ? StoreUse::Mode::Offline
+                                                     : options.refresh ? StoreUse::Mode::Refresh
+                                                                       : StoreUse::Mode::IfChanged};
   // The window paces its reading so that it stays live; the command line has nothing to keep live.
   InstantTickClock reading;
 
@@ -272,11 +286,14 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
     MonthCounts countsByMonth;
     for (const Text& month : months) {
       // A pause between months, as the window makes, so that a range does not flood the server.
-      if (&month != &months.front() && options.pauseMs > 0) Pause(options.pauseMs, clock, window);
+      // Offline, no server is asked anything.
+      if (&month != &months.front() && options.pauseMs > 0 && !options.offline) {
+        Pause(options.pauseMs, clock, window);
+      }
       const std::vector<std::int32_t> before =
           options.byMonth ? MonthCounts::CountsOf(table) : std::vector<std::int32_t>();
       window.SetMonth(month);
-      FetchedMonth fetched = FetchMonth(window, retrieval, clock, reading);
+      FetchedMonth fetched = FetchMonth(window, retrieval, clock, reading, storeUse);
       const MonthOutcome& outcome = fetched.outcome;
       if (outcome.kind != MonthOutcome::Kind::Error) {
         table.MergeCounts(std::move(fetched.counts));
@@ -286,6 +303,9 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
       if (const std::optional<Text> failure = FailureOf(outcome)) {
         window.WriteErrorLine(month + U": " + *failure);
         failedMonths.push_back(month);
+      }
+      if (!outcome.storeNotice.empty()) {
+        window.WriteErrorLine(month + U": " + FromUtf8(outcome.storeNotice));
       }
       if (const std::optional<Text> note = InvalidBytesNote(outcome)) {
         window.WriteErrorLine(month + U": " + *note);

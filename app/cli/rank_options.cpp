@@ -50,6 +50,11 @@ std::vector<OptionHelp> OptionHelps() {
           "and only when every month was fetched; a device, a FIFO or one of\n"
           "the program's descriptors (/dev/stdout, /dev/fd/N) is written in place")},
       {"--partial", Tr("write FILE also when some month failed")},
+      {"--store DIR", Tr("keep the month store in DIR instead of the user's cache folder")},
+      {"--offline", Tr("rank from the month store alone, sending no request; a month not in\n"
+                       "it fails")},
+      {"--refresh", Tr("fetch every month whole and store it anew")},
+      {"--no-store", Tr("neither read nor write the month store")},
       {"--max-page-mb N", Tr("give up a page larger than N MiB (default 64)")},
       {"--timeout SECONDS", Tr("give up a request after SECONDS (default 300)")},
       {"--pause MS", Tr("wait MS milliseconds between two months (default 100, 0 to 60000);\n"
@@ -269,6 +274,18 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
     } else if (name == "--partial") {
       flag();
       options.partial = true;
+    } else if (name == "--store") {
+      options.store = PathOf(value(), encoding);
+      if (options.store->empty()) throw UsageError(Tr("--store needs a folder name"));
+    } else if (name == "--no-store") {
+      flag();
+      options.noStore = true;
+    } else if (name == "--offline") {
+      flag();
+      options.offline = true;
+    } else if (name == "--refresh") {
+      flag();
+      options.refresh = true;
     } else if (name == "--max-page-mb") {
       options.maxPageMb = ReadCount(name, value(), 65536);
     } else if (name == "--timeout") {
@@ -302,6 +319,12 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
     throw UsageError(
         Tr("--suggest-aliases writes lines of the alias file: it takes no --chart, --compare "
            "or --top"));
+  }
+  if (options.noStore && (options.store || options.offline || options.refresh)) {
+    throw UsageError(Tr("--no-store cannot be combined with --store, --offline or --refresh"));
+  }
+  if (options.offline && options.refresh) {
+    throw UsageError(Tr("--offline cannot be combined with --refresh"));
   }
   if (month && (from || to)) {
     throw UsageError(Tr("--month cannot be combined with --from or --to"));

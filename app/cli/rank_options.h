@@ -49,6 +49,12 @@ struct RankOptions {
   int pauseMs = 100;
   // How the text table counts characters of ambiguous width; unset: as the locale shows them.
   std::optional<AmbiguousWidth> ambiguousWidth;
+  // The month store: the user's cache folder unless --store names another; none with --no-store.
+  std::optional<std::filesystem::path> store;
+  bool noStore = false;
+  // Rank from the store alone, or fetch every month whole and store it anew.
+  bool offline = false;
+  bool refresh = false;
   bool help = false;
   bool version = false;
 };

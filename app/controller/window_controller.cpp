@@ -49,15 +49,20 @@ constexpr char32_t kNothingToShareMessage[] =
 Text FromUtf16(std::u16string_view text) { return Text(text.begin(), text.end()); }
 
 // The state panel's tip after a month's fetch: why it failed and the address it was asked from,
-// with any password hidden; nothing when it did not fail.
-Text FailureTip(const MonthOutcome& outcome) {
-  if (outcome.kind != MonthOutcome::Kind::NoPage && outcome.kind != MonthOutcome::Kind::Error) {
-    return {};
+// with any password hidden, then what became of its stored copy when that is worth telling;
+// nothing when neither.
+Text FetchTip(const MonthOutcome& outcome) {
+  Text tip;
+  if (outcome.kind == MonthOutcome::Kind::NoPage || outcome.kind == MonthOutcome::Kind::Error) {
+    tip = FromUtf8(outcome.cause);
+    if (!outcome.address.empty()) {
+      tip += U'\n';
+      tip += FromUtf8(HidePassword(ToUtf8(outcome.address)));
+    }
   }
-  Text tip = FromUtf8(outcome.cause);
-  if (!outcome.address.empty()) {
-    tip += U'\n';
-    tip += FromUtf8(HidePassword(ToUtf8(outcome.address)));
+  if (!outcome.storeNotice.empty()) {
+    if (!tip.empty()) tip += U'\n';
+    tip += FromUtf8(outcome.storeNotice);
   }
   return tip;
 }
@@ -85,7 +90,8 @@ WindowController::WindowController(WindowView& view, CommenterTable& table,
     : view_(view),
       table_(table),
       shown_(table),
-      context_{*this, services.clock, table, services.retrieval, &shown_},
+      context_{*this,   services.clock, table,           services.retrieval,
+               &shown_, nullptr,        {services.store}},
       exports_{*this,
                *this,
                *this,
@@ -254,7 +260,7 @@ void WindowController::RunFetch(Fetch&& fetch) {
     // same rows also when the fetch ends before its scan.
     shown_.UseAliases(LoadAliasFile());
     const std::optional<MonthOutcome> last = fetch();
-    if (last) view_.SetStateTip(FailureTip(*last));
+    if (last) view_.SetStateTip(FetchTip(*last));
   });
 }
 

@@ -33,6 +33,8 @@ struct WindowServices {
   std::filesystem::path documentsDirectory;
   // Where the chart's save dialog starts when the documents folder does not exist.
   std::filesystem::path homeDirectory = {};
+  // The month store that the fetches ask before the server, if any.
+  MonthStore* store = nullptr;
 };
 
 // What the window does, without a toolkit: which action each event runs, the busy rule, the

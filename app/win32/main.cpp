@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/form/web_addresses.h"
@@ -15,6 +16,7 @@
 #include "platform/steady_tick_clock.h"
 #include "platform/wide_text.h"
 #include "retrieval/http_downloader.h"
+#include "store/month_store.h"
 #include "tally/commenter_table.h"
 
 namespace {
@@ -72,12 +74,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     zumie::FetchServices retrieval{downloader};
     zumie::ReplacingFileOpener files;
     zumie::ShellWebBrowser browser;
+    // Without a local application data folder the window fetches every month whole.
+    std::optional<zumie::MonthStore> store = zumie::UserMonthStore(files);
     const zumie::WindowServices services{clock,
                                          retrieval,
                                          files,
                                          zumie::ProgramDirectory(),
                                          KnownFolder(FOLDERID_Documents),
-                                         KnownFolder(FOLDERID_Profile)};
+                                         KnownFolder(FOLDERID_Profile),
+                                         store ? &*store : nullptr};
 
     zumie::Win32Form form(table, services, browser, cgiAddress);
     window = &form;

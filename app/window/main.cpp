@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QStandardPaths>
 #include <filesystem>
+#include <optional>
 
 #include "app/form/web_addresses.h"
 #include "app/window/form1.h"
@@ -15,6 +16,7 @@
 #include "platform/program_directory.h"
 #include "platform/steady_tick_clock.h"
 #include "retrieval/http_downloader.h"
+#include "store/month_store.h"
 #include "tally/commenter_table.h"
 
 namespace {
@@ -69,8 +71,15 @@ int main(int argc, char* argv[]) {
       QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
           .toStdString());
   const std::filesystem::path home(QFile::encodeName(QDir::homePath()).toStdString());
-  const zumie::WindowServices services{clock,     retrieval, files, zumie::ProgramDirectory(),
-                                       documents, home};
+  // Without a cache folder the window fetches every month whole.
+  std::optional<zumie::MonthStore> store = zumie::UserMonthStore(files);
+  const zumie::WindowServices services{clock,
+                                       retrieval,
+                                       files,
+                                       zumie::ProgramDirectory(),
+                                       documents,
+                                       home,
+                                       store ? &*store : nullptr};
 
   zumie::Form1 form(table, services, cgiAddress);
   window = &form;

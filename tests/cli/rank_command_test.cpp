@@ -149,6 +149,10 @@ TEST(RankOptionsTest, RefusesBadArguments) {
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--top", "0"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--chart="},
       {"--url", "http://h/z.cgi", "--month", "0000/01", "--compare"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--store="},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--no-store", "--offline"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--no-store", "--store", "s"},
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--offline", "--refresh"},
   };
   for (const auto& arguments : cases) {
     EXPECT_THROW(Parse(arguments), UsageError) << ::testing::PrintToString(arguments);

@@ -14,6 +14,7 @@
 #include "common/tick_clock.h"
 #include "export/output_file.h"
 #include "platform/system_charset.h"
+#include "store/month_store.h"
 #include "tests/support/fake_view.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_rankings.h"
@@ -209,6 +210,40 @@ TEST_F(WindowControllerTest, AFailedMonthNamesItsCauseAndAddressInTheTipWithoutT
   view.Click(kGetCommentsButton);
   EXPECT_EQ(view.statePanel, kReadyText);
   EXPECT_EQ(view.stateTip, U"");
+}
+
+// The window with a month store: a month the server says is unchanged is counted from it, with
+// the window's own states; a stored copy that cannot be used is told in the tip.
+TEST_F(WindowControllerTest, AMonthUnchangedOnTheServerIsCountedFromTheStore) {
+  testing::ScopedTempDir storeFolder;
+  MonthStore store(storeFolder.Path(), files);
+  testing::FakeView storeView;
+  CommenterTable storeTable;
+  WindowController withStore(storeView, storeTable,
+                             WindowServices{clock, retrieval, files, {}, {}, {}, &store});
+  storeView.Attach(withStore);
+  downloader.validators = {"\"v1\"", ""};
+  storeView.Click(kGetCommentsButton);
+  const std::vector<RankingRow> fetched = storeView.ShownRows();
+  ASSERT_FALSE(fetched.empty());
+
+  storeView.Click(kClearButton);
+  storeView.Click(kGetCommentsButton);
+  EXPECT_EQ(downloader.unchangedAnswers, 1);
+  EXPECT_EQ(storeView.ShownRows(), fetched);
+  EXPECT_EQ(storeView.statePanel, kReadyText);
+  EXPECT_EQ(storeView.stateTip, U"");
+
+  const std::filesystem::path file = store.MonthPath(
+      ToUtf8(storeView.textBoxes[static_cast<std::size_t>(TextBox::Text1)]), U"2005/12");
+  std::string bytes = testing::ReadBytes(file);
+  bytes.resize(bytes.size() / 2);
+  testing::WriteBytes(file, bytes);
+  storeView.Click(kClearButton);
+  storeView.Click(kGetCommentsButton);
+  EXPECT_EQ(downloader.unchangedAnswers, 1);
+  EXPECT_EQ(storeView.ShownRows(), fetched);
+  EXPECT_NE(storeView.stateTip.find(U"is not used"), Text::npos) << ToUtf8(storeView.stateTip);
 }
 
 TEST_F(WindowControllerTest, AFailedLastMonthOfARangeNamesItsCauseInTheTip) {
