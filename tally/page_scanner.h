@@ -29,6 +29,9 @@ class PageScanner final : public PageTextSink {
   // of the page, that begin at `from` or later and before from_ is passed. Positions are the
   // page's.
   void ScanText(std::u16string_view text, std::size_t base, std::size_t from);
+  // Where the search for the month text goes on once no marker is in reach of the occurrence that
+  // ended at `from`: at the next marker, found forwards, or near the text's end when there is none.
+  std::size_t SkipToNextMarker(std::u16string_view text, std::size_t base, std::size_t from);
 
   std::u32string monthText_;
   // The month text in one char16_t a character; nothing when it is empty or holds a character
@@ -37,6 +40,9 @@ class PageScanner final : public PageTextSink {
   std::u16string commentMarker_;
   std::u16string marker_;
   CommenterTable& table_;
+  // Whether the month text lacks the marker's first character, so that no occurrence holds the
+  // start of a marker and the search may move on to one.
+  bool skipsToMarkers_ = false;
   // How far before its occurrence a counted name and its marker may begin.
   std::size_t lookBack_ = 0;
 
