@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,9 +26,11 @@ DownloadLimits LimitsOf(const RankOptions& options) {
   return limits;
 }
 
-// The alias file asked for, or no groups. Throws AliasFileError and std::runtime_error.
-AliasSet ReadAliases(const RankOptions& options) {
-  return options.aliases ? AliasSet::ReadFile(*options.aliases) : AliasSet();
+// The alias file asked for, or no groups; a signal stops its read. Throws AliasFileError,
+// std::runtime_error and ShutdownRequested.
+AliasSet ReadAliases(const RankOptions& options, const std::function<int()>& caughtSignal) {
+  if (!options.aliases) return AliasSet();
+  return AliasSet::ReadFile(*options.aliases, [&caughtSignal] { return caughtSignal() != 0; });
 }
 
 }  // namespace
@@ -70,7 +73,9 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
                         services.caughtSignal);
   AliasSet aliases;
   try {
-    aliases = ReadAliases(options);
+    aliases = ReadAliases(options, services.caughtSignal);
+  } catch (const ShutdownRequested&) {
+    return StoppedBySignal(services.caughtSignal(), console);
   } catch (const std::exception& error) {
     console.WriteErrorLine(FromUtf8(Utf8Path(*options.aliases)) + U": " + FromUtf8(error.what()));
     return 2;
