@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 #include "common/text.h"
@@ -42,9 +43,11 @@ struct Column {
 std::vector<Column> ReportColumns(const RankingReport& report, bool withLastMonth);
 // The header of each column.
 std::vector<Text> HeaderCells(const RankingReport& report, const std::vector<Column>& columns);
-// A row's cells, one for each column, control characters in names shown as U+FFFD.
-std::vector<Text> RowCells(const RankingReport& report, const ReportRow& row,
-                           const std::vector<Column>& columns);
+// A row's cells, one for each column, control characters in names shown as U+FFFD: written into
+// `cells`, whose texts keep their room from row to row, so that a crowded month's rows make no
+// texts of their own.
+void RowCells(const RankingReport& report, const ReportRow& row, const std::vector<Column>& columns,
+              std::vector<Text>& cells);
 
 // The format writers, each over the whole report.
 void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportPieces& out);
@@ -52,6 +55,9 @@ void WriteTabbed(const RankingReport& report, ReportPieces& out);
 void WriteJson(const RankingReport& report, ReportPieces& out);
 void WriteCsv(const RankingReport& report, ReportPieces& out);
 void WriteHtml(const RankingReport& report, const WriterSettings& settings, ReportPieces& out);
-void WriteMarkdown(const RankingReport& report, ReportPieces& out);
+void WriteMarkdown(const RankingReport& report, const WriterSettings& settings, ReportPieces& out);
+
+// The first of the signs that the output holds; the last one is ASCII, which every output holds.
+char32_t HeldSign(const WriterSettings& settings, std::initializer_list<char32_t> signs);
 
 }  // namespace zumie
