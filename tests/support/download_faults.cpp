@@ -174,7 +174,9 @@ const std::vector<DownloadFault>& DownloadFaults() {
       Status("ServerError", 500, "HTTP 500", false),
       // A busy server gets the wait it asks for, up to a minute; a longer one ends the month.
       Busy("BusyForSeconds", "3", [] { return std::chrono::seconds(3); }),
+      Busy("BusyForAMinute", "60", [] { return std::chrono::seconds(60); }),
       Busy("BusyForAnHour", "3600", [] { return std::chrono::seconds(3600); }),
+      Busy("BusyForAges", "99999999999999999999", [] { return std::chrono::seconds::max(); }),
       Busy("BusyUntilADate", kFarDate, UntilFarDate),
       {"ConnectionRefused",
        [](LoopbackServer&, const RefusingPort& r) { return r.BaseUrl() + kPath; }, 0,
