@@ -1,5 +1,7 @@
 #include "app/cli/wrapped_lines.h"
 
+#include <utility>
+
 #include "report/display_width.h"
 
 namespace zumie {
@@ -51,6 +53,11 @@ std::vector<Piece> Pieces(const Text& text) {
 }  // namespace
 
 std::vector<Text> WrappedLines(const Text& text, std::size_t width) {
+  if (const std::size_t end = text.find(U'\n'); end != Text::npos) {
+    std::vector<Text> lines = WrappedLines(text.substr(0, end), width);
+    for (Text& line : WrappedLines(text.substr(end + 1), width)) lines.push_back(std::move(line));
+    return lines;
+  }
   std::vector<Text> lines(1);
   for (const Piece& piece : Pieces(text)) {
     Text& line = lines.back();

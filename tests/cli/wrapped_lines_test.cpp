@@ -31,6 +31,7 @@ TEST(WrappedLinesTest, BreaksAtSpacesAndBetweenJapaneseCharactersWithinTheWidth)
       {U"①②③", 4, {U"①②", U"③"}},
       // A word wider than the line is cut.
       {U"abcdefgh ij", 4, {U"abcd", U"efgh", U"ij"}},
+      {U"one two\nthree", 20, {U"one two", U"three"}},
       {U"", 10, {U""}},
   };
   for (const auto& c : cases) {
