@@ -104,7 +104,10 @@ Text RankUsage() {
          "an alias file that cannot be read; 128 + N when stopped by signal N (SIGINT, SIGTERM, "
          "SIGHUP), FILE then left as it was."),
   };
-  for (const Text& paragraph : paragraphs) usage += U"\n" + lines({}, paragraph, 0);
+  for (const Text& paragraph : paragraphs) {
+    usage += U'\n';
+    usage += lines({}, paragraph, 0);
+  }
   return usage;
 }
 
