@@ -8,6 +8,7 @@
 #include "app/cli/wrapped_lines.h"
 #include "platform/system_charset.h"
 #include "platform/translation.h"
+#include "retrieval/http_downloader.h"
 
 namespace zumie {
 
@@ -23,7 +24,10 @@ std::vector<OptionHelp> OptionHelps() {
   return {
       {"--url CGI", Tr("address of the diary CGI, e.g. http://host/cgi-bin/zumie/zumie.cgi; "
                        "a query or fragment (?mode=past, #top) is dropped, and a password "
-                       "in it (http://user:password@host/...) is never shown")},
+                       "in it (http://user:password@host/...) is never shown; kept in "
+                       "%s (machine HOST login USER password PW) instead, "
+                       "it stays out of the process list",
+                       {FromUtf8(NetrcPlace())})},
       {"--month YYYY/MM", Tr("one month")},
       {"--from YYYY/MM", Tr("first month of a range (with --to; ranges may cross years)")},
       {"--to YYYY/MM", Tr("last month of the range")},
