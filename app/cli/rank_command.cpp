@@ -90,9 +90,6 @@ int StoppedBy(int signal, ConsoleWindow& window) {
   return kSignalStatusBase + signal;
 }
 
-// The chart shows the first 20 ranks unless --top says otherwise.
-constexpr int kChartRanks = 20;
-
 // Whether the encoding holds a character, asked once for each character.
 class EncodingHolds {
  public:
@@ -349,7 +346,7 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   if (chartFile && writeFiles && shown) {
     try {
       const ChartLayout chart = LayOutChart(shown->Report(), options.top.value_or(kChartRanks));
-      chartFile->Write(ToUtf8(ChartSvg(chart)));
+      WriteChartSvg(chart, [&](const Text& piece) { chartFile->Write(ToUtf8(piece)); });
       chartFile->Commit();
     } catch (const std::exception& error) {
       window.WriteErrorLine(

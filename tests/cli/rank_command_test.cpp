@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "app/cli/locale_width.h"
 #include "app/cli/rank_options.h"
@@ -481,6 +482,39 @@ TEST_F(RankCommandTest, DrawsTheChartIntoItsFileOnlyWhenEveryMonthCame) {
   EXPECT_EQ(failed.status, 1);
   EXPECT_THAT(failed.errors, HasSubstr(Utf8Path(chart) + " is left as it was"));
   EXPECT_EQ(testing::ReadBytes(chart), "older chart");
+}
+
+// The chart draws the first 20 ranks, or --top's, and the names tied beyond them as one line;
+// the report itself keeps every name tied at its last rank.
+TEST_F(RankCommandTest, TheChartDrawsAtMostItsRanksWhileTheReportKeepsTheTies) {
+  Text page = U"<h2>2005/12/01</h2>" + Text(kListMarker);
+  for (int i = 0; i < 25; ++i) {
+    page += U"n" + DecimalText(i) + U" 2005/12/01 21:15<BR>やあ<LI>";
+  }
+  server.RespondBody(LoopbackServer::PagePath("zumie200512.html"),
+                     EncodeText(page + U"</Font></ul>", Charset::EucJpMs));
+  testing::ScopedTempDir folder;
+  const auto chart = folder.Path() / "chart.svg";
+  const auto bars = [](const std::string& svg) {
+    std::size_t rects = 0;
+    for (std::size_t at = svg.find("<rect x="); at != std::string::npos;
+         at = svg.find("<rect x=", at + 1)) {
+      ++rects;
+    }
+    return rects;
+  };
+  for (const auto& [top, drawn, others] : {std::tuple{std::string(), 20u, "ほか 5 名"},
+                                           std::tuple{std::string("3"), 3u, "ほか 22 名"}}) {
+    std::vector<std::string> arguments = {"--month", "2005/12", "--format",
+                                          "csv",     "--chart", chart.string()};
+    if (!top.empty()) arguments.insert(arguments.end(), {"--top", top});
+    const RankRun run = Rank(arguments);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 25) << top;
+    const std::string svg = testing::ReadBytes(chart);
+    EXPECT_EQ(bars(svg), drawn) << top;
+    EXPECT_THAT(svg, HasSubstr(std::string(">") + others + "</text>")) << top;
+  }
 }
 
 // The clock handed to zumie-rank is for the waits between tries and between months: a page is

@@ -66,7 +66,7 @@ TEST(ChartLayoutTest, OneBarPerRankedNameAsLongAsItsCountWithTheCountAtItsEnd) {
 }
 
 TEST(ChartLayoutTest, ShowsTheFirstRanksOnlyAndCutsANameTooWide) {
-  EXPECT_EQ(LayOutChart(Counts(30), 20).boxes.size(), 20u);
+  EXPECT_EQ(LayOutChart(Counts(30), kChartRanks).boxes.size(), 20u);
   EXPECT_EQ(LayOutChart(Counts(30), 5).boxes.size(), 5u);
   CommenterTable table;
   const Text longName(60, U'長');
@@ -77,6 +77,56 @@ TEST(ChartLayoutTest, ShowsTheFirstRanksOnlyAndCutsANameTooWide) {
   ASSERT_NE(cut, chart.texts.end());
   EXPECT_LT(cut->text.size(), longName.size());
   EXPECT_GT(chart.boxes[0].width, 100);
+}
+
+// A report of names with the counts given, in that order. Its table outlives the report.
+RankingReport WithCounts(const std::vector<int>& counts) {
+  static std::list<CommenterTable> tables;
+  CommenterTable& table = tables.emplace_back();
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    Record(table, U"名前" + DecimalText(static_cast<long long>(i)), counts[i], U"2005/12");
+  }
+  return BuildRankingReport(table, {}, ForMonths({U"2005/12"}));
+}
+
+// The first top rows are drawn; the names tied with them at the last rank beyond those are one
+// line under the last bar, and a chart of any number of ties stays as small as one of top rows.
+TEST(ChartLayoutTest, DrawsAtMostTopRowsAndCountsTheTiesBeyondThemOnOneLine) {
+  struct Case {
+    std::vector<int> counts;
+    int top;
+    std::size_t bars;
+    const char32_t* others;
+  };
+  std::vector<int> tiedAtNineteen;
+  for (int count = 40; count > 22; --count) tiedAtNineteen.push_back(count);
+  tiedAtNineteen.insert(tiedAtNineteen.end(), {9, 9, 9, 9, 9, 1});
+  const std::vector<Case> cases = {
+      {std::vector<int>(25, 1), kChartRanks, 20, U"ほか 5 名"},
+      {std::vector<int>(100000, 3), kChartRanks, 20, U"ほか 99980 名"},
+      {tiedAtNineteen, kChartRanks, 20, U"ほか 3 名"},
+      {{5, 4, 4, 4, 1}, 2, 2, U"ほか 2 名"},
+      {{5, 4, 4, 1}, 3, 3, nullptr},
+      {std::vector<int>(20, 1), kChartRanks, 20, nullptr},
+  };
+  const double twentyRowsHigh = LayOutChart(Counts(20), kChartRanks).height;
+  for (const Case& c : cases) {
+    const ChartLayout chart = LayOutChart(WithCounts(c.counts), c.top);
+    EXPECT_EQ(chart.boxes.size(), c.bars) << c.counts.size();
+    const auto note = std::find_if(chart.texts.begin(), chart.texts.end(),
+                                   [](const ChartText& t) { return t.text.starts_with(U"ほか"); });
+    if (!c.others) {
+      EXPECT_EQ(note, chart.texts.end()) << c.counts.size();
+      continue;
+    }
+    ASSERT_NE(note, chart.texts.end()) << c.counts.size();
+    EXPECT_EQ(note->text, c.others);
+    // Its own line under the last bar, inside the chart.
+    const ChartBox& last = chart.boxes.back();
+    EXPECT_GT(note->y - note->size, last.y + last.height);
+    EXPECT_LT(note->y, chart.height);
+    EXPECT_LE(chart.height, twentyRowsHigh + 30);
+  }
 }
 
 TEST(ChartLayoutTest, MarksEachNamesChangeBesideIt) {
@@ -99,8 +149,8 @@ TEST(ChartSvgTest, DrawsEveryBoxAndTextWithItsCharactersEscaped) {
   CommenterTable table;
   Record(table, U"<b>&たろう", 2, U"2005/12");
   Record(table, U"ﾐｹ", 1, U"2005/12");
-  const std::string svg =
-      ToUtf8(ChartSvg(LayOutChart(BuildRankingReport(table, {}, ForMonths({U"2005/12"})), 20)));
+  const std::string svg = testing::WrittenChartSvg(
+      LayOutChart(BuildRankingReport(table, {}, ForMonths({U"2005/12"})), kChartRanks));
   EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
   EXPECT_THAT(svg, HasSubstr(">&lt;b&gt;&amp;たろう</text>"));
   EXPECT_THAT(svg, HasSubstr("font-family=\"&#39;Noto Sans CJK JP&#39;,"));

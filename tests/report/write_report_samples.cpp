@@ -2,6 +2,7 @@
 //   fragment.html  the fragment as an EUC-JP diary holds it, after a charset declaration
 //   page.html      the standalone UTF-8 page
 //   chart.svg      the chart
+//   tied.svg       the chart of 25 names tied at the first rank
 //   expected.js    the ranking's names and counts, in rank order, as the JSON format gives them
 // usage: write_report_samples FOLDER
 #include <filesystem>
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
   const RankingReport report = BuildRankingReport(
       table, {}, testing::ForMonths({U"2004/09", U"2004/10", U"2004/11", U"2004/12"}));
 
+  CommenterTable tiedTable;
+  for (int i = 0; i < 25; ++i) testing::Record(tiedTable, U"名前" + DecimalText(i), 3, U"2004/12");
+  const RankingReport tied = BuildRankingReport(tiedTable, {}, testing::ForMonths({U"2004/12"}));
+
   WriterSettings eucJp;
   eucJp.holds = testing::HeldByEucJp;
   WriterSettings standalone;
@@ -55,7 +60,8 @@ int main(int argc, char** argv) {
                           Charset::EucJpMs)) &&
       Save(folder / "page.html",
            ToUtf8(testing::WrittenReport(report, ReportFormat::Html, standalone))) &&
-      Save(folder / "chart.svg", ToUtf8(ChartSvg(LayOutChart(report, 20)))) &&
+      Save(folder / "chart.svg", testing::WrittenChartSvg(LayOutChart(report, kChartRanks))) &&
+      Save(folder / "tied.svg", testing::WrittenChartSvg(LayOutChart(tied, kChartRanks))) &&
       Save(folder / "expected.js",
            "const expected = " + ToUtf8(testing::WrittenReport(report, ReportFormat::Json, {})) +
                ";\n");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/charset.h"
+#include "report/chart_svg.h"
 #include "report/report_writer.h"
 
 namespace zumie::testing {
@@ -28,6 +29,13 @@ inline Text WrittenReport(const RankingReport& report, ReportFormat format,
                           const WriterSettings& settings = {}) {
   Text all;
   WriteReport(report, format, settings, [&](const Text& piece) { all += piece; });
+  return all;
+}
+
+// The chart's whole SVG document, its pieces joined.
+inline std::string WrittenChartSvg(const ChartLayout& chart) {
+  std::string all;
+  WriteChartSvg(chart, [&](const Text& piece) { all += ToUtf8(piece); });
   return all;
 }
 

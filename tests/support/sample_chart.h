@@ -15,4 +15,15 @@ inline ChartLayout SampleChart() {
   return LayOutChart(BuildRankingReport(table, {}, ForMonths({U"2004/12"})), 20);
 }
 
+// The chart of 25 names tied at the first rank: 20 bars and the line "ほか 5 名" under them.
+inline ChartLayout TiedChart() {
+  static CommenterTable table;
+  table.ResetCommenterTable();
+  for (int i = 0; i < 25; ++i) Record(table, U"名前" + DecimalText(i), 1, U"2004/12");
+  return LayOutChart(BuildRankingReport(table, {}, ForMonths({U"2004/12"})), kChartRanks);
+}
+
+// The chart's line of the names beyond its rows.
+inline const ChartText& OthersLine(const ChartLayout& chart) { return chart.texts.back(); }
+
 }  // namespace zumie::testing
