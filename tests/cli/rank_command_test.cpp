@@ -13,6 +13,7 @@
 #include "common/path_text.h"
 #include "loopback/loopback_server.h"
 #include "platform/system_charset.h"
+#include "report/append_text.h"
 #include "report/display_width.h"
 #include "tally/scan_page.h"
 #include "tests/cli/rank_run.h"
@@ -489,7 +490,7 @@ TEST_F(RankCommandTest, DrawsTheChartIntoItsFileOnlyWhenEveryMonthCame) {
 TEST_F(RankCommandTest, TheChartDrawsAtMostItsRanksWhileTheReportKeepsTheTies) {
   Text page = U"<h2>2005/12/01</h2>" + Text(kListMarker);
   for (int i = 0; i < 25; ++i) {
-    page += U"n" + DecimalText(i) + U" 2005/12/01 21:15<BR>やあ<LI>";
+    AppendText(page, U"n", DecimalText(i), U" 2005/12/01 21:15<BR>やあ<LI>");
   }
   server.RespondBody(LoopbackServer::PagePath("zumie200512.html"),
                      EncodeText(page + U"</Font></ul>", Charset::EucJpMs));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <list>
 
+#include "report/append_text.h"
 #include "report/chart_svg.h"
 #include "tests/support/report_texts.h"
 #include "tests/support/tally_slots.h"
@@ -84,7 +85,8 @@ RankingReport WithCounts(const std::vector<int>& counts) {
   static std::list<CommenterTable> tables;
   CommenterTable& table = tables.emplace_back();
   for (std::size_t i = 0; i < counts.size(); ++i) {
-    Record(table, U"名前" + DecimalText(static_cast<long long>(i)), counts[i], U"2005/12");
+    Record(table, JoinedText(U"名前", DecimalText(static_cast<long long>(i))), counts[i],
+           U"2005/12");
   }
   return BuildRankingReport(table, {}, ForMonths({U"2005/12"}));
 }

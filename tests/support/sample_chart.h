@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/append_text.h"
 #include "report/chart_layout.h"
 #include "tests/support/report_texts.h"
 #include "tests/support/tally_slots.h"
@@ -19,7 +20,7 @@ inline ChartLayout SampleChart() {
 inline ChartLayout TiedChart() {
   static CommenterTable table;
   table.ResetCommenterTable();
-  for (int i = 0; i < 25; ++i) Record(table, U"名前" + DecimalText(i), 1, U"2004/12");
+  for (int i = 0; i < 25; ++i) Record(table, JoinedText(U"名前", DecimalText(i)), 1, U"2004/12");
   return LayOutChart(BuildRankingReport(table, {}, ForMonths({U"2004/12"})), kChartRanks);
 }
 
