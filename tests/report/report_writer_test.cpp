@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "common/charset.h"
+#include "report/append_text.h"
+#include "report/chart_layout.h"
 #include "tests/support/report_texts.h"
 #include "tests/support/tally_slots.h"
 
@@ -101,6 +103,28 @@ TEST(ReportWriterTest, HtmlWritesWhatTheEncodingLacksAsNumericReferences) {
   ascii.holds = [](char32_t c) { return c < 0x80; };
   EXPECT_THAT(Written(report, ReportFormat::Html, ascii), HasSubstr(">&#x3086;&#x304D;&#x1F600;<"));
   EXPECT_THAT(Written(report, ReportFormat::Html), HasSubstr(">ゆき😀</td>"));
+}
+
+// What XML 1.0 text cannot hold shows as U+FFFD in the HTML and the SVG chart alike; the
+// characters beside those ranges stay as they are.
+TEST(ReportWriterTest, HtmlAndTheChartShowWhatXmlCannotHoldAsReplacementCharacters) {
+  const std::vector<std::pair<char32_t, bool>> cases = {
+      {0xFFFE, true},  {0xFFFF, true},   {0x1FFFE, true},   {0x10FFFF, true}, {0xFDD0, true},
+      {0xFDEF, true},  {0xD800, true},   {0xDFFF, true},    {0x0001, true},   {0x0085, true},
+      {0xFFFD, false}, {0xFFFC, false},  {0xFDCF, false},   {0xFDF0, false},  {0xD7FF, false},
+      {0xE000, false}, {0x1FFFD, false}, {0x10FFFD, false}, {0x10000, false}, {U'ア', false},
+  };
+  for (const auto& [c, replaced] : cases) {
+    CommenterTable table;
+    const Text name = {U'a', c, U'b'};
+    Record(table, name, 1, U"2005/12");
+    const RankingReport report = BuildRankingReport(table, {}, ForMonths({U"2005/12"}));
+    const Text shown = {U'a', replaced ? U'\uFFFD' : c, U'b'};
+    const std::u32string html = testing::WrittenReport(report, ReportFormat::Html);
+    EXPECT_NE(html.find(JoinedText(U">", shown, U"</td>")), Text::npos) << std::hex << static_cast<unsigned>(c);
+    const std::u32string svg = FromUtf8(testing::WrittenChartSvg(LayOutChart(report, kChartRanks)));
+    EXPECT_NE(svg.find(JoinedText(U">", shown, U"</text>")), Text::npos) << std::hex << static_cast<unsigned>(c);
+  }
 }
 
 TEST(ReportWriterTest, StandaloneHtmlIsACompleteUtf8Page) {
