@@ -166,15 +166,31 @@ TEST(RankOptionsTest, RefusesBadArguments) {
   EXPECT_EQ(version.errors, "");
 }
 
-TEST(DisplayWidthTest, CountsWideCharactersTwiceAndAmbiguousOnesAsAsked) {
+TEST(DisplayWidthTest, CountsWideCharactersTwiceMarksAndJoinersNoneAndAmbiguousOnesAsAsked) {
   const struct {
     const char32_t* text;
     std::size_t narrow;
     std::size_t wide;
   } cases[] = {
-      {U"abc", 3, 3},          {U"たろう", 6, 6}, {U"山田花子", 8, 8}, {U"ＡＢＣ", 6, 6},
-      {U"ﾐｹ", 2, 2},           {U"ゆき①", 5, 6},  {U"○※", 2, 4},       {U"αβ", 2, 4},
-      {U"\u00A1\u00A4", 2, 4}, {U"\u00A2", 1, 1}, {U"\uFFFD", 1, 2},
+      {U"abc", 3, 3},
+      {U"たろう", 6, 6},
+      {U"山田花子", 8, 8},
+      {U"ＡＢＣ", 6, 6},
+      {U"ﾐｹ", 2, 2},
+      {U"ゆき①", 5, 6},
+      {U"○※", 2, 4},
+      {U"αβ", 2, 4},
+      {U"\u00A1\u00A4", 2, 4},
+      {U"\u00A2", 1, 1},
+      {U"\uFFFD", 1, 2},
+      // Emoji are wide; combining marks, the zero-width joiner and format characters take none.
+      {U"☕🈁🚀🫠", 8, 8},
+      {U"か\u3099", 2, 2},
+      {U"e\u0301", 1, 1},
+      {U"\u00E9\u0301", 1, 2},
+      {U"👩\u200D💻", 4, 4},
+      {U"a\uFEFFb", 2, 2},
+      {U"\u00AD", 1, 2},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DisplayWidth(c.text, AmbiguousWidth::Narrow), c.narrow) << ToUtf8(c.text);
