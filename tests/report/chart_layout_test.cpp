@@ -147,6 +147,29 @@ TEST(ChartLayoutTest, MarksEachNamesChangeBesideIt) {
   }
 }
 
+bool operator==(ChartColour a, ChartColour b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+// Gold, silver and bronze bars for the first three ranks, the plain bar after them, one pixel
+// long at the least; a rise green and a fall red.
+TEST(ChartLayoutTest, MarksTheFirstThreeRanksTheMovesAndTheSmallestBar) {
+  const ChartLayout chart = LayOutChart(testing::MedalsAndMoves(), kChartRanks);
+  ASSERT_EQ(chart.boxes.size(), 4u);
+  const ChartColour gold{224, 168, 0}, silver{154, 160, 166}, bronze{184, 115, 51},
+      plain{74, 127, 212};
+  EXPECT_TRUE(chart.boxes[0].fill == gold);
+  EXPECT_TRUE(chart.boxes[1].fill == silver);
+  EXPECT_TRUE(chart.boxes[2].fill == bronze);
+  EXPECT_TRUE(chart.boxes[3].fill == plain);
+  EXPECT_EQ(chart.boxes[3].width, 1);
+  EXPECT_GT(chart.boxes[2].width, 1);
+  const ChartColour rise = TextOf(chart, U"↑3")->colour, fall = TextOf(chart, U"↓1")->colour;
+  EXPECT_TRUE(TextOf(chart, U"↓2")->colour == fall);
+  EXPECT_GT(rise.green, rise.red);
+  EXPECT_GT(fall.red, fall.green);
+}
+
 TEST(ChartSvgTest, DrawsEveryBoxAndTextWithItsCharactersEscaped) {
   CommenterTable table;
   Record(table, U"<b>&たろう", 2, U"2005/12");

@@ -88,6 +88,37 @@ TEST(ReportWriterTest, HtmlIsAFragmentWithEscapedNamesBarsAndTheTopThreeMarked) 
   EXPECT_THAT(html, HasSubstr(">↑1</td>"));
 }
 
+// The line of the html table that holds a name.
+std::string HtmlRowOf(const std::string& html, const std::string& name) {
+  const std::size_t at = html.find(">" + name + "</td>");
+  if (at == std::string::npos) return {};
+  const std::size_t start = html.rfind("<tr", at);
+  return html.substr(start, html.find("</tr>", at) - start);
+}
+
+// Gold, silver and bronze mark the first three ranks; a rise is green and a fall red; the bar of
+// a count far below the largest still shows, one pixel long.
+TEST(ReportWriterTest, HtmlMarksTheFirstThreeRanksTheMovesAndTheSmallestBar) {
+  const std::string html = Written(testing::MedalsAndMoves(), ReportFormat::Html);
+  const struct {
+    const char* name;
+    const char* rankStyle;
+    const char* change;
+  } rows[] = {
+      {"rise", "text-align:right;background:#f2c94c\">1</td>", "color:#1e8e3e\">↑3</td>"},
+      {"fall", "text-align:right;background:#c9ccd1\">2</td>", "color:#d93025\">↓1</td>"},
+      {"new", "text-align:right;background:#d9a066\">3</td>", "color:#e37400\">NEW</td>"},
+      {"one", "text-align:right\">4</td>", "color:#d93025\">↓2</td>"},
+  };
+  for (const auto& row : rows) {
+    const std::string line = HtmlRowOf(html, row.name);
+    EXPECT_THAT(line, HasSubstr(row.rankStyle)) << row.name;
+    EXPECT_THAT(line, HasSubstr(row.change)) << row.name;
+  }
+  EXPECT_THAT(HtmlRowOf(html, "rise"), HasSubstr("width:200px"));
+  EXPECT_THAT(HtmlRowOf(html, "one"), HasSubstr("width:1px"));
+}
+
 TEST(ReportWriterTest, HtmlWritesWhatTheEncodingLacksAsNumericReferences) {
   CommenterTable table;
   Record(table, U"ゆき😀", 1, U"2005/12");
@@ -121,9 +152,11 @@ TEST(ReportWriterTest, HtmlAndTheChartShowWhatXmlCannotHoldAsReplacementCharacte
     const RankingReport report = BuildRankingReport(table, {}, ForMonths({U"2005/12"}));
     const Text shown = {U'a', replaced ? U'\uFFFD' : c, U'b'};
     const std::u32string html = testing::WrittenReport(report, ReportFormat::Html);
-    EXPECT_NE(html.find(JoinedText(U">", shown, U"</td>")), Text::npos) << std::hex << static_cast<unsigned>(c);
+    EXPECT_NE(html.find(JoinedText(U">", shown, U"</td>")), Text::npos)
+        << std::hex << static_cast<unsigned>(c);
     const std::u32string svg = FromUtf8(testing::WrittenChartSvg(LayOutChart(report, kChartRanks)));
-    EXPECT_NE(svg.find(JoinedText(U">", shown, U"</text>")), Text::npos) << std::hex << static_cast<unsigned>(c);
+    EXPECT_NE(svg.find(JoinedText(U">", shown, U"</text>")), Text::npos)
+        << std::hex << static_cast<unsigned>(c);
   }
 }
 
