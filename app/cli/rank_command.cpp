@@ -209,8 +209,10 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   try {
     options = ParseRankOptions(arguments, encoding);
   } catch (const UsageError& error) {
-    static_cast<void>(errors.Write(
-        U"zumie-rank: " + FromUtf8(HidePassword(ToUtf8(error.Message()))) + U"\n\n" + RankUsage()));
+    // The error and a pointer to the help, so that the error stays on the screen.
+    static_cast<void>(errors.Write(U"zumie-rank: " +
+                                   FromUtf8(HidePassword(ToUtf8(error.Message()))) + U"\n" +
+                                   Tr("For more, see zumie-rank --help") + U"\n"));
     return 2;
   }
   if (options.help) {

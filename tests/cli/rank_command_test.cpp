@@ -153,7 +153,10 @@ TEST(RankOptionsTest, RefusesBadArguments) {
     EXPECT_THROW(Parse(arguments), UsageError) << ::testing::PrintToString(arguments);
     const RankRun run = RunWith(arguments);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.errors.find("usage: zumie-rank"), std::string::npos);
+    // One line of the error, one that points to the help.
+    EXPECT_EQ(run.errors.rfind("zumie-rank: ", 0), 0u) << run.errors;
+    EXPECT_THAT(run.errors, ::testing::EndsWith("\nFor more, see zumie-rank --help\n"));
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 2) << run.errors;
     EXPECT_EQ(run.out, "");
   }
   const RankRun help = RunWith({"--help"});

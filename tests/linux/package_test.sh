@@ -105,6 +105,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libcurl4 libqt6widgets6 libstdc++6; do
   [[ $depends == *"$library ("* ]] || fail "the .deb's dependencies lack $library: $depends"
 done
+# Qt's own dialogs speak the user's language only with Qt's translations.
+[[ $(dpkg-deb -f "$deb" Recommends) == *qt6-translations-l10n* ]] ||
+  fail "the .deb does not recommend qt6-translations-l10n"
 # Debian's own checker finds no error and no warning (its notes, I:, are allowed).
 lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log" >&2; fail "lintian failed on $(basename "$deb")"; }

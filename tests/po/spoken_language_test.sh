@@ -43,6 +43,7 @@ expect_run() {
 expect_run ja_JP.UTF-8 0 "使い方: zumie-rank --url CGI" --help
 expect_run ja_JP.UTF-8 0 "この説明を表示します" --help
 expect_run ja_JP.UTF-8 2 "zumie-rank: そのような月はありません: 2005/13" --url http://h/z.cgi --month 2005/13
+expect_run ja_JP.UTF-8 2 "詳しくは zumie-rank --help を見てください" --url http://h/z.cgi --mont 2005/12
 expect_run ja_JP.UTF-8 2 "zumie-rank: --from 2005/02 が --to 2005/01 より後です" \
   --url http://h/z.cgi --from 2005/02 --to 2005/01
 # A month that cannot be fetched (nothing listens on port 9) fails for a cause in the user's
