@@ -85,6 +85,21 @@ std::optional<Text> InvalidBytesNote(const MonthOutcome& outcome) {
              FromUtf8(CharsetName(reading.charset)), SourceWords(reading.source)});
 }
 
+// What the page declared in a label that names no set read here, a line for each: the page was
+// read without it.
+std::vector<Text> UnreadCharsetNotes(const MonthOutcome& outcome) {
+  const PageReading& reading = outcome.reading;
+  std::vector<Text> notes;
+  for (const UnreadCharset& unread : reading.unread) {
+    notes.push_back(
+        Tr("the charset %1$s %2$s is not one that is read here; the page was read as "
+           "%3$s (%4$s)",
+           {FromUtf8(ShownLabel(unread.label)), SourceWords(unread.source),
+            FromUtf8(CharsetName(reading.charset)), SourceWords(reading.source)}));
+  }
+  return notes;
+}
+
 // Ends a run stopped by a signal; the output file is left as it was.
 int StoppedBy(int signal, ConsoleWindow& window) {
   window.WriteErrorLine(Tr("stopped by signal %s", {DecimalText(signal)}));
@@ -283,6 +298,8 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
         window.WriteErrorLine(month + U": " + *failure);
         failedMonths.push_back(month);
       }
+      for (const Text& note : UnreadCharsetNotes(outcome))
+        window.WriteErrorLine(month + U": " + note);
       if (const std::optional<Text> note = InvalidBytesNote(outcome)) {
         window.WriteErrorLine(month + U": " + *note);
       }
