@@ -53,7 +53,7 @@ struct PageDecoding {
 // first 1024 bytes, else EUC-JP, unless the page is not valid EUC-JP but is valid UTF-8. EUC-JP is
 // read as EUC-JP-MS re-encoded as CP932 and read back, in one lookup a character, and Shift_JIS
 // as CP932, so that both give the same text of the same characters (a character that CP932 cannot
-// hold becomes "?"). The lines are
+// hold becomes "?", but for JIS X 0212's, which EUC-JP-MS reads). The lines are
 // split and the server-not-found marker looked for on the way, so that neither the page's bytes
 // nor its text are ever held whole.
 class PageDecoder final : public BodySink {

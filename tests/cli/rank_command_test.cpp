@@ -311,14 +311,15 @@ TEST_F(RankCommandTest, AUtf16PageRanksAndACharsetNotReadIsTold) {
   EXPECT_EQ(run.out, "あ😀,1,2005/12\r\nたろう,1,2005/12\r\n");
   EXPECT_EQ(run.errors, "");
 
-  server.RespondRaw(
-      LoopbackServer::PagePath("zumie200512.html"),
-      "Content-Type: text/html; charset=\"iso-8859-2\x1B[2J\"",
-      EncodeText(U"<h2>2005/12/01</h2>" + Text(kListMarker) + U"たろう 2005/12/01 22:00<BR></ul>",
-                 Charset::EucJpMs));
+  server.RespondRaw(LoopbackServer::PagePath("zumie200512.html"),
+                    "Content-Type: text/html; charset=\"iso-8859-2\x1B[2J\"",
+                    EncodeText(U"<h2>2005/12/01</h2>" + Text(kListMarker) +
+                                   U"たろう 2005/12/01 22:00<BR><LI>丂 2005/12/01 23:00<BR></ul>",
+                               Charset::EucJpMs));
   const RankRun told = Rank({"--month", "2005/12", "--format", "csv"});
   EXPECT_EQ(told.status, 0);
-  EXPECT_EQ(told.out, "たろう,1,2005/12\r\n");
+  // A JIS X 0212 name as it is, not "?".
+  EXPECT_EQ(told.out, "たろう,1,2005/12\r\n丂,1,2005/12\r\n");
   EXPECT_EQ(told.errors,
             "zumie-rank: 2005/12: the charset iso-8859-2?[2J from the Content-Type header is not "
             "one that is read here; the page was read as EUC-JP (by default)\n");

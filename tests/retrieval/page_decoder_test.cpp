@@ -52,11 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LfBeforeCr", "a\n\rb", u"a\nb", 2}, LineCase{"EmptyPage", "", u"", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// EUC-JP-MS read as CP932 reads it back, with "?" for every byte that is no code.
+// EUC-JP-MS read as CP932 reads it back, with "?" for every byte that is no code; a JIS X 0212
+// character that CP932 cannot hold as EUC-JP-MS reads it.
 TEST(PageDecoderTest, ReadsEucJpThroughCp932) {
-  // "<LI>たろう ﾐｹ ①", a stray byte, "z", and a code cut off by the end.
-  const std::string bytes = "<LI>\xA4\xBF\xA4\xED\xA4\xA6 \x8E\xD0\x8E\xB9 \xAD\xA1\xFFz\xA4";
-  EXPECT_EQ(Decoded(bytes).text, u"<LI>たろう ﾐｹ ①?z?");
+  // "<LI>たろう ﾐｹ ① 丂", a stray byte, "z", and a code cut off by the end.
+  const std::string bytes =
+      "<LI>\xA4\xBF\xA4\xED\xA4\xA6 \x8E\xD0\x8E\xB9 \xAD\xA1 \x8F\xB0\xA1\xFFz\xA4";
+  EXPECT_EQ(Decoded(bytes).text, u"<LI>たろう ﾐｹ ① 丂?z?");
 }
 
 // The bytes may come in pieces of any size: codes, CR LF pairs and the marker fall across them, in
