@@ -172,9 +172,11 @@ Text Joined(const std::vector<Text>& months) {
   return list;
 }
 
-// The alias file asked for, or no groups. Throws AliasFileError and std::runtime_error.
+// The alias file asked for, or no groups; a signal stops its read. Throws AliasFileError,
+// std::runtime_error and ShutdownRequested.
 AliasSet ReadAliases(const RankOptions& options) {
-  return options.aliases ? AliasSet::ReadFile(*options.aliases) : AliasSet();
+  if (!options.aliases) return AliasSet();
+  return AliasSet::ReadFile(*options.aliases, [] { return CaughtInterruptSignal() != 0; });
 }
 
 // The comment before a suggested group that takes in groups of the file.
@@ -248,6 +250,8 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   AliasSet aliases;
   try {
     aliases = ReadAliases(options);
+  } catch (const ShutdownRequested&) {
+    return StoppedBy(CaughtInterruptSignal(), window);
   } catch (const std::exception& error) {
     window.WriteErrorLine(FromUtf8(Utf8Path(*options.aliases)) + U": " + FromUtf8(error.what()));
     return 2;
