@@ -111,6 +111,8 @@ struct Utf8Step {
 // Writes one or two units.
 template <bool kBigEndian>
 struct Utf16Step {
+  static constexpr bool asciiIsItself = false;
+
   // No character takes one byte.
   char16_t Plain(unsigned char) const { return 0; }
 
