@@ -312,7 +312,7 @@ TEST_F(RankCommandTest, AUtf16PageRanksAndACharsetNotReadIsTold) {
   server.RespondRaw(LoopbackServer::PagePath("zumie200512.html"),
                     "Content-Type: text/html; charset=\"iso-8859-2\x1B[2J\"",
                     "\xFF\xFE" + testing::Utf16Bytes(testing::Utf16(page)));
-  const RankRun run = Rank({"--month", "2005/12", "--format", "csv"});
+  const RankRun run = Rank({"--month", "2005/12", "--format", "csv", "--encoding", "utf-8"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "あ😀,1,2005/12\r\nたろう,1,2005/12\r\n");
   EXPECT_EQ(run.errors, "");
@@ -322,7 +322,7 @@ TEST_F(RankCommandTest, AUtf16PageRanksAndACharsetNotReadIsTold) {
                     EncodeText(U"<h2>2005/12/01</h2>" + Text(kListMarker) +
                                    U"たろう 2005/12/01 22:00<BR><LI>丂 2005/12/01 23:00<BR></ul>",
                                Charset::EucJpMs));
-  const RankRun told = Rank({"--month", "2005/12", "--format", "csv"});
+  const RankRun told = Rank({"--month", "2005/12", "--format", "csv", "--encoding", "utf-8"});
   EXPECT_EQ(told.status, 0);
   // A JIS X 0212 name as it is, not "?".
   EXPECT_EQ(told.out, "たろう,1,2005/12\r\n丂,1,2005/12\r\n");
