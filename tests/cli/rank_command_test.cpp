@@ -350,9 +350,9 @@ TEST_F(RankCommandTest, PausesBetweenMonthsAsLongAsAsked) {
   const auto ticksOf = [&](const std::string& pause) {
     testing::CapturedOutput out, errors;
     InstantTickClock clock;
-    const int status = RunRank(
+    const int status = testing::RunRankOn(
         {"--url", server.CgiAddress(), "--from", "2004/09", "--to", "2004/12", "--pause", pause},
-        ArgumentEncoding::Utf8, out, errors, clock);
+        out, errors, clock);
     EXPECT_EQ(status, 0) << errors.Utf8();
     return static_cast<long long>(clock.Ticks());
   };
@@ -400,6 +400,34 @@ TEST_F(RankCommandTest, WritesTheChosenEncoding) {
   EXPECT_THAT(json.out, HasSubstr("\"name\": \"①番\""));
 }
 
+// Markdown in a Japanese character set keeps its bars and its title's range; what a set cannot
+// hold of the report's own is said once.
+TEST_F(RankCommandTest, WritesWhatTheEncodingHoldsOrSaysWhatItLost) {
+  for (const auto& [encoding, charset] :
+       {std::pair{"cp932", Charset::Cp932}, std::pair{"euc-jp", Charset::EucJpMs}}) {
+    SCOPED_TRACE(encoding);
+    const RankRun run = Rank(
+        {"--from", "2004/11", "--to", "2004/12", "--format", "markdown", "--encoding", encoding});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    const std::string shown = ToUtf8(DecodeBytes(run.outBytes, charset));
+    EXPECT_THAT(shown, ::testing::StartsWith("**2004/11～2004/12 コメントランキング**\n"));
+    EXPECT_THAT(shown, HasSubstr(" | ■■■■■■■■■■■■■■■■■■■■ |\n"));
+    EXPECT_EQ(shown.find('?'), std::string::npos) << shown;
+  }
+  // A control character shows as U+FFFD, which EUC-JP lacks.
+  server.RespondBody(LoopbackServer::PagePath("zumie200412.html"),
+                     EncodeText(U"<h2>2004/12/01</h2>" + Text(kListMarker) +
+                                    U"た\u0001ろう 2004/12/01 21:15<BR>a<LI>",
+                                Charset::EucJpMs));
+  const RankRun lost = Rank({"--month", "2004/12", "--encoding", "euc-jp"});
+  EXPECT_EQ(lost.status, 0);
+  EXPECT_THAT(lost.outBytes, HasSubstr(EncodeText(U"た?ろう", Charset::EucJpMs)));
+  EXPECT_THAT(lost.errors,
+              HasSubstr("zumie-rank: 1 characters of the report cannot be written in --encoding "
+                        "euc-jp; each shows as \"?\". --encoding utf-8 writes every character\n"));
+}
+
 TEST_F(RankCommandTest, RanksARangeAcrossAYearWithACountPerMonth) {
   const Text list(kListMarker);
   server.RespondBody(LoopbackServer::PagePath("zumie200501.html"),
@@ -423,8 +451,8 @@ TEST_F(RankCommandTest, ATerminalSeesEachMonthsStateOnOneLineEndedBeforeAnError)
   server.RespondStatus(LoopbackServer::PagePath("zumie200410.html"), 404);
   testing::CapturedOutput out, errors(true);
   InstantTickClock clock;
-  const int status = RunRank({"--url", server.CgiAddress(), "--from", "2004/09", "--to", "2004/10"},
-                             ArgumentEncoding::Utf8, out, errors, clock);
+  const int status = testing::RunRankOn(
+      {"--url", server.CgiAddress(), "--from", "2004/09", "--to", "2004/10"}, out, errors, clock);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(errors.Utf8(),
             "\r2004/09: fetching...\x1b[K\r2004/09: fetched\x1b[K\r2004/09: ready\x1b[K"
@@ -536,8 +564,8 @@ TEST_F(RankCommandTest, APageIsReadWithoutPausingOnTheRunsClock) {
     std::uint32_t ticks_ = 0;
   } clock;
   testing::CapturedOutput out, errors;
-  const int status = RunRank({"--url", server.CgiAddress(), "--month", "2004/12"},
-                             ArgumentEncoding::Utf8, out, errors, clock);
+  const int status =
+      testing::RunRankOn({"--url", server.CgiAddress(), "--month", "2004/12"}, out, errors, clock);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(clock.sleeps, 0);
 }
