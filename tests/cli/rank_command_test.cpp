@@ -148,6 +148,8 @@ TEST(RankOptionsTest, RefusesBadArguments) {
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--standalone"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--top", "0"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--chart="},
+      // One file named twice, even before it is there.
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--output", "x.svg", "--chart", "./x.svg"},
       {"--url", "http://h/z.cgi", "--month", "0000/01", "--compare"},
   };
   for (const auto& arguments : cases) {
