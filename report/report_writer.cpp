@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/append_text.h"
 #include "report/control_characters.h"
 #include "report/display_width.h"
 #include "report/report_pieces.h"
@@ -115,6 +116,10 @@ void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportP
     piece += U'\n';
     out.LineDone();
   };
+  // The text table has no title: the note goes above it.
+  if (const Text note = ComparisonNote(report); !note.empty()) {
+    AppendText(out.Piece(), note, U"\n");
+  }
   line(header);
   for (const ReportRow& row : report.rows) line(RowCells(report, row, columns));
 }
