@@ -509,7 +509,7 @@ TEST_F(RankCommandTest, CompareGivesEachNamesMoveAgainstThePeriodBefore) {
   testing::ScopedTempDir folder;
   const std::filesystem::path output = folder.Path() / "ranking.md";
   const RankRun partial = Rank({"--month", "2005/12", "--compare", "--partial", "--format",
-                                "markdown", "--output", output.string()});
+                                "markdown", "--encoding", "utf-8", "--output", output.string()});
   EXPECT_EQ(partial.status, 1);
   EXPECT_THAT(testing::ReadBytes(output),
               ::testing::StartsWith("**2005/12 コメントランキング**\n\n" + note + "\n| 順位 |"));
