@@ -25,9 +25,6 @@ namespace {
 
 constexpr int kSignalStatusBase = 128;
 
-// The chart shows the first 20 ranks unless --top says otherwise.
-constexpr int kChartRanks = 20;
-
 // Whether the encoding holds a character, asked once for each character.
 class EncodingHolds {
  public:
@@ -220,7 +217,7 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
       if (chartFile) {
         target = NameOf(*options.chart);
         const ChartLayout chart = LayOutChart(shown->Report(), options.top.value_or(kChartRanks));
-        chartFile->Write(ToUtf8(ChartSvg(chart)));
+        WriteChartSvg(chart, [&](const Text& piece) { chartFile->Write(ToUtf8(piece)); });
       }
       stopWhenAsked();
       // Both files are written and flushed before either takes its place, so that a failure of
