@@ -231,9 +231,7 @@ DownloadResult HttpDownloader::DownloadIfChanged(const std::string& address,
       if (IsRedirect(status)) {
         if (const std::optional<std::wstring> location = request.Header(WINHTTP_QUERY_LOCATION)) {
           if (redirects == limits_.maxRedirects) {
-            throw DownloadFailure{DownloadResult::Failed(
-                FailureCause::RedirectRefused,
-                ToUtf8(Tr("gave up after %s redirects", {DecimalText(redirects)})), true)};
+            throw DownloadFailure{TooManyRedirects(redirects)};
           }
           current = Resolved(current, *location);
           continue;
