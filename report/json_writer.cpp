@@ -6,7 +6,6 @@
 #include "report/report_pieces.h"
 
 namespace zumie {
-namespace {
 
 void AppendJsonString(Text& out, std::u32string_view value) {
   out += U'"';
@@ -24,8 +23,6 @@ void AppendJsonString(Text& out, std::u32string_view value) {
   }
   out += U'"';
 }
-
-}  // namespace
 
 void WriteJson(const RankingReport& report, ReportPieces& out) {
   Text& piece = out.Piece();

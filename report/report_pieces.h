@@ -49,6 +49,9 @@ std::vector<Text> HeaderCells(const RankingReport& report, const std::vector<Col
 void RowCells(const RankingReport& report, const ReportRow& row, const std::vector<Column>& columns,
               std::vector<Text>& cells);
 
+// A JSON string of the value, control characters escaped.
+void AppendJsonString(Text& out, std::u32string_view value);
+
 // The format writers, each over the whole report.
 void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportPieces& out);
 void WriteTabbed(const RankingReport& report, ReportPieces& out);

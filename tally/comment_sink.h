@@ -15,4 +15,19 @@ class CommentSink {
                        bool firstUnderEntry) = 0;
 };
 
+// Hands each comment to both sinks, the first first.
+class BothCommentSinks final : public CommentSink {
+ public:
+  BothCommentSinks(CommentSink& first, CommentSink& second) : first_(first), second_(second) {}
+  void Comment(std::u16string_view name, std::u16string_view dateTime,
+               bool firstUnderEntry) override {
+    first_.Comment(name, dateTime, firstUnderEntry);
+    second_.Comment(name, dateTime, firstUnderEntry);
+  }
+
+ private:
+  CommentSink& first_;
+  CommentSink& second_;
+};
+
 }  // namespace zumie

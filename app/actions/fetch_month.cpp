@@ -44,10 +44,12 @@ StoredFile LookUp(const StoreUse& use, const MonthRequest& request, const Text& 
 
 // Counts the stored month into `counted`: a page that came from the store.
 FetchedPage CountStored(const StoreUse& use, const StoredFile& file, const MonthRequest& request,
-                        FetchedPage page, MonthOutcome& outcome, CommenterTable& counted) {
+                        FetchedPage page, MonthOutcome& outcome, CommenterTable& counted,
+                        MonthCommentSink* comments) {
   counted.ResetCommenterTable();
-  const MonthFileRead read =
-      CountStoredMonth(*use.store, file.path, file.address, request.month, request.mode, counted);
+  if (comments) comments->StartTry();
+  const MonthFileRead read = CountStoredMonth(*use.store, file.path, file.address, request.month,
+                                              request.mode, counted, comments);
   if (!read.month) {
     // Replaced or damaged since it was looked up: the next try asks for the page whole.
     page.download =
@@ -68,8 +70,8 @@ FetchedPage CountStored(const StoreUse& use, const StoredFile& file, const Month
 // ranking mode of the try's start. Nothing when the month text is rejected. With a store, the page
 // may come from it, and one that came whole is stored.
 std::optional<FetchedPage> TryFetch(MonthFront& front, FetchServices& services, TickClock& reading,
-                                    const StoreUse& use, MonthOutcome& outcome,
-                                    CommenterTable& counted) {
+                                    const StoreUse& use, MonthCommentSink* comments,
+                                    MonthOutcome& outcome, CommenterTable& counted) {
   const MonthRequest request = front.ReadMonthRequest();
   if (request.month.size() != kMonthTextLength) {
     front.ShowMonthState(MonthState::Rejected);
@@ -86,7 +88,7 @@ std::optional<FetchedPage> TryFetch(MonthFront& front, FetchServices& services, 
   if (use.store && use.mode == StoreUse::Mode::Offline) {
     FetchedPage page;
     if (file.month) {
-      page = CountStored(use, file, request, page, outcome, counted);
+      page = CountStored(use, file, request, page, outcome, counted, comments);
     } else {
       page.download = DownloadResult::Failed(
           FailureCause::NotStored,
@@ -105,14 +107,21 @@ std::optional<FetchedPage> TryFetch(MonthFront& front, FetchServices& services, 
       outcome.storeNotice = ToUtf8(Tr("the month cannot be stored: %s", {FromUtf8(error.what())}));
     }
   }
-  PageScanner scanner(request.month, request.mode, counted, writer.get());
+  if (comments) comments->StartTry();
+  // The comments go to the month's new file and to whoever asked for them.
+  std::optional<BothCommentSinks> both;
+  if (writer && comments) both.emplace(*writer, *comments);
+  CommentSink* sink = both     ? static_cast<CommentSink*>(&*both)
+                      : writer ? static_cast<CommentSink*>(writer.get())
+                               : comments;
+  PageScanner scanner(request.month, request.mode, counted, sink);
   FetchedPage page = FetchMonthPage(outcome.address, scanner, services, front, front, reading,
                                     file.month ? file.month->validators : Validators{});
   if (page.download.notModified)
-    return CountStored(use, file, request, std::move(page), outcome, counted);
+    return CountStored(use, file, request, std::move(page), outcome, counted, comments);
   if (page.serverNotFound) front.ShowMonthState(MonthState::ServerNotFound);
+  if (page.arrived) scanner.Finish();
   if (page.arrived && writer && !page.serverNotFound) {
-    scanner.Finish();
     try {
       writer->Commit(page.download.validators, page.reading, std::chrono::system_clock::now());
     } catch (const std::exception& error) {
@@ -125,12 +134,12 @@ std::optional<FetchedPage> TryFetch(MonthFront& front, FetchServices& services, 
 // The tries of FetchMonth, until a page came, an answer would only repeat or the restarts are
 // spent.
 void FetchTries(MonthFront& front, FetchServices& services, TickClock& clock, TickClock& reading,
-                const StoreUse& use, FetchedMonth& fetched) {
+                const StoreUse& use, MonthCommentSink* comments, FetchedMonth& fetched) {
   MonthOutcome& outcome = fetched.outcome;
   std::optional<FetchedPage> page;
   std::string cause;
   for (int restarts = 0;; ++restarts) {
-    page = TryFetch(front, services, reading, use, outcome, fetched.counts);
+    page = TryFetch(front, services, reading, use, comments, outcome, fetched.counts);
     if (!page) {
       fetched.counts.ResetCommenterTable();
       return;
@@ -166,10 +175,10 @@ void FetchTries(MonthFront& front, FetchServices& services, TickClock& clock, Ti
 }  // namespace
 
 FetchedMonth FetchMonth(MonthFront& front, FetchServices& services, TickClock& clock,
-                        TickClock& reading, const StoreUse& store) {
+                        TickClock& reading, const StoreUse& store, MonthCommentSink* comments) {
   FetchedMonth fetched;
   try {
-    FetchTries(front, services, clock, reading, store, fetched);
+    FetchTries(front, services, clock, reading, store, comments, fetched);
   } catch (const std::exception& error) {
     fetched.counts.ResetCommenterTable();
     fetched.outcome.kind = MonthOutcome::Kind::Error;

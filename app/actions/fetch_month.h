@@ -8,6 +8,7 @@
 #include "common/tick_clock.h"
 #include "retrieval/fetch_month_page.h"
 #include "store/month_store.h"
+#include "tally/comment_sink.h"
 #include "tally/commenter_table.h"
 
 namespace zumie {
@@ -34,6 +35,14 @@ struct StoreUse {
   Mode mode = Mode::IfChanged;
 };
 
+// Where a fetch hands every comment of a month's page, in page order, as the scan finds it or the
+// store holds it. Each try starts afresh: only the last try's comments are the month's, and only
+// when the month had a page.
+class MonthCommentSink : public CommentSink {
+ public:
+  virtual void StartTry() = 0;
+};
+
 // What the fetch of one month came to: the comments its page counted (empty when no page came)
 // and what became of it.
 struct FetchedMonth {
@@ -52,7 +61,8 @@ struct FetchedMonth {
 // replaces the month's file, its comments written as they were found. A file that cannot be used
 // and a month that cannot be stored are told in the outcome's storeNotice; neither fails the month.
 FetchedMonth FetchMonth(MonthFront& front, FetchServices& services, TickClock& clock,
-                        TickClock& reading, const StoreUse& store = {});
+                        TickClock& reading, const StoreUse& store = {},
+                        MonthCommentSink* comments = nullptr);
 
 // The states that close a month once its counts are in the ranking: Ready, then Ready again or
 // Failed, which keeps a month with no page in view.

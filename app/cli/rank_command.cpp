@@ -14,6 +14,7 @@
 #include "app/cli/rank_write.h"
 #include "common/address_text.h"
 #include "common/path_text.h"
+#include "export/output_file.h"
 #include "platform/store_folder.h"
 #include "platform/translation.h"
 #include "store/month_store.h"
@@ -90,11 +91,13 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   const std::unique_ptr<Downloader> downloader = services.makeDownloader(
       LimitsOf(options), [caughtSignal = services.caughtSignal] { return caughtSignal() != 0; });
   FetchServices retrieval{*downloader};
-  // The months already counted: asked for only if changed, or not at all offline.
+  // The months already counted: asked for only if changed, or not at all offline. Its files are
+  // the program's own, replaced whole as the user's outputs are, but none of them.
+  ReplacingFileOpener storeFiles;
   std::optional<MonthStore> store;
   if (!options.noStore) {
     try {
-      store.emplace(options.store ? *options.store : DefaultStoreFolder(), services.files);
+      store.emplace(options.store ? *options.store : DefaultStoreFolder(), storeFiles);
     } catch (const std::exception& error) {
       console.WriteErrorLine(Tr("the month store cannot be used: %s", {FromUtf8(error.what())}));
       if (options.offline) return 1;
@@ -103,9 +106,14 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   const StoreUse storeUse{store ? &*store : nullptr, options.offline   ? StoreUse::Mode::Offline
                                                      : options.refresh ? StoreUse::Mode::Refresh
                                                                        : StoreUse::Mode::IfChanged};
+  std::optional<PersonComments> comments;
+  if (options.comments) {
+    comments.emplace(*options.comments, aliases, options.mode == RankingMode::FirstCommentRanking);
+  }
   RankTallies tallies;
   try {
-    tallies = FetchRankMonths(options, console, retrieval, services.clock, storeUse);
+    tallies = FetchRankMonths(options, console, retrieval, services.clock, storeUse,
+                              comments ? &*comments : nullptr);
   } catch (const ShutdownRequested&) {
     // The fetch under way was abandoned; the output files are left as they were.
     return StoppedBySignal(services.caughtSignal(), console);

@@ -75,7 +75,8 @@ std::vector<Text> UnreadCharsetNotes(const MonthOutcome& outcome) {
 // for --by-month: a long range of many names would cost months × names otherwise.
 MonthCounts FetchInto(const std::vector<Text>& months, CommenterTable& table,
                       const RankOptions& options, ConsoleWindow& console, FetchServices& retrieval,
-                      TickClock& clock, const StoreUse& store, std::vector<Text>& failedMonths) {
+                      TickClock& clock, const StoreUse& store, PersonComments* comments,
+                      std::vector<Text>& failedMonths) {
   // The window paces its reading so that it stays live; the command line has nothing to keep live.
   InstantTickClock reading;
   MonthCounts countsByMonth;
@@ -88,13 +89,16 @@ MonthCounts FetchInto(const std::vector<Text>& months, CommenterTable& table,
     const std::vector<std::int32_t> before =
         options.byMonth ? MonthCounts::CountsOf(table) : std::vector<std::int32_t>();
     console.SetMonth(month);
-    FetchedMonth fetched = FetchMonth(console, retrieval, clock, reading, store);
+    FetchedMonth fetched = FetchMonth(console, retrieval, clock, reading, store, comments);
     const MonthOutcome& outcome = fetched.outcome;
     if (outcome.kind != MonthOutcome::Kind::Error) {
       table.MergeCounts(std::move(fetched.counts));
       ShowMonthEnd(console, outcome);
     }
     console.EndProgressLine();
+    const bool hadPage = outcome.kind == MonthOutcome::Kind::PageHad ||
+                         outcome.kind == MonthOutcome::Kind::ServerNotFound;
+    if (comments && hadPage) comments->KeepMonth(month);
     if (const std::optional<Text> failure = FailureOf(outcome)) {
       console.WriteErrorLine(month + U": " + *failure);
       failedMonths.push_back(month);
@@ -116,12 +120,14 @@ MonthCounts FetchInto(const std::vector<Text>& months, CommenterTable& table,
 }  // namespace
 
 RankTallies FetchRankMonths(const RankOptions& options, ConsoleWindow& console,
-                            FetchServices& retrieval, TickClock& clock, const StoreUse& store) {
+                            FetchServices& retrieval, TickClock& clock, const StoreUse& store,
+                            PersonComments* comments) {
   RankTallies tallies;
   FetchInto(options.earlierMonths, tallies.earlier, options, console, retrieval, clock, store,
-            tallies.failedMonths);
+            nullptr, tallies.failedMonths);
   tallies.countsByMonth = FetchInto(options.months, tallies.table, options, console, retrieval,
-                                    clock, store, tallies.failedMonths);
+                                    clock, store, comments, tallies.failedMonths);
+  if (comments) tallies.comments = comments->List();
   return tallies;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/actions/fetch_month.h"
+#include "app/actions/person_comments.h"
 #include "app/cli/console_window.h"
 #include "app/cli/rank_options.h"
 #include "retrieval/fetch_month_page.h"
@@ -18,6 +19,8 @@ struct RankTallies {
   CommenterTable earlier;
   MonthCounts countsByMonth;
   std::vector<Text> failedMonths;
+  // With --comments, the person's counted comments, month by month.
+  std::vector<ListedComment> comments;
 };
 
 // Fetches every month of the run, the earlier period first, so that the months go oldest first,
@@ -25,7 +28,9 @@ struct RankTallies {
 // are a page's invalid bytes. Throws ShutdownRequested when an interrupt signal stops it.
 // The months come through the month store as `store` says; what became of a month's stored copy,
 // when that is worth telling, is told on the console too.
+// With `comments`, the comments of each month that had a page are gathered there.
 RankTallies FetchRankMonths(const RankOptions& options, ConsoleWindow& console,
-                            FetchServices& retrieval, TickClock& clock, const StoreUse& store);
+                            FetchServices& retrieval, TickClock& clock, const StoreUse& store,
+                            PersonComments* comments = nullptr);
 
 }  // namespace zumie

@@ -54,6 +54,11 @@ std::vector<OptionHelp> OptionHelps() {
       {"--suggest-aliases", Tr("list the names that are likely one person (equal in NFKC, in "
                                "lower case and without the spaces at their ends), as lines for "
                                "the alias file, instead of the ranking")},
+      {"--comments NAME",
+       Tr("list every counted comment of NAME instead of the ranking: its month,\n"
+          "date and time, * when first under its entry, and the name as\n"
+          "written (with --aliases, NAME may be any name of its group);\n"
+          "with --first only the first ones; formats text, csv and json")},
       {"--output FILE",
        Tr("write to FILE instead of standard output; FILE is replaced whole, "
           "and only when every month was fetched; a device, a FIFO or one of "
@@ -315,6 +320,9 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
     } else if (name == "--partial") {
       flag();
       options.partial = true;
+    } else if (name == "--comments") {
+      options.comments = DecodeArgument(value(), encoding);
+      if (options.comments->empty()) throw UsageError(Tr("--comments needs a name"));
     } else if (name == "--store") {
       options.store = PathOf(value(), encoding);
       if (options.store->empty()) throw UsageError(Tr("--store needs a folder name"));
@@ -360,6 +368,16 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
     throw UsageError(
         Tr("--suggest-aliases writes lines of the alias file: it takes no --chart, --compare "
            "or --top"));
+  }
+  if (options.comments && (options.suggestAliases || options.chart || compare || options.top ||
+                           options.byMonth || options.standalone)) {
+    throw UsageError(
+        Tr("--comments lists comments: it takes no --suggest-aliases, --chart, --compare, --top, "
+           "--by-month or --standalone"));
+  }
+  if (options.comments && options.format != ReportFormat::Text &&
+      options.format != ReportFormat::Csv && options.format != ReportFormat::Json) {
+    throw UsageError(Tr("--comments writes text, csv or json"));
   }
   if (options.noStore && (options.store || options.offline || options.refresh)) {
     throw UsageError(Tr("--no-store cannot be combined with --store, --offline or --refresh"));

@@ -55,6 +55,9 @@ struct RankOptions {
   // Rank from the store alone, or fetch every month whole and store it anew.
   bool offline = false;
   bool refresh = false;
+  // List the counted comments of this person (any spelling of an alias group) instead of the
+  // ranking.
+  std::optional<Text> comments;
   bool help = false;
   bool version = false;
 };

@@ -17,6 +17,7 @@
 #include "platform/translation.h"
 #include "report/chart_layout.h"
 #include "report/chart_svg.h"
+#include "report/comment_list.h"
 #include "report/ranking_report.h"
 #include "report/report_writer.h"
 
@@ -204,7 +205,9 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
     // The output a failure is named by.
     Text target = file ? NameOf(*options.output) : Tr("standard output");
     try {
-      if (options.suggestAliases) {
+      if (options.comments) {
+        WriteCommentList(tallies.comments, options.format, write);
+      } else if (options.suggestAliases) {
         write(AliasSuggestionLines(
             SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding()),
             ReplacesText));
