@@ -9,6 +9,8 @@
 #include "app/actions/clear_ranking.h"
 #include "app/actions/get_comments.h"
 #include "app/actions/get_month_range.h"
+#include "app/actions/month_page_address.h"
+#include "app/actions/person_comments.h"
 #include "app/controller/window_month_states.h"
 #include "app/form/web_addresses.h"
 #include "common/address_text.h"
@@ -16,6 +18,7 @@
 #include "export/export_folder.h"
 #include "export/failure_words.h"
 #include "report/chart_layout.h"
+#include "report/comment_list.h"
 #include "report/report_writer.h"
 #include "view/ranking_list.h"
 
@@ -47,6 +50,12 @@ constexpr char32_t kAliasFileErrorMessage[] =
     U"別名ファイル aliases.txt を読めないため、別名をまとめずに数えます。\r\n";
 constexpr char32_t kAliasFileNotOpenedMessage[] =
     U"別名ファイルを開けませんでした。次のファイルをテキストエディターで開いてください。\r\n";
+constexpr char32_t kNoRowPointedMessage[] =
+    U"コメント一覧を表示する行の上で右クリックしてください。";
+constexpr char32_t kNoStoreMessage[] =
+    U"コメントの保存先がないため、コメント一覧を表示できません。";
+constexpr char32_t kNoCommentsStoredMessage[] = U"保存されたコメントが見つかりません: ";
+constexpr char32_t kCommentListTitle[] = U"コメント一覧 - ";
 constexpr char32_t kNothingToShareMessage[] =
     U"保存やコピーをするランキングがまだありません。先にコメントを取得してください。";
 
@@ -103,7 +112,8 @@ WindowController::WindowController(WindowView& view, CommenterTable& table,
                services.documentsDirectory},
       files_(services.files),
       documentsDirectory_(services.documentsDirectory),
-      homeDirectory_(services.homeDirectory) {
+      homeDirectory_(services.homeDirectory),
+      store_(services.store) {
   table_.ResetCommenterTable();
 }
 
@@ -184,6 +194,9 @@ void WindowController::ChooseListMenu(ListMenuItem item) {
       }
       case ListMenuItem::ShowAliasSuggestions:
         ShowAliasSuggestions();
+        return;
+      case ListMenuItem::ShowComments:
+        ShowComments();
         return;
     }
   });
@@ -296,6 +309,41 @@ AliasSet WindowController::LoadAliasFile() {
     }
   }
   return aliases;
+}
+
+void WindowController::ShowComments() {
+  if (!menuRow_ || *menuRow_ < 0 || *menuRow_ >= RowCount()) {
+    ShowMessage(kNoRowPointedMessage, MessageIcon::None, std::nullopt);
+    return;
+  }
+  if (!store_) {
+    ShowMessage(kNoStoreMessage, MessageIcon::None, std::nullopt);
+    return;
+  }
+  const Text name(rows_.Shown(*menuRow_)[0]);
+  PersonComments comments(name, LoadAliasFile(), mode_ == RankingMode::FirstCommentRanking);
+  const Text cgiAddress = view_.ReadTextBox(TextBox::Text1);
+  for (const Text& month : months_) {
+    comments.StartTry();
+    const std::filesystem::path path = store_->MonthPath(ToUtf8(cgiAddress), month);
+    if (store_->Read(path, ToUtf8(MonthPageAddress(cgiAddress, month)), month, &comments).month) {
+      comments.KeepMonth(month);
+    }
+  }
+  if (comments.List().empty()) {
+    ShowMessage(kNoCommentsStoredMessage + name, MessageIcon::None, std::nullopt);
+    return;
+  }
+  Text list;
+  WriteCommentList(comments.List(), ReportFormat::Text,
+                   [&list](const Text& piece) { list += piece; });
+  // A box's lines end in CR LF.
+  Text lines;
+  for (const char32_t c : list) {
+    if (c == U'\n') lines += U'\r';
+    lines += c;
+  }
+  ShowMessage(lines, MessageIcon::None, kCommentListTitle + name);
 }
 
 void WindowController::ShowAliasSuggestions() {

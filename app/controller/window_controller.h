@@ -60,6 +60,9 @@ class WindowController final : public WindowInterface {
   // A choice of the list's right-click menu: the ranking as an HTML fragment or a markdown table
   // on the clipboard, or the chart saved as PNG, at 1× and at 2× beside it ("name@2x.png").
   void ChooseListMenu(ListMenuItem item);
+  // The right-click that opens the list's menu was on the row shown at position, or on no row:
+  // the row whose comments "コメント一覧を表示" lists.
+  void PointListRow(std::optional<std::int32_t> position) { menuRow_ = position; }
   // The window's close button (or the program told to stop).
   void Close();
 
@@ -112,6 +115,8 @@ class WindowController final : public WindowInterface {
   AliasSet LoadAliasFile();
   // The suggested groups in a box that offers to copy them.
   void ShowAliasSuggestions();
+  // The counted comments of the pointed row's person, from the month store, in a box.
+  void ShowComments();
   // Fetches a month or a range, then shows why its last month failed in the state panel's tip.
   template <typename Fetch>
   void RunFetch(Fetch&& fetch);
@@ -142,6 +147,8 @@ class WindowController final : public WindowInterface {
   // mode of the last fetch.
   std::vector<Text> months_;
   RankingMode mode_ = RankingMode::CommentRanking;
+  MonthStore* store_;
+  std::optional<std::int32_t> menuRow_;
 
   RankingRows rows_;
   SortSettings sort_;

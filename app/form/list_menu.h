@@ -11,6 +11,7 @@ enum class ListMenuItem {
   SaveChartImage,
   OpenAliasFile,
   ShowAliasSuggestions,
+  ShowComments,
 };
 
 struct ListMenuEntry {
@@ -24,6 +25,7 @@ inline constexpr ListMenuEntry kListMenu[] = {
     {ListMenuItem::SaveChartImage, u"グラフを画像で保存…"},
     {ListMenuItem::OpenAliasFile, u"別名ファイルを開く"},
     {ListMenuItem::ShowAliasSuggestions, u"別名の候補を表示"},
+    {ListMenuItem::ShowComments, u"コメント一覧を表示"},
 };
 
 }  // namespace zumie

@@ -531,6 +531,15 @@ void Win32Form::ShowListMenu(LPARAM place) {
     GetWindowRect(list_, &list);
     at = {list.left + 8, list.top + 8};
   }
+  LVHITTESTINFO hit = {};
+  hit.pt = at;
+  ScreenToClient(list_, &hit.pt);
+  int row = static_cast<int>(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  if (GET_X_LPARAM(place) == -1 && GET_Y_LPARAM(place) == -1) {
+    row = static_cast<int>(
+        SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  }
+  controller_.PointListRow(row >= 0 ? std::optional<std::int32_t>(row) : std::nullopt);
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return;
   UINT command = 1;

@@ -263,6 +263,9 @@ std::string Form1::PaintChartPng(const ChartLayout& chart, double scale) {
 }
 
 void Form1::ShowListMenu(const QPoint& at) {
+  const QModelIndex pointed = list_->indexAt(at);
+  controller_.PointListRow(pointed.isValid() ? std::optional<std::int32_t>(pointed.row())
+                                             : std::nullopt);
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("ListMenu"));
   for (const ListMenuEntry& entry : kListMenu) {

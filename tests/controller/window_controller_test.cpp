@@ -448,6 +448,48 @@ TEST_F(WindowControllerTest, TheListMenuShowsTheSuggestedGroupsAndCopiesThemWhen
   EXPECT_EQ(view.messages[0].text, U"同じ人らしい別の書き方の名前は見つかりませんでした。");
 }
 
+// "コメント一覧を表示": the pointed row's comments, read from the month store, one line each.
+TEST_F(WindowControllerTest, TheCommentListShowsThePointedPersonsCommentsFromTheStore) {
+  testing::ScopedTempDir storeFolder;
+  MonthStore store(storeFolder.Path(), files);
+  testing::FakeView storeView;
+  CommenterTable storeTable;
+  WindowController withStore(
+      storeView, storeTable,
+      WindowServices{clock, retrieval, files, programFolder.Path(), {}, {}, &store});
+  storeView.Attach(withStore);
+  storeView.Click(kGetCommentsButton);
+  const std::vector<RankingRow> rows = storeView.ShownRows();
+  ASSERT_FALSE(rows.empty());
+
+  withStore.PointListRow(std::nullopt);
+  withStore.ChooseListMenu(ListMenuItem::ShowComments);
+  ASSERT_EQ(storeView.messages.size(), 1u);
+  EXPECT_EQ(storeView.messages[0].text, U"コメント一覧を表示する行の上で右クリックしてください。");
+
+  withStore.PointListRow(0);
+  withStore.ChooseListMenu(ListMenuItem::ShowComments);
+  ASSERT_EQ(storeView.messages.size(), 2u);
+  const testing::ViewMessage& box = storeView.messages[1];
+  EXPECT_EQ(box.title, U"コメント一覧 - " + rows[0][0]);
+  // One line a comment counted, each of the month, ending in CR LF.
+  const std::optional<long long> count = ReadWholeNumber(rows[0][1]);
+  ASSERT_TRUE(count);
+  EXPECT_EQ(std::count(box.text.begin(), box.text.end(), U'\n'), *count);
+  for (std::size_t at = 0; at < box.text.size(); at = box.text.find(U'\n', at) + 1) {
+    EXPECT_EQ(box.text.substr(at, 17), U"2005/12  2005/12/") << ToUtf8(box.text);
+    EXPECT_NE(box.text.find(U"  " + rows[0][0] + U"\r\n", at), Text::npos);
+  }
+
+  // A window without a store has no comments to list.
+  view.Click(kGetCommentsButton);
+  controller.PointListRow(0);
+  controller.ChooseListMenu(ListMenuItem::ShowComments);
+  ASSERT_FALSE(view.messages.empty());
+  EXPECT_EQ(view.messages.back().text,
+            U"コメントの保存先がないため、コメント一覧を表示できません。");
+}
+
 // The list's right-click menu: the ranking of the months counted since the last clear.
 TEST_F(WindowControllerTest, TheListMenuCopiesTheRankingAsHtmlWithItsTextAndAsMarkdown) {
   view.Click(kGetCommentsButton);

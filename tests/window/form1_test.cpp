@@ -464,7 +464,7 @@ TEST_F(WindowTest, TheListsRightClickMenuCopiesTheRankingAsHtmlWithItsText) {
       captions,
       (QStringList{QStringLiteral("HTMLとしてコピー"), QStringLiteral("Markdownとしてコピー"),
                    QStringLiteral("グラフを画像で保存…"), QStringLiteral("別名ファイルを開く"),
-                   QStringLiteral("別名の候補を表示")}));
+                   QStringLiteral("別名の候補を表示"), QStringLiteral("コメント一覧を表示")}));
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
   EXPECT_TRUE(data->html().contains(QStringLiteral(">&lt;b&gt;ﾐｹ&lt;/b&gt;</td>")))
@@ -559,7 +559,7 @@ TEST_F(WindowTest, TheListsMenuOpensTheAliasFileBesideSettingCsvAndShowsTheSugge
       captions,
       QStringList({QStringLiteral("HTMLとしてコピー"), QStringLiteral("Markdownとしてコピー"),
                    QStringLiteral("グラフを画像で保存…"), QStringLiteral("別名ファイルを開く"),
-                   QStringLiteral("別名の候補を表示")}));
+                   QStringLiteral("別名の候補を表示"), QStringLiteral("コメント一覧を表示")}));
   EXPECT_TRUE(std::filesystem::exists(file));
 
   // xdg-open finds no program for it (status 3): the box names the file.
@@ -579,6 +579,27 @@ TEST_F(WindowTest, TheListsMenuOpensTheAliasFileBesideSettingCsvAndShowsTheSugge
   ASSERT_EQ(closer.seen.size(), 1u);
   EXPECT_EQ(closer.seen[0].text,
             QStringLiteral("同じ人らしい別の書き方の名前は見つかりませんでした。"));
+}
+
+// The menu's comment list goes by the row under the mouse: none on an empty list; this window has
+// no month store, which the box says once a row is pointed.
+TEST_F(WindowTest, TheCommentListOfTheListsMenuGoesByTheRowUnderTheMouse) {
+  QStringList captions;
+  {
+    MessageBoxCloser closer;
+    PickListMenuItem(List(), 6, captions);
+    ASSERT_EQ(closer.seen.size(), 1u);
+    EXPECT_EQ(closer.seen[0].text,
+              QStringLiteral("コメント一覧を表示する行の上で右クリックしてください。"));
+  }
+  Record(table, U"abc", 5, U"2005/12");
+  RefreshRankingList(table, form->Controller());
+  ASSERT_GT(List().model()->rowCount(), 0);
+  MessageBoxCloser closer;
+  PickListMenuItem(List(), 6, captions);
+  ASSERT_EQ(closer.seen.size(), 1u);
+  EXPECT_EQ(closer.seen[0].text,
+            QStringLiteral("コメントの保存先がないため、コメント一覧を表示できません。"));
 }
 
 TEST_F(WindowTest, AFailedMonthShowsItsCauseInTheStatePanelsTip) {
