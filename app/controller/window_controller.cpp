@@ -66,9 +66,6 @@ Text FailureTip(const MonthOutcome& outcome) {
   return tip;
 }
 
-// The chart shows the first 20 ranks.
-constexpr int kChartRanks = 20;
-
 Text Written(const RankingReport& report, ReportFormat format) {
   Text all;
   WriteReport(report, format, {}, [&](const Text& piece) { all += piece; });
@@ -212,6 +209,7 @@ void WindowController::SaveChartImage() {
                     step(twin, [&] { second = files_.Open(twin); }) &&
                     step(*path, [&] { first->Write(once); }) &&
                     step(twin, [&] { second->Write(twice); }) &&
+                    step(*path, [&] { first->Flush(); }) && step(twin, [&] { second->Flush(); }) &&
                     step(*path, [&] { first->Commit(); }) && step(twin, [&] { second->Commit(); }));
 }
 

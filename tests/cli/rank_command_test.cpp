@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "app/cli/locale_width.h"
 #include "app/cli/rank_options.h"
@@ -12,9 +13,11 @@
 #include "common/path_text.h"
 #include "loopback/loopback_server.h"
 #include "platform/system_charset.h"
+#include "report/append_text.h"
 #include "report/display_width.h"
 #include "tally/scan_page.h"
 #include "tests/cli/rank_run.h"
+#include "tests/support/collected_text.h"
 #include "tests/support/files.h"
 
 namespace zumie {
@@ -148,6 +151,8 @@ TEST(RankOptionsTest, RefusesBadArguments) {
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--standalone"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--top", "0"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--chart="},
+      // One file named twice, even before it is there.
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--output", "x.svg", "--chart", "./x.svg"},
       {"--url", "http://h/z.cgi", "--month", "0000/01", "--compare"},
   };
   for (const auto& arguments : cases) {
@@ -173,15 +178,31 @@ TEST(RankOptionsTest, RefusesBadArguments) {
   EXPECT_EQ(version.errors, "");
 }
 
-TEST(DisplayWidthTest, CountsWideCharactersTwiceAndAmbiguousOnesAsAsked) {
+TEST(DisplayWidthTest, CountsWideCharactersTwiceMarksAndJoinersNoneAndAmbiguousOnesAsAsked) {
   const struct {
     const char32_t* text;
     std::size_t narrow;
     std::size_t wide;
   } cases[] = {
-      {U"abc", 3, 3},          {U"たろう", 6, 6}, {U"山田花子", 8, 8}, {U"ＡＢＣ", 6, 6},
-      {U"ﾐｹ", 2, 2},           {U"ゆき①", 5, 6},  {U"○※", 2, 4},       {U"αβ", 2, 4},
-      {U"\u00A1\u00A4", 2, 4}, {U"\u00A2", 1, 1}, {U"\uFFFD", 1, 2},
+      {U"abc", 3, 3},
+      {U"たろう", 6, 6},
+      {U"山田花子", 8, 8},
+      {U"ＡＢＣ", 6, 6},
+      {U"ﾐｹ", 2, 2},
+      {U"ゆき①", 5, 6},
+      {U"○※", 2, 4},
+      {U"αβ", 2, 4},
+      {U"\u00A1\u00A4", 2, 4},
+      {U"\u00A2", 1, 1},
+      {U"\uFFFD", 1, 2},
+      // Emoji are wide; combining marks, the zero-width joiner and format characters take none.
+      {U"☕🈁🚀🫠", 8, 8},
+      {U"か\u3099", 2, 2},
+      {U"e\u0301", 1, 1},
+      {U"\u00E9\u0301", 1, 2},
+      {U"👩\u200D💻", 4, 4},
+      {U"a\uFEFFb", 2, 2},
+      {U"\u00AD", 1, 2},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DisplayWidth(c.text, AmbiguousWidth::Narrow), c.narrow) << ToUtf8(c.text);
@@ -301,6 +322,33 @@ TEST_F(RankCommandTest, AUtf8PageKeepsEveryNameAndItsBadBytesAreTold) {
   EXPECT_THAT(run.errors,
               HasSubstr("2005/12: 1 invalid byte sequences in the page, read as UTF-8 (from the "
                         "Content-Type header)"));
+}
+
+// A UTF-16 page with its byte order mark ranks as its UTF-8 twin; a charset that the header names
+// and that is not read here is told once, with the label and where it came from.
+TEST_F(RankCommandTest, AUtf16PageRanksAndACharsetNotReadIsTold) {
+  const Text page = U"<h2>2005/12/01</h2>" + Text(kListMarker) +
+                    U"あ😀 2005/12/01 21:15<BR>やあ<LI>たろう 2005/12/01 22:00<BR></ul>";
+  server.RespondRaw(LoopbackServer::PagePath("zumie200512.html"),
+                    "Content-Type: text/html; charset=\"iso-8859-2\x1B[2J\"",
+                    "\xFF\xFE" + testing::Utf16Bytes(testing::Utf16(page)));
+  const RankRun run = Rank({"--month", "2005/12", "--format", "csv", "--encoding", "utf-8"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "あ😀,1,2005/12\r\nたろう,1,2005/12\r\n");
+  EXPECT_EQ(run.errors, "");
+
+  server.RespondRaw(LoopbackServer::PagePath("zumie200512.html"),
+                    "Content-Type: text/html; charset=\"iso-8859-2\x1B[2J\"",
+                    EncodeText(U"<h2>2005/12/01</h2>" + Text(kListMarker) +
+                                   U"たろう 2005/12/01 22:00<BR><LI>丂 2005/12/01 23:00<BR></ul>",
+                               Charset::EucJpMs));
+  const RankRun told = Rank({"--month", "2005/12", "--format", "csv", "--encoding", "utf-8"});
+  EXPECT_EQ(told.status, 0);
+  // A JIS X 0212 name as it is, not "?".
+  EXPECT_EQ(told.out, "たろう,1,2005/12\r\n丂,1,2005/12\r\n");
+  EXPECT_EQ(told.errors,
+            "zumie-rank: 2005/12: the charset iso-8859-2?[2J from the Content-Type header is not "
+            "one that is read here; the page was read as EUC-JP (by default)\n");
 }
 
 TEST_F(RankCommandTest, TheServerNotFoundPageFailsTheMonth) {
@@ -494,9 +542,23 @@ TEST_F(RankCommandTest, CompareGivesEachNamesMoveAgainstThePeriodBefore) {
   const RankRun failed = Rank({"--month", "2005/12", "--compare", "--top", "1"});
   EXPECT_EQ(failed.status, 1);
   EXPECT_THAT(failed.errors, HasSubstr("could not fetch 2005/11"));
-  EXPECT_EQ(failed.out,
-            "順位  変動  前回  名前    回数  日付\n"
-            "   1  NEW      -  たろう     3  2005/12\n");
+  // Every row then shows as new: the table and standard error say why.
+  const std::string note =
+      "※ 前の期間の 2005/11 を取得できなかったため、変動と前回の順位は正しくありません\n";
+  EXPECT_EQ(failed.out, note +
+                            "順位  変動  前回  名前    回数  日付\n"
+                            "   1  NEW      -  たろう     3  2005/12\n");
+  EXPECT_THAT(failed.errors,
+              HasSubstr("zumie-rank: --compare: 2005/11 of the earlier period could not be "
+                        "fetched, so the changes and the earlier ranks are not right\n"));
+  // With --partial the file shows it too.
+  testing::ScopedTempDir folder;
+  const std::filesystem::path output = folder.Path() / "ranking.md";
+  const RankRun partial = Rank({"--month", "2005/12", "--compare", "--partial", "--format",
+                                "markdown", "--encoding", "utf-8", "--output", output.string()});
+  EXPECT_EQ(partial.status, 1);
+  EXPECT_THAT(testing::ReadBytes(output),
+              ::testing::StartsWith("**2005/12 コメントランキング**\n\n" + note + "\n| 順位 |"));
 }
 
 TEST_F(RankCommandTest, DrawsTheChartIntoItsFileOnlyWhenEveryMonthCame) {
@@ -518,6 +580,39 @@ TEST_F(RankCommandTest, DrawsTheChartIntoItsFileOnlyWhenEveryMonthCame) {
   EXPECT_EQ(failed.status, 1);
   EXPECT_THAT(failed.errors, HasSubstr(Utf8Path(chart) + " is left as it was"));
   EXPECT_EQ(testing::ReadBytes(chart), "older chart");
+}
+
+// The chart draws the first 20 ranks, or --top's, and the names tied beyond them as one line;
+// the report itself keeps every name tied at its last rank.
+TEST_F(RankCommandTest, TheChartDrawsAtMostItsRanksWhileTheReportKeepsTheTies) {
+  Text page = U"<h2>2005/12/01</h2>" + Text(kListMarker);
+  for (int i = 0; i < 25; ++i) {
+    AppendText(page, U"n", DecimalText(i), U" 2005/12/01 21:15<BR>やあ<LI>");
+  }
+  server.RespondBody(LoopbackServer::PagePath("zumie200512.html"),
+                     EncodeText(page + U"</Font></ul>", Charset::EucJpMs));
+  testing::ScopedTempDir folder;
+  const auto chart = folder.Path() / "chart.svg";
+  const auto bars = [](const std::string& svg) {
+    std::size_t rects = 0;
+    for (std::size_t at = svg.find("<rect x="); at != std::string::npos;
+         at = svg.find("<rect x=", at + 1)) {
+      ++rects;
+    }
+    return rects;
+  };
+  for (const auto& [top, drawn, others] : {std::tuple{std::string(), 20u, "ほか 5 名"},
+                                           std::tuple{std::string("3"), 3u, "ほか 22 名"}}) {
+    std::vector<std::string> arguments = {"--month", "2005/12", "--format",
+                                          "csv",     "--chart", chart.string()};
+    if (!top.empty()) arguments.insert(arguments.end(), {"--top", top});
+    const RankRun run = Rank(arguments);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 25) << top;
+    const std::string svg = testing::ReadBytes(chart);
+    EXPECT_EQ(bars(svg), drawn) << top;
+    EXPECT_THAT(svg, HasSubstr(std::string(">") + others + "</text>")) << top;
+  }
 }
 
 // The clock handed to zumie-rank is for the waits between tries and between months: a page is
