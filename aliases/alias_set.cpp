@@ -1,13 +1,17 @@
 #include "aliases/alias_set.h"
 
-#include "platform/translation.h"
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "common/event_pump.h"
+#include "platform/translation.h"
+
 namespace zumie {
 namespace {
+
+// How many names of one line are read between two questions whether to stop.
+constexpr int kNamesBetweenStopQuestions = 4096;
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
 
@@ -80,22 +84,35 @@ class LineReader {
   std::size_t at_ = 0;
 };
 
+// The text as an error quotes it: its first characters, and "…" when there were more.
+Text Quoted(Text text) {
+  if (text.size() <= AliasFileError::kMaxQuoted) return text;
+  text.resize(AliasFileError::kMaxQuoted);
+  return text + U"…";
+}
+
+void StopWhenAsked(const std::function<bool()>& stopRequested) {
+  if (stopRequested && stopRequested()) throw ShutdownRequested{};
+}
+
 }  // namespace
 
 AliasFileError::AliasFileError(Kind kind, int line, Text lineText, Text name, int otherLine)
-    : std::runtime_error(ToUtf8(
-          Tr("line %s: %s: %s", {DecimalText(line), Reason(kind, name, otherLine), lineText}))),
+    : std::runtime_error(
+          ToUtf8(Tr("line %s: %s: %s",
+                    {DecimalText(line), Reason(kind, Quoted(name), otherLine), Quoted(lineText)}))),
       kind_(kind),
       line_(line),
-      lineText_(std::move(lineText)),
-      name_(std::move(name)),
+      lineText_(Quoted(std::move(lineText))),
+      name_(Quoted(std::move(name))),
       otherLine_(otherLine) {}
 
-AliasSet AliasSet::Read(std::string_view fileText) {
+AliasSet AliasSet::Read(std::string_view fileText, const std::function<bool()>& stopRequested) {
   if (fileText.starts_with("\xEF\xBB\xBF")) fileText.remove_prefix(3);
   AliasSet set;
   int number = 0;
   while (!fileText.empty()) {
+    StopWhenAsked(stopRequested);
     ++number;
     const std::size_t end = std::min(fileText.find('\n'), fileText.size());
     std::string_view bytes = fileText.substr(0, end);
@@ -109,36 +126,50 @@ AliasSet AliasSet::Read(std::string_view fileText) {
 
     LineReader reader(line, number);
     AliasGroup group{{}, number};
+    const std::size_t index = set.groups_.size();
+    // Each name goes into the index as it is read: one already there is either given twice on
+    // this line, which is harmless, or in another group.
+    const auto add = [&](Text name) {
+      const auto [at, added] = set.groupOf_.try_emplace(name, index);
+      if (added) {
+        group.names.push_back(std::move(name));
+      } else if (at->second != index) {
+        throw AliasFileError(AliasFileError::Kind::NameInTwoGroups, number, line, name,
+                             set.groups_[at->second].line);
+      }
+    };
     auto [shown, delimited] = reader.Name(U'=');
     if (!delimited) reader.Fail(AliasFileError::Kind::NoEquals);
-    group.names.push_back(std::move(shown));
-    for (bool more = true; more;) {
+    add(std::move(shown));
+    for (int read = 1;; ++read) {
+      if (read % kNamesBetweenStopQuestions == 0) StopWhenAsked(stopRequested);
       auto [name, comma] = reader.Name(U',');
-      more = comma;
-      // A name given twice on its own line is harmless.
-      if (std::find(group.names.begin(), group.names.end(), name) == group.names.end()) {
-        group.names.push_back(std::move(name));
-      }
+      add(std::move(name));
+      if (!comma) break;
     }
-    for (const Text& name : group.names) {
-      if (const AliasGroup* other = set.GroupOf(name)) {
-        throw AliasFileError(AliasFileError::Kind::NameInTwoGroups, number, line, name,
-                             other->line);
-      }
-    }
-    for (const Text& name : group.names) set.groupOf_.emplace(name, set.groups_.size());
     set.groups_.push_back(std::move(group));
   }
   return set;
 }
 
-AliasSet AliasSet::ReadFile(const std::filesystem::path& path) {
+AliasSet AliasSet::ReadFile(const std::filesystem::path& path,
+                            const std::function<bool()>& stopRequested) {
+  // A folder would open as an empty file on POSIX, and a device might never end.
+  std::error_code ignored;
+  const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+  if (std::filesystem::is_directory(status)) {
+    throw std::runtime_error(ToUtf8(Tr("a folder, not an alias file")));
+  }
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+      !std::filesystem::is_fifo(status)) {
+    throw std::runtime_error(ToUtf8(Tr("not a regular file")));
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) throw std::runtime_error(ToUtf8(Tr("cannot open the file")));
   std::ostringstream bytes;
   bytes << file.rdbuf();
   if (file.bad()) throw std::runtime_error(ToUtf8(Tr("cannot read the file")));
-  return Read(bytes.str());
+  return Read(bytes.str(), stopRequested);
 }
 
 const AliasGroup* AliasSet::GroupOf(std::u32string_view name) const {

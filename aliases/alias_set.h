@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -27,12 +29,17 @@ class AliasFileError : public std::runtime_error {
   AliasFileError(Kind kind, int line, Text lineText, Text name = {}, int otherLine = 0);
 
   Kind kind() const { return kind_; }
-  // The line's number, from 1, and its text.
+  // The line's number, from 1, and its text, cut to its first kMaxQuoted characters.
   int line() const { return line_; }
   const Text& lineText() const { return lineText_; }
-  // For NameInTwoGroups: the name, and the line of the group that has it already.
+  // For NameInTwoGroups: the name, cut as the line is, and the line of the group that has it
+  // already.
   const Text& name() const { return name_; }
   int otherLine() const { return otherLine_; }
+
+  // The most characters of a line or a name that an error quotes: a bad line of megabytes would
+  // fill the terminal or the window's box.
+  static constexpr std::size_t kMaxQuoted = 80;
 
  private:
   Kind kind_;
@@ -49,11 +56,15 @@ class AliasSet {
   // one person a line, `shown = other, other`; lines starting with "#" and blank lines are
   // ignored. Spaces around a name are dropped; a name in double quotes keeps them, and may hold
   // "=", "," and, doubled, the quotation mark. Throws AliasFileError for the first bad line.
-  static AliasSet Read(std::string_view fileText);
+  // stopRequested, when given, is asked at every line and every few thousand names of a line;
+  // once it answers true the read ends by throwing ShutdownRequested.
+  static AliasSet Read(std::string_view fileText, const std::function<bool()>& stopRequested = {});
 
-  // Read of the file's bytes. Throws AliasFileError, and std::runtime_error when the file cannot
-  // be read.
-  static AliasSet ReadFile(const std::filesystem::path& path);
+  // Read of the file's bytes (a regular file or a FIFO). Throws AliasFileError, ShutdownRequested
+  // as Read does, and std::runtime_error when the path is a folder or another kind of file, or
+  // cannot be read.
+  static AliasSet ReadFile(const std::filesystem::path& path,
+                           const std::function<bool()>& stopRequested = {});
 
   bool empty() const { return groups_.empty(); }
   const std::vector<AliasGroup>& Groups() const { return groups_; }

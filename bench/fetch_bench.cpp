@@ -12,8 +12,8 @@
 #include "bench/page_generator.h"
 #include "common/charset.h"
 #include "common/event_pump.h"
+#include "common/month_state.h"
 #include "common/pause.h"
-#include "common/state_panel.h"
 #include "loopback/loopback_server.h"
 #include "platform/steady_tick_clock.h"
 #include "retrieval/fetch_month_page.h"
@@ -37,10 +37,10 @@ std::int64_t LineCount(const std::string& bytes) {
   return crs + (tail ? 1 : 0);
 }
 
-// A window that shows nothing: the fetch's state texts go nowhere and its events are none.
-class IdleWindow final : public StatePanel, public EventPump {
+// A window that shows nothing: the fetch's states go nowhere and its events are none.
+class IdleWindow final : public MonthProgress, public EventPump {
  public:
-  void SetStatePanel(const Text&) override {}
+  void ShowMonthState(MonthState) override {}
   void ProcessPendingEvents() override {}
 };
 

@@ -60,9 +60,13 @@ class Handle {
 // which gives the new file the old one's attributes and security, a plain move where there is none.
 class ReplacementFile final : public OutputFile {
  public:
-  // replaces: whether a file is at the target now.
-  ReplacementFile(std::filesystem::path target, bool replaces)
-      : target_(std::move(target)), replaces_(replaces), file_(CreateTemporary()) {
+  // target: the absolute path; shown: the path as the user gave it, for the messages; replaces:
+  // whether a file is at the target now.
+  ReplacementFile(std::filesystem::path target, std::filesystem::path shown, bool replaces)
+      : target_(std::move(target)),
+        shown_(std::move(shown)),
+        replaces_(replaces),
+        file_(CreateTemporary()) {
     try {
       removal_.emplace(temporary_);
     } catch (...) {
@@ -92,7 +96,7 @@ class ReplacementFile final : public OutputFile {
     } else {
       moved = MoveIntoPlace();
     }
-    if (!moved) ThrowLastError(target_);
+    if (!moved) ThrowLastError(shown_);
     committed_ = true;
   }
 
@@ -119,6 +123,7 @@ class ReplacementFile final : public OutputFile {
   }
 
   std::filesystem::path target_;
+  std::filesystem::path shown_;
   bool replaces_;
   std::filesystem::path temporary_;
   bool committed_ = false;
@@ -160,9 +165,26 @@ class InPlaceFile final : public OutputFile {
   Throw(error, Utf8Path(path));
 }
 
+// The path made absolute in the system's own form (drive or share, backslashes, no "." or ".."):
+// ReplaceFileW refuses a relative path ("The directory name is invalid").
+std::filesystem::path FullPath(const std::filesystem::path& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) ThrowLastError(path);
+    if (length < full.size()) {
+      full.resize(length);
+      return full;
+    }
+    full.resize(length);
+  }
+}
+
 }  // namespace
 
-std::unique_ptr<OutputFile> ReplacingFileOpener::Open(const std::filesystem::path& path) {
+std::unique_ptr<OutputFile> ReplacingFileOpener::Open(const std::filesystem::path& given) {
+  const std::filesystem::path path = FullPath(given);
   // Opened once, for writing, before anything else touches it: the first opener of a pipe is its
   // client, and a file that another program holds open without sharing is found here.
   Handle existing(CreateFileW(path.c_str(), GENERIC_WRITE,
@@ -171,24 +193,24 @@ std::unique_ptr<OutputFile> ReplacingFileOpener::Open(const std::filesystem::pat
   if (existing.Get() == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-      return std::make_unique<ReplacementFile>(path, false);
+      return std::make_unique<ReplacementFile>(path, given, false);
     }
-    if (error == ERROR_ACCESS_DENIED) ThrowCannotWrite(path, error);
-    Throw(error, Utf8Path(path));
+    if (error == ERROR_ACCESS_DENIED) ThrowCannotWrite(given, error);
+    Throw(error, Utf8Path(given));
   }
   // Devices (NUL, CON) and pipes.
   if (GetFileType(existing.Get()) != FILE_TYPE_DISK) {
-    return std::make_unique<InPlaceFile>(path, existing.Release());
+    return std::make_unique<InPlaceFile>(given, existing.Release());
   }
   // The read-only mark is checked here too: a process that file modes do not stop (root under
   // Wine) opens such a file for writing all the same.
   BY_HANDLE_FILE_INFORMATION information;
-  if (!GetFileInformationByHandle(existing.Get(), &information)) ThrowLastError(path);
+  if (!GetFileInformationByHandle(existing.Get(), &information)) ThrowLastError(given);
   if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    ThrowCannotWrite(path, ERROR_ACCESS_DENIED);
+    ThrowCannotWrite(given, ERROR_ACCESS_DENIED);
   }
   existing.Close();
-  return std::make_unique<ReplacementFile>(path, true);
+  return std::make_unique<ReplacementFile>(path, given, true);
 }
 
 }  // namespace zumie

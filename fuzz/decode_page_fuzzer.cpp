@@ -11,7 +11,7 @@
 
 #include "common/charset.h"
 #include "common/event_pump.h"
-#include "common/state_panel.h"
+#include "common/month_state.h"
 #include "common/tick_clock.h"
 #include "fuzz/charset_reference.h"
 #include "fuzz/fuzz_check.h"
@@ -39,10 +39,11 @@ class BytesDownloader final : public Downloader {
   std::string_view bytes_;
 };
 
-// The fetch's seams to the window: the state panel is ignored, the rounds of events are counted.
-class CountingWindow final : public StatePanel, public EventPump {
+// The fetch's seams to the window: the month's states are ignored, the rounds of events are
+// counted.
+class CountingWindow final : public MonthProgress, public EventPump {
  public:
-  void SetStatePanel(const Text&) override {}
+  void ShowMonthState(MonthState) override {}
   void ProcessPendingEvents() override { ++eventRounds; }
 
   int eventRounds = 0;

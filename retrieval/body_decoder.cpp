@@ -123,7 +123,7 @@ void BodyDecoder::Inflate(std::string_view bytes) {
 }
 
 void BodyDecoder::Fail(const Text& cause) const {
-  throw DownloadFailure{{false, ToUtf8(cause), false}};
+  throw DownloadFailure{DownloadResult::Failed(FailureCause::CutBody, ToUtf8(cause), false)};
 }
 
 }  // namespace zumie

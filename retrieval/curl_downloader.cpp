@@ -265,6 +265,42 @@ bool IsFinal(CURLcode code) {
   }
 }
 
+// The code of a failure of libcurl's own.
+FailureCause CauseOf(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return FailureCause::Resolve;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+      return FailureCause::Connect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return FailureCause::TimeOut;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_WEIRD_SERVER_REPLY:
+      return FailureCause::CutBody;
+    case CURLE_FILESIZE_EXCEEDED:
+      return FailureCause::SizeLimit;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+      return FailureCause::Certificate;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return FailureCause::RedirectRefused;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      return FailureCause::AddressRefused;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return FailureCause::Interrupted;
+    default:
+      return FailureCause::Other;
+  }
+}
+
 // The failure of a transfer that ended with code, in words.
 DownloadResult Failure(CURL* easy, CURLcode code, const Transfer& transfer, const char* errorText) {
   if (transfer.failure) return *transfer.failure;
@@ -274,7 +310,14 @@ DownloadResult Failure(CURL* easy, CURLcode code, const Transfer& transfer, cons
     return HttpStatusFailure(status, transfer.retryAfter);
   }
   const std::string cause = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
-  return {false, ThroughProxy(cause, ProxyFor(easy)), IsFinal(code)};
+  FailureCause codeOfCause = CauseOf(code);
+  long redirects = 0;
+  // A scheme refused after a redirect is the redirect's fault, as WinHTTP sees it too.
+  if (codeOfCause == FailureCause::AddressRefused &&
+      curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK && redirects > 0) {
+    codeOfCause = FailureCause::RedirectRefused;
+  }
+  return DownloadResult::Failed(codeOfCause, ThroughProxy(cause, ProxyFor(easy)), IsFinal(code));
 }
 
 }  // namespace
@@ -286,7 +329,10 @@ HttpDownloader::HttpDownloader(DownloadLimits limits, std::function<bool()> stop
 
 DownloadResult HttpDownloader::Download(const std::string& address, BodySink& sink) {
   Easy easy(curl_easy_init());
-  if (!easy) return {false, ToUtf8(Tr("libcurl cannot start a transfer")), false};
+  if (!easy) {
+    return DownloadResult::Failed(FailureCause::Other,
+                                  ToUtf8(Tr("libcurl cannot start a transfer")), false);
+  }
   Transfer transfer{sink, limits_.maxPageBytes, stopRequested_, {}, {}, {}, {}, {}, {}};
   char errorText[CURL_ERROR_SIZE] = {};
   CURLcode code = curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, errorText);

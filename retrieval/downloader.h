@@ -9,11 +9,50 @@
 
 namespace zumie {
 
+// Why a download failed, as a code; its sentence goes beside it (DownloadResult::cause).
+enum class FailureCause {
+  None,
+  // No connection to the server (or the proxy) could be made, or it was reset.
+  Connect,
+  // The server's name could not be looked up.
+  Resolve,
+  // The request took longer than allowed, or the transfer went too slowly.
+  TimeOut,
+  // The server answered with an HTTP error status.
+  HttpStatus,
+  // The body ended before it was whole, or does not decode as announced.
+  CutBody,
+  // The page is larger than the limit.
+  SizeLimit,
+  // The secure connection failed: the certificate does not verify, or the handshake failed.
+  Certificate,
+  // A redirect that is not followed: to a scheme refused, from https to http, or too many.
+  RedirectRefused,
+  // An address that is not downloaded: not http or https, or not an address at all.
+  AddressRefused,
+  // The user stopped the download.
+  Interrupted,
+  // Anything else the transfer library reports.
+  Other,
+};
+
 // How one download ended.
 struct DownloadResult {
   DownloadResult(bool succeeded = false, std::string cause = {}, bool final = false,
-                 std::optional<std::chrono::seconds> retryAfter = std::nullopt)
-      : succeeded(succeeded), cause(std::move(cause)), final(final), retryAfter(retryAfter) {}
+                 std::optional<std::chrono::seconds> retryAfter = std::nullopt,
+                 FailureCause code = FailureCause::None)
+      : succeeded(succeeded),
+        cause(std::move(cause)),
+        final(final),
+        retryAfter(retryAfter),
+        code(succeeded                    ? FailureCause::None
+             : code == FailureCause::None ? FailureCause::Other
+                                          : code) {}
+
+  // A failure with its code, its sentence and whether asking again would only repeat it.
+  static DownloadResult Failed(FailureCause code, std::string cause, bool final) {
+    return {false, std::move(cause), final, std::nullopt, code};
+  }
 
   bool succeeded;
   // Why it failed, in words: "HTTP 404", or the transfer library's own text. Empty on success.
@@ -24,6 +63,8 @@ struct DownloadResult {
   bool final;
   // The wait that the server asked for before another try (its Retry-After), when it named one.
   std::optional<std::chrono::seconds> retryAfter;
+  // Why it failed, as a code: None on success, Other where a failure names no cause of its own.
+  FailureCause code;
 };
 
 // Where a download hands the page's body as it arrives. Only a download that succeeded delivered

@@ -1,27 +1,26 @@
 #include "retrieval/fetch_month_page.h"
 
-#include "common/state_texts.h"
 #include "retrieval/read_whole_file.h"
 
 namespace zumie {
 namespace {
 
-// Downloads the page into the decoder and writes the outcome into the state panel.
+// Downloads the page into the decoder and tells how it went.
 DownloadResult DownloadPage(const Text& address, PageDecoder& decoder, FetchServices& services,
-                            StatePanel& state, EventPump& events) {
+                            MonthProgress& progress, EventPump& events) {
   DownloadResult result = services.downloader.Download(ToUtf8(address), decoder);
   events.ProcessPendingEvents();
-  state.SetStatePanel(result.succeeded ? kFetchSucceededText : kFetchFailedText);
+  progress.ShowMonthState(result.succeeded ? MonthState::Fetched : MonthState::Failed);
   return result;
 }
 
 }  // namespace
 
 FetchedPage FetchMonthPage(const Text& address, PageTextSink& text, FetchServices& services,
-                           StatePanel& state, EventPump& events, TickClock& clock) {
+                           MonthProgress& progress, EventPump& events, TickClock& clock) {
   PageDecoder decoder(text);
   FetchedPage fetched;
-  fetched.download = DownloadPage(address, decoder, services, state, events);
+  fetched.download = DownloadPage(address, decoder, services, progress, events);
   if (!fetched.download.succeeded) return fetched;
 
   const PageDecoding page = decoder.Finish();

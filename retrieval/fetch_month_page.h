@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/event_pump.h"
+#include "common/month_state.h"
 #include "common/page_text_sink.h"
-#include "common/state_panel.h"
 #include "common/text.h"
 #include "common/tick_clock.h"
 #include "retrieval/downloader.h"
@@ -27,11 +27,11 @@ struct FetchedPage {
   PageReading reading;
 };
 
-// Downloads a month page and hands its text to `text` as it is decoded (DownloadPage), writes the
-// download's outcome into the state panel, then paces the reading of its lines (ReadWholeFile).
+// Downloads a month page and hands its text to `text` as it is decoded (DownloadPage), tells the
+// download's outcome (Fetched or Failed), then paces the reading of its lines (ReadWholeFile).
 // Only a download that succeeded gives a page: a failed one may have handed on the text of part of
 // a body, which the caller drops.
 FetchedPage FetchMonthPage(const Text& address, PageTextSink& text, FetchServices& services,
-                           StatePanel& state, EventPump& events, TickClock& clock);
+                           MonthProgress& progress, EventPump& events, TickClock& clock);
 
 }  // namespace zumie

@@ -13,14 +13,15 @@ bool IsFinalHttpStatus(long status) {
 
 DownloadResult HttpStatusFailure(long status, std::string_view retryAfter) {
   return {false, "HTTP " + std::to_string(status), IsFinalHttpStatus(status),
-          ReadRetryAfter(retryAfter, std::chrono::system_clock::now())};
+          ReadRetryAfter(retryAfter, std::chrono::system_clock::now()), FailureCause::HttpStatus};
 }
 
 DownloadResult PageTooLarge(std::uint64_t maxPageBytes) {
-  return {false,
-          ToUtf8(Tr("the page is larger than the limit of %s MiB",
-                    {DecimalText(static_cast<long long>(maxPageBytes >> 20))})),
-          true};
+  return DownloadResult::Failed(
+      FailureCause::SizeLimit,
+      ToUtf8(Tr("the page is larger than the limit of %s MiB",
+                {DecimalText(static_cast<long long>(maxPageBytes >> 20))})),
+      true);
 }
 
 std::string ThroughProxy(const std::string& cause, const std::string& proxy) {
@@ -28,6 +29,9 @@ std::string ThroughProxy(const std::string& cause, const std::string& proxy) {
   return ToUtf8(Tr("%s (through the proxy %s)", {FromUtf8(cause), FromUtf8(proxy)}));
 }
 
-DownloadResult DownloadStopped() { return {false, ToUtf8(Tr("the download was stopped")), true}; }
+DownloadResult DownloadStopped() {
+  return DownloadResult::Failed(FailureCause::Interrupted, ToUtf8(Tr("the download was stopped")),
+                                true);
+}
 
 }  // namespace zumie

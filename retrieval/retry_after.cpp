@@ -39,6 +39,26 @@ std::vector<std::string_view> Words(std::string_view text) {
   return words;
 }
 
+// Whole seconds: a count too large to hold asks for longer than any wait there is.
+std::optional<seconds> DelaySeconds(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  if (const std::optional<std::int64_t> count = Digits(text)) return seconds(*count);
+  return seconds::max();
+}
+
+// The year that the two digits of an RFC 850 date name, as RFC 9110 reads them: the one within
+// fifty years from now, a year further ahead being the last one in the past with those digits.
+std::int64_t FullYear(std::int64_t twoDigits, std::chrono::system_clock::time_point now) {
+  const int thisYear = static_cast<int>(
+      std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(now)).year());
+  std::int64_t year = thisYear - thisYear % 100 + twoDigits;
+  if (year > thisYear + 50) year -= 100;
+  if (year <= thisYear - 50) year += 100;
+  return year;
+}
+
 std::optional<unsigned> MonthNumber(std::string_view name) {
   static constexpr std::array<std::string_view, 12> kMonths = {
       "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -58,7 +78,8 @@ std::optional<seconds> TimeOfDay(std::string_view text) {
 }
 
 // The moment an HTTP date names, in UTC.
-std::optional<std::chrono::sys_seconds> HttpDate(std::string_view text) {
+std::optional<std::chrono::sys_seconds> HttpDate(std::string_view text,
+                                                 std::chrono::system_clock::time_point now) {
   const std::vector<std::string_view> w = Words(text);
   std::optional<std::int64_t> day, year;
   std::optional<unsigned> month;
@@ -68,8 +89,7 @@ std::optional<std::chrono::sys_seconds> HttpDate(std::string_view text) {
     day = Digits(w[1]);
     month = MonthNumber(w[2]);
     year = Digits(w[3]);
-    // A two-digit year of RFC 850 is the one nearest: within fifty years from now, as taken here.
-    if (year && w[3].size() == 2) *year += *year < 70 ? 2000 : 1900;
+    if (year && w[3].size() == 2) year = FullYear(*year, now);
     time = TimeOfDay(w[4]);
   } else if (w.size() == 5) {
     // asctime: weekday, month, day, time, year.
@@ -78,7 +98,7 @@ std::optional<std::chrono::sys_seconds> HttpDate(std::string_view text) {
     time = TimeOfDay(w[3]);
     year = Digits(w[4]);
   }
-  if (!day || !month || !year || !time || *year < 1970 || *year > 9999) return std::nullopt;
+  if (!day || !month || !year || !time || *year > 9999) return std::nullopt;
   const std::chrono::year_month_day date{std::chrono::year(static_cast<int>(*year)),
                                          std::chrono::month(*month),
                                          std::chrono::day(static_cast<unsigned>(*day))};
@@ -91,8 +111,8 @@ std::optional<std::chrono::sys_seconds> HttpDate(std::string_view text) {
 std::optional<seconds> ReadRetryAfter(std::string_view value,
                                       std::chrono::system_clock::time_point now) {
   value = Trimmed(value);
-  if (const std::optional<std::int64_t> count = Digits(value)) return seconds(*count);
-  const std::optional<std::chrono::sys_seconds> at = HttpDate(value);
+  if (const std::optional<seconds> count = DelaySeconds(value)) return count;
+  const std::optional<std::chrono::sys_seconds> at = HttpDate(value, now);
   if (!at) return std::nullopt;
   const seconds wait = std::chrono::ceil<seconds>(*at - now);
   return wait > seconds(0) ? wait : seconds(0);

@@ -28,19 +28,19 @@ void TransferWatch::Check() {
   }
   const Clock::time_point now = Clock::now();
   if (now >= deadline_) {
-    throw DownloadFailure{
-        {false,
-         ToUtf8(Tr("the download timed out after %s ms",
-                   {DecimalText(static_cast<long long>(limits_.totalTimeout.count()))})),
-         false}};
+    throw DownloadFailure{DownloadResult::Failed(
+        FailureCause::TimeOut,
+        ToUtf8(Tr("the download timed out after %s ms",
+                  {DecimalText(static_cast<long long>(limits_.totalTimeout.count()))})),
+        false)};
   }
   if (TooSlow(now)) {
-    throw DownloadFailure{
-        {false,
-         ToUtf8(Tr("the transfer was too slow: fewer than %s bytes a second over %s s",
-                   {DecimalText(static_cast<long long>(limits_.lowSpeedBytesPerSecond)),
-                    DecimalText(static_cast<long long>(limits_.lowSpeedTime.count()))})),
-         false}};
+    throw DownloadFailure{DownloadResult::Failed(
+        FailureCause::TimeOut,
+        ToUtf8(Tr("the transfer was too slow: fewer than %s bytes a second over %s s",
+                  {DecimalText(static_cast<long long>(limits_.lowSpeedBytesPerSecond)),
+                   DecimalText(static_cast<long long>(limits_.lowSpeedTime.count()))})),
+        false)};
   }
 }
 

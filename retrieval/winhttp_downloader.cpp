@@ -100,11 +100,12 @@ std::wstring Resolved(const std::wstring& base, const std::wstring& location) {
     result = UrlCombineW(base.c_str(), location.c_str(), combined.data(), &size, 0);
   }
   if (FAILED(result)) {
-    throw DownloadFailure{{false,
-                           ToUtf8(Tr("cannot follow the redirect to %s: %s",
-                                     {FromUtf8(NarrowToUtf8(location)),
-                                      FromUtf8(ErrorText(static_cast<DWORD>(result)))})),
-                           true}};
+    throw DownloadFailure{DownloadResult::Failed(
+        FailureCause::RedirectRefused,
+        ToUtf8(Tr(
+            "cannot follow the redirect to %s: %s",
+            {FromUtf8(NarrowToUtf8(location)), FromUtf8(ErrorText(static_cast<DWORD>(result)))})),
+        true)};
   }
   combined.resize(size);
   return combined;
@@ -176,16 +177,17 @@ DownloadResult HttpDownloader::Download(const std::string& address, BodySink& si
     for (long redirects = 0;; ++redirects) {
       const std::wstring scheme = SchemeOf(current);
       if (scheme != L"http" && scheme != L"https") {
-        throw DownloadFailure{{false,
-                               ToUtf8(Tr("refused %s: only http and https addresses are downloaded",
-                                         {FromUtf8(NarrowToUtf8(current))})),
-                               true}};
+        throw DownloadFailure{DownloadResult::Failed(
+            redirects == 0 ? FailureCause::AddressRefused : FailureCause::RedirectRefused,
+            ToUtf8(Tr("refused %s: only http and https addresses are downloaded",
+                      {FromUtf8(NarrowToUtf8(current))})),
+            true)};
       }
       if (secure && scheme == L"http") {
-        throw DownloadFailure{
-            {false,
-             ToUtf8(Tr("refused the redirect from https to %s", {FromUtf8(NarrowToUtf8(current))})),
-             true}};
+        throw DownloadFailure{DownloadResult::Failed(
+            FailureCause::RedirectRefused,
+            ToUtf8(Tr("refused the redirect from https to %s", {FromUtf8(NarrowToUtf8(current))})),
+            true)};
       }
       const RequestTarget target = TargetOf(current);
       if (redirects == 0) origin = target;
@@ -198,8 +200,9 @@ DownloadResult HttpDownloader::Download(const std::string& address, BodySink& si
       if (IsRedirect(status)) {
         if (const std::optional<std::wstring> location = request.Header(WINHTTP_QUERY_LOCATION)) {
           if (redirects == limits_.maxRedirects) {
-            throw DownloadFailure{
-                {false, ToUtf8(Tr("gave up after %s redirects", {DecimalText(redirects)})), true}};
+            throw DownloadFailure{DownloadResult::Failed(
+                FailureCause::RedirectRefused,
+                ToUtf8(Tr("gave up after %s redirects", {DecimalText(redirects)})), true)};
           }
           current = Resolved(current, *location);
           continue;

@@ -50,6 +50,31 @@ bool IsFinal(DWORD error) {
          (IsSecureFailure(error) && error != ERROR_WINHTTP_SECURE_CERT_REV_FAILED);
 }
 
+// The code of a WinHTTP error.
+FailureCause CauseOf(DWORD error) {
+  if (IsSecureFailure(error)) return FailureCause::Certificate;
+  switch (error) {
+    case ERROR_WINHTTP_TIMEOUT:
+      return FailureCause::TimeOut;
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+      return FailureCause::Resolve;
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+      return FailureCause::Connect;
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+      return FailureCause::CutBody;
+    case ERROR_WINHTTP_REDIRECT_FAILED:
+      return FailureCause::RedirectRefused;
+    case ERROR_WINHTTP_INVALID_URL:
+    case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
+      return FailureCause::AddressRefused;
+    case ERROR_WINHTTP_OPERATION_CANCELLED:
+      return FailureCause::Interrupted;
+    default:
+      return FailureCause::Other;
+  }
+}
+
 // What the flags of a secure failure say of the server's certificate, or nothing.
 Text CertificateProblems(DWORD flags) {
   const struct {
@@ -124,7 +149,7 @@ DownloadFailure WinHttpFailure(DWORD error, DWORD certificateFlags) {
                                     : Tr("the secure connection failed because %s: %s",
                                          {problems, FromUtf8(cause)}));
   }
-  return {{false, cause, IsFinal(error)}};
+  return {DownloadResult::Failed(CauseOf(error), cause, IsFinal(error))};
 }
 
 std::string ProxyOf(HINTERNET request) {
@@ -287,11 +312,11 @@ std::optional<std::wstring> WinHttpRequest::Header(DWORD query) const {
 
 void WinHttpRequest::CheckNothingMissing() const {
   if (announced_ && received_ < *announced_) {
-    throw DownloadFailure{
-        {false,
-         ToUtf8(Tr("the connection ended with %s bytes remaining",
-                   {DecimalText(static_cast<long long>(*announced_ - received_))})),
-         false}};
+    throw DownloadFailure{DownloadResult::Failed(
+        FailureCause::CutBody,
+        ToUtf8(Tr("the connection ended with %s bytes remaining",
+                  {DecimalText(static_cast<long long>(*announced_ - received_))})),
+        false)};
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/ranking_mode.h"
 #include "common/text.h"
+#include "retrieval/downloader.h"
 #include "retrieval/page_decoder.h"
 
 namespace zumie {
@@ -24,8 +25,10 @@ struct MonthOutcome {
   };
 
   Kind kind = Kind::Rejected;
-  // Why the month has no page, in words (UTF-8); empty for the other kinds.
+  // Why the month has no page, in words (UTF-8), and as a code; empty and None for the other
+  // kinds.
   std::string cause;
+  FailureCause code = FailureCause::None;
   // The page address of the last try, once one was made, and the month text and ranking mode it
   // counted by, read when it started.
   Text address;

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "app/actions/month_request.h"
 #include "app/form/controls.h"
 #include "common/clipboard.h"
-#include "common/event_pump.h"
 #include "common/message_display.h"
-#include "common/ranking_mode.h"
 #include "common/state_panel.h"
 #include "common/text.h"
 #include "view/ranking_list_view.h"
 
 namespace zumie {
 
-// The whole window as the actions see it: the small seams that the lower rooms take one by one
-// (events, state panel, message boxes, clipboard, ranking list), plus what only the actions use.
-// A front end implements it: the Qt window, the console of zumie-rank, the tests' fake.
-class WindowInterface : public EventPump,
+// The whole window as the actions see it: the front end a month's fetch reads and tells
+// (MonthFront), the small seams that the lower rooms take one by one (state panel, message boxes,
+// clipboard, ranking list), plus what only the window's actions use. The window implements it
+// (the controller, the tests' fake); the command line is a MonthFront only.
+class WindowInterface : public MonthFront,
                         public StatePanel,
                         public MessageDisplay,
                         public Clipboard,
@@ -26,8 +26,6 @@ class WindowInterface : public EventPump,
   virtual Text ReadTextBox(TextBox box) = 0;
   // Text2 holds this text afterwards.
   virtual void WriteMonthText(const Text& month) = 0;
-  // CommentRanking while Option1(0) is selected, otherwise FirstCommentRanking.
-  virtual RankingMode ReadRankingMode() = 0;
 };
 
 }  // namespace zumie

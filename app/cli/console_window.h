@@ -1,49 +1,25 @@
 #pragma once
 
-#include <map>
-
-#include "app/actions/window_interface.h"
+#include "app/actions/month_request.h"
 #include "app/cli/text_output.h"
 
 namespace zumie {
 
-// The window interface without a window, for the command line. It holds the text boxes and the
-// ranking mode, keeps no list rows (the ranking is read from the table), writes message boxes to
-// the error stream and, when that stream is a terminal, shows the state of the month under way
-// on one line.
-class ConsoleWindow final : public WindowInterface {
+// The front end of a month's fetch on the command line: it hands out the month asked for, the
+// CGI's address and the ranking mode of the options, tells the months' troubles on the error
+// stream and, when that stream is a terminal, shows the state of the month under way on one line.
+class ConsoleWindow final : public MonthFront {
  public:
-  explicit ConsoleWindow(TextOutput& errors) : errors_(errors) {}
+  ConsoleWindow(TextOutput& errors, const Text& cgiAddress, RankingMode mode)
+      : errors_(errors), request_{cgiAddress, {}, mode} {}
 
-  void SetStatePanel(const Text& text) override;
-  void ShowMessage(const Text& text, MessageIcon icon, const std::optional<Text>& title) override;
+  MonthRequest ReadMonthRequest() override { return request_; }
+  void ShowMonthState(MonthState state) override;
   // Throws ShutdownRequested once an interrupt signal has been caught.
   void ProcessPendingEvents() override;
-  // No clipboard: the command line never copies.
-  void ClearClipboard() override {}
-  void SetClipboardText(const Text&) override {}
 
-  // No list: nothing is shown, sorted or selected, and there are never rows.
-  void SetSortOrder(std::int32_t) override {}
-  void SetSortKey(std::int16_t) override {}
-  void SetSorted(bool) override {}
-  std::int32_t SortOrder() override { return 0; }
-  void ClearRows() override {}
-  RowId AppendRow() override { return 0; }
-  void SetRowText(RowId, int, std::u32string_view) override {}
-  std::int32_t RowCount() override { return 0; }
-  std::optional<RankingRow> SelectedRow() override { return std::nullopt; }
-  void SetListInput(bool) override {}
-  void RepaintList() override {}
-  void SetCountPanel(const Text&) override {}
-
-  void SetWorkingButtons(bool) override {}
-  Text ReadTextBox(TextBox box) override { return textBoxes_[box]; }
-  void WriteMonthText(const Text& month) override { textBoxes_[TextBox::Text2] = month; }
-  RankingMode ReadRankingMode() override { return mode_; }
-
-  void SetTextBox(TextBox box, const Text& text) { textBoxes_[box] = text; }
-  void SetRankingMode(RankingMode mode) { mode_ = mode; }
+  // The month the next fetch asks for.
+  void SetMonth(const Text& month) { request_.month = month; }
   // Ends the progress line of the month under way.
   void EndProgressLine();
   // Writes one line to the error stream, after the program's name, with control characters shown
@@ -52,10 +28,11 @@ class ConsoleWindow final : public WindowInterface {
 
  private:
   void Write(const Text& text);
+  // Rewrites the progress line: the month and its state, in words.
+  void ShowProgress(const Text& words);
 
   TextOutput& errors_;
-  std::map<TextBox, Text> textBoxes_;
-  RankingMode mode_ = RankingMode::CommentRanking;
+  MonthRequest request_;
   bool progressShown_ = false;
 };
 

@@ -9,10 +9,11 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "aliases/merge_aliases.h"
 #include "aliases/suggest_aliases.h"
-#include "app/actions/get_comments.h"
+#include "app/actions/fetch_month.h"
 #include "app/cli/console_window.h"
 #include "app/cli/locale_width.h"
 #include "app/cli/text_encoder.h"
@@ -156,9 +157,11 @@ Text Joined(const std::vector<Text>& months) {
   return list;
 }
 
-// The alias file asked for, or no groups. Throws AliasFileError and std::runtime_error.
+// The alias file asked for, or no groups; a signal stops its read. Throws AliasFileError,
+// std::runtime_error and ShutdownRequested.
 AliasSet ReadAliases(const RankOptions& options) {
-  return options.aliases ? AliasSet::ReadFile(*options.aliases) : AliasSet();
+  if (!options.aliases) return AliasSet();
+  return AliasSet::ReadFile(*options.aliases, [] { return CaughtInterruptSignal() != 0; });
 }
 
 // The comment before a suggested group that takes in groups of the file.
@@ -228,10 +231,12 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   }
   if (!options.ambiguousWidth) options.ambiguousWidth = LocaleAmbiguousWidth();
 
-  ConsoleWindow window(errors);
+  ConsoleWindow window(errors, FromUtf8(options.cgiAddress), options.mode);
   AliasSet aliases;
   try {
     aliases = ReadAliases(options);
+  } catch (const ShutdownRequested&) {
+    return StoppedBy(CaughtInterruptSignal(), window);
   } catch (const std::exception& error) {
     window.WriteErrorLine(FromUtf8(Utf8Path(*options.aliases)) + U": " + FromUtf8(error.what()));
     return 2;
@@ -259,23 +264,24 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   FetchServices retrieval{downloader};
   // The window paces its reading so that it stays live; the command line has nothing to keep live.
   InstantTickClock reading;
-  window.SetTextBox(TextBox::Text1, FromUtf8(options.cgiAddress));
-  window.SetRankingMode(options.mode);
 
   // Fetches and tallies months into a table; gives what each month added to each slot, kept
   // only for --by-month: a long range of many names would cost months × names otherwise.
   std::vector<Text> failedMonths;
   const auto tally = [&](const std::vector<Text>& months, CommenterTable& table) {
-    ActionContext context{window, clock, table, retrieval};
-    context.readingClock = &reading;
     MonthCounts countsByMonth;
     for (const Text& month : months) {
       // A pause between months, as the window makes, so that a range does not flood the server.
       if (&month != &months.front() && options.pauseMs > 0) Pause(options.pauseMs, clock, window);
       const std::vector<std::int32_t> before =
           options.byMonth ? MonthCounts::CountsOf(table) : std::vector<std::int32_t>();
-      window.WriteMonthText(month);
-      const MonthOutcome outcome = GetComments(context);
+      window.SetMonth(month);
+      FetchedMonth fetched = FetchMonth(window, retrieval, clock, reading);
+      const MonthOutcome& outcome = fetched.outcome;
+      if (outcome.kind != MonthOutcome::Kind::Error) {
+        table.MergeCounts(std::move(fetched.counts));
+        ShowMonthEnd(window, outcome);
+      }
       window.EndProgressLine();
       if (const std::optional<Text> failure = FailureOf(outcome)) {
         window.WriteErrorLine(month + U": " + *failure);

@@ -135,8 +135,25 @@ std::vector<Text> MonthsFromTo(YearMonth from, YearMonth to) {
   return months;
 }
 
-// The diary CGI's address must be an http or https address with a host.
+// The diary CGI's address must be an http or https address with a host, and hold no space or
+// control character: a line break would end the request line and start a header of its own.
 void CheckCgiAddress(const std::string& address) {
+  const auto unsafe = [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; };
+  if (std::any_of(address.begin(), address.end(), unsafe)) {
+    // Shown percent-encoded, so that the message stays one line.
+    std::string shown;
+    for (const char c : address) {
+      if (!unsafe(c)) {
+        shown += c;
+        continue;
+      }
+      constexpr char kHex[] = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(c);
+      shown += {'%', kHex[byte >> 4], kHex[byte & 15]};
+    }
+    throw UsageError(Tr("--url cannot hold a space, a line break or another control character: %s",
+                        {FromUtf8(shown)}));
+  }
   std::string lower = address.substr(0, std::min<std::size_t>(address.size(), 8));
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::size_t schemeEnd =

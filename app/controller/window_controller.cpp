@@ -9,8 +9,10 @@
 #include "app/actions/clear_ranking.h"
 #include "app/actions/get_comments.h"
 #include "app/actions/get_month_range.h"
+#include "app/controller/window_month_states.h"
 #include "app/form/web_addresses.h"
 #include "common/address_text.h"
+#include "common/path_text.h"
 #include "export/export_folder.h"
 #include "report/chart_layout.h"
 #include "report/report_writer.h"
@@ -39,6 +41,10 @@ Text ReplacesLinesText(const std::vector<int>& fileLines) {
 
 constexpr char32_t kAliasFileErrorMessage[] =
     U"別名ファイル aliases.txt を読めないため、別名をまとめずに数えます。\r\n";
+constexpr char32_t kAliasFileNotOpenedMessage[] =
+    U"別名ファイルを開けませんでした。次のファイルをテキストエディターで開いてください。\r\n";
+constexpr char32_t kNothingToShareMessage[] =
+    U"保存やコピーをするランキングがまだありません。先にコメントを取得してください。";
 
 Text FromUtf16(std::u16string_view text) { return Text(text.begin(), text.end()); }
 
@@ -89,7 +95,8 @@ WindowController::WindowController(WindowView& view, CommenterTable& table,
                services.programDirectory,
                services.documentsDirectory},
       files_(services.files),
-      documentsDirectory_(services.documentsDirectory) {
+      documentsDirectory_(services.documentsDirectory),
+      homeDirectory_(services.homeDirectory) {
   table_.ResetCommenterTable();
 }
 
@@ -139,6 +146,13 @@ void WindowController::DoubleClickList() {
 
 void WindowController::ChooseListMenu(ListMenuItem item) {
   RunAction([this, item] {
+    const bool sharesTheRanking = item == ListMenuItem::CopyHtml ||
+                                  item == ListMenuItem::CopyMarkdown ||
+                                  item == ListMenuItem::SaveChartImage;
+    if (sharesTheRanking && RowCount() == 0) {
+      ShowMessage(kNothingToShareMessage, MessageIcon::None, std::nullopt);
+      return;
+    }
     switch (item) {
       case ListMenuItem::CopyHtml: {
         const RankingReport report = ShownReport();
@@ -155,7 +169,10 @@ void WindowController::ChooseListMenu(ListMenuItem item) {
       case ListMenuItem::OpenAliasFile: {
         const std::filesystem::path file = AliasFilePath();
         CreateAliasFileIfMissing(file);
-        view_.OpenFile(file);
+        if (!view_.OpenFile(file)) {
+          ShowMessage(kAliasFileNotOpenedMessage + FromUtf8(Utf8Path(file)), MessageIcon::Critical,
+                      std::nullopt);
+        }
         return;
       }
       case ListMenuItem::ShowAliasSuggestions:
@@ -167,7 +184,7 @@ void WindowController::ChooseListMenu(ListMenuItem item) {
 
 void WindowController::SaveChartImage() {
   const std::optional<std::filesystem::path> path =
-      view_.AskChartFile(documentsDirectory_ / "ranking.png");
+      view_.AskChartFile(ChartFolder() / "ranking.png");
   if (!path) return;
   const ChartLayout chart = LayOutChart(ShownReport(), kChartRanks);
   // Both images are made before either file is replaced, so that a failure leaves both as they
@@ -180,6 +197,12 @@ void WindowController::SaveChartImage() {
   second->Write(twice);
   first->Commit();
   second->Commit();
+}
+
+std::filesystem::path WindowController::ChartFolder() const {
+  std::error_code missing;
+  return std::filesystem::is_directory(documentsDirectory_, missing) ? documentsDirectory_
+                                                                     : homeDirectory_;
 }
 
 void WindowController::NoteMonth(const Text& month, RankingMode mode) {
@@ -284,6 +307,18 @@ bool WindowController::PumpAndCheckClosing() {
 
 void WindowController::ProcessPendingEvents() {
   if (PumpAndCheckClosing()) throw ShutdownRequested{};
+}
+
+MonthRequest WindowController::ReadMonthRequest() {
+  MonthRequest request;
+  request.month = ReadTextBox(TextBox::Text2);
+  request.cgiAddress = ReadTextBox(TextBox::Text1);
+  request.mode = ReadRankingMode();
+  return request;
+}
+
+void WindowController::ShowMonthState(MonthState state) {
+  ShowMonthStateInWindow(state, *this, *this);
 }
 
 void WindowController::ShowMessage(const Text& text, MessageIcon icon,

@@ -31,6 +31,8 @@ struct WindowServices {
   // it goes when the program's cannot take it.
   std::filesystem::path programDirectory;
   std::filesystem::path documentsDirectory;
+  // Where the chart's save dialog starts when the documents folder does not exist.
+  std::filesystem::path homeDirectory = {};
 };
 
 // What the window does, without a toolkit: which action each event runs, the busy rule, the
@@ -72,6 +74,8 @@ class WindowController final : public WindowInterface {
 
   // The window as the actions see it.
   void ProcessPendingEvents() override;
+  MonthRequest ReadMonthRequest() override;
+  void ShowMonthState(MonthState state) override;
   void SetStatePanel(const Text& text) override { view_.SetStatePanel(text); }
   void ShowMessage(const Text& text, MessageIcon icon, const std::optional<Text>& title) override;
   void ClearClipboard() override { view_.ClearClipboard(); }
@@ -91,7 +95,8 @@ class WindowController final : public WindowInterface {
   void SetWorkingButtons(bool enabled) override;
   Text ReadTextBox(TextBox box) override { return view_.ReadTextBox(box); }
   void WriteMonthText(const Text& month) override;
-  RankingMode ReadRankingMode() override;
+  // CommentRanking while Option1(0) is selected, otherwise FirstCommentRanking.
+  RankingMode ReadRankingMode();
 
  private:
   // Runs an event's work: a shutdown ends it here, and any other failure is shown in a message
@@ -118,6 +123,8 @@ class WindowController final : public WindowInterface {
   // The table's ranking, titled with the months counted since the last clear.
   RankingReport ShownReport() const;
   void SaveChartImage();
+  // The folder the chart's save dialog starts in: the documents folder, else the home folder.
+  std::filesystem::path ChartFolder() const;
 
   WindowView& view_;
   CommenterTable& table_;
@@ -128,6 +135,7 @@ class WindowController final : public WindowInterface {
 
   FileOpener& files_;
   std::filesystem::path documentsDirectory_;
+  std::filesystem::path homeDirectory_;
   // The months counted into the table since it was last reset, oldest first, and the ranking
   // mode of the last fetch.
   std::vector<Text> months_;

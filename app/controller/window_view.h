@@ -48,8 +48,9 @@ class WindowView {
   virtual std::string PaintChartPng(const ChartLayout& chart, double scale) = 0;
   // Opens the page in the user's browser.
   virtual void OpenWebPage(const char* address) = 0;
-  // Opens the file in the program the system opens its kind with (a text file in an editor).
-  virtual void OpenFile(const std::filesystem::path& file) = 0;
+  // Opens the file in the program the system opens its kind with (a text file in an editor);
+  // false when no program took it.
+  virtual bool OpenFile(const std::filesystem::path& file) = 0;
   // A modal box with Yes and No buttons; true when it was closed with Yes.
   virtual bool AskYesNo(const Text& text, const Text& title) = 0;
 

@@ -27,10 +27,11 @@ void ShowError(const std::wstring& text) {
   MessageBoxW(nullptr, text.c_str(), L"zumie-comment", MB_OK | MB_ICONERROR);
 }
 
-// The user's documents folder, or an empty path when Windows cannot say.
-std::filesystem::path DocumentsFolder() {
+// One of the user's known folders (Documents, the profile), or an empty path when Windows cannot
+// say.
+std::filesystem::path KnownFolder(REFKNOWNFOLDERID id) {
   PWSTR path = nullptr;
-  const HRESULT result = SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &path);
+  const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path);
   std::filesystem::path folder;
   if (SUCCEEDED(result)) folder = path;
   // Freed whether or not the call succeeded.
@@ -71,8 +72,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     zumie::FetchServices retrieval{downloader};
     zumie::ReplacingFileOpener files;
     zumie::ShellWebBrowser browser;
-    const zumie::WindowServices services{clock, retrieval, files, zumie::ProgramDirectory(),
-                                         DocumentsFolder()};
+    const zumie::WindowServices services{clock,
+                                         retrieval,
+                                         files,
+                                         zumie::ProgramDirectory(),
+                                         KnownFolder(FOLDERID_Documents),
+                                         KnownFolder(FOLDERID_Profile)};
 
     zumie::Win32Form form(table, services, browser, cgiAddress);
     window = &form;

@@ -377,7 +377,15 @@ void Win32Form::ShowMessage(const Text& text, MessageIcon icon, const Text& titl
 
 void Win32Form::OpenWebPage(const char* address) { browser_.OpenPage(WidenUtf8(address)); }
 
-void Win32Form::OpenFile(const std::filesystem::path& file) { browser_.OpenPage(file.wstring()); }
+bool Win32Form::OpenFile(const std::filesystem::path& file) {
+  try {
+    browser_.OpenPage(file.wstring());
+  } catch (const std::system_error&) {
+    // No program took the file (none is associated with .txt, say); the controller says so.
+    return false;
+  }
+  return true;
+}
 
 bool Win32Form::AskYesNo(const Text& text, const Text& title) {
   return MessageBoxW(window_, Wide(text).c_str(), Wide(title).c_str(),

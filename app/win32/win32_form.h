@@ -83,7 +83,7 @@ class Win32Form final : private WindowView {
       const std::filesystem::path& suggested) override;
   std::string PaintChartPng(const ChartLayout& chart, double scale) override;
   void OpenWebPage(const char* address) override;
-  void OpenFile(const std::filesystem::path& file) override;
+  bool OpenFile(const std::filesystem::path& file) override;
   bool AskYesNo(const Text& text, const Text& title) override;
   void ShowRows(std::int32_t count) override;
   void ShowSortArrow(std::optional<int> column, bool descending) override;

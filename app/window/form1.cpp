@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
@@ -13,8 +14,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
@@ -40,6 +43,8 @@ QRect TwipsRect(const TwipsPlace& place) {
 // A font in which every caption, label and header fits its control.
 constexpr char kFontFamily[] = "Noto Sans CJK JP";
 constexpr int kFontPixels = 11;
+// How long the opening of a file is waited for before the program it started counts as taking it.
+constexpr int kOpenerWaitMs = 3000;
 
 QString ToQString(const Text& text) { return QString::fromStdU32String(text); }
 QString ToQString(std::u16string_view text) { return QStringView(text).toString(); }
@@ -210,8 +215,23 @@ void Form1::SetClipboardText(const Text& text) {
   QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
-void Form1::OpenFile(const std::filesystem::path& file) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdU16String(file.u16string())));
+bool Form1::OpenFile(const std::filesystem::path& file) {
+  // xdg-open, as Qt's own opening runs it, but with its exit status, which says whether a program
+  // took the file (3: none found, 4: it failed). One still running after a while has taken it (an
+  // editor it waits for); it then goes on by itself.
+  auto* opener = new QProcess(this);
+  connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+  connect(opener, &QProcess::errorOccurred, opener, &QObject::deleteLater);
+  opener->setProcessChannelMode(QProcess::ForwardedChannels);
+  opener->start(QStringLiteral("xdg-open"),
+                {QString::fromStdU16String(std::filesystem::absolute(file).u16string())});
+  if (!opener->waitForStarted()) return false;
+  QEventLoop waiting;
+  connect(opener, &QProcess::finished, &waiting, &QEventLoop::quit);
+  QTimer::singleShot(kOpenerWaitMs, &waiting, &QEventLoop::quit);
+  waiting.exec();
+  if (opener->state() != QProcess::NotRunning) return true;
+  return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
 }
 
 bool Form1::AskYesNo(const Text& text, const Text& title) {

@@ -60,7 +60,7 @@ class Form1 final : public QWidget, private WindowView {
   // The list's right-click menu, at a place of its viewport.
   void ShowListMenu(const QPoint& at);
   void OpenWebPage(const char* address) override;
-  void OpenFile(const std::filesystem::path& file) override;
+  bool OpenFile(const std::filesystem::path& file) override;
   bool AskYesNo(const Text& text, const Text& title) override;
   void ShowRows(std::int32_t count) override;
   void ShowSortArrow(std::optional<int> column, bool descending) override;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QStandardPaths>
@@ -67,8 +68,9 @@ int main(int argc, char* argv[]) {
   const std::filesystem::path documents(
       QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
           .toStdString());
-  const zumie::WindowServices services{clock, retrieval, files, zumie::ProgramDirectory(),
-                                       documents};
+  const std::filesystem::path home(QFile::encodeName(QDir::homePath()).toStdString());
+  const zumie::WindowServices services{clock,     retrieval, files, zumie::ProgramDirectory(),
+                                       documents, home};
 
   zumie::Form1 form(table, services, cgiAddress);
   window = &form;

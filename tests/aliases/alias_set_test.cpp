@@ -4,6 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include "common/event_pump.h"
+#include "tests/support/files.h"
 
 namespace zumie {
 namespace {
@@ -80,11 +84,78 @@ TEST(AliasSetTest, WrittenLinesReadBackExactly) {
   EXPECT_EQ(set.Groups()[0].names, names);
 }
 
+// A bad line of megabytes is quoted by its start, and so is a name in two groups.
+TEST(AliasSetTest, AnErrorQuotesAtMostTheFirstCharactersOfTheLine) {
+  const Text longName(100000, U'け');
+  const Text quoted = Text(AliasFileError::kMaxQuoted, U'け') + U"…";
+  struct Case {
+    std::string file;
+    Text lineText;
+    Text name;
+  };
+  const Case cases[] = {
+      {ToUtf8(longName), quoted, {}},
+      {"ken = " + ToUtf8(longName) + "\nみけ = " + ToUtf8(longName) + "\n",
+       U"みけ = " + Text(AliasFileError::kMaxQuoted - 5, U'け') + U"…", quoted},
+      {"ken = Ｋｅｎ\n" + ToUtf8(Text(AliasFileError::kMaxQuoted, U'x')),
+       Text(AliasFileError::kMaxQuoted, U'x'),
+       {}},
+  };
+  for (const Case& c : cases) {
+    try {
+      AliasSet::Read(c.file);
+      ADD_FAILURE() << "read without an error";
+    } catch (const AliasFileError& error) {
+      EXPECT_EQ(error.lineText(), c.lineText);
+      EXPECT_EQ(error.name(), c.name);
+      EXPECT_LT(std::string(error.what()).size(), 1000u);
+      EXPECT_NE(std::string(error.what()).find(ToUtf8(c.lineText)), std::string::npos);
+    }
+  }
+}
+
+// Asked at each line and within a line of many names, so that a signal ends a long read.
+TEST(AliasSetTest, TheReadStopsOnceAskedTo) {
+  std::string oneLine = "ken = Ｋｅｎ";
+  for (int i = 0; i < 20000; ++i) oneLine += ", name" + std::to_string(i);
+  for (const std::string& file : {std::string("ken = Ｋｅｎ\nみけ = ミケ\n"), oneLine}) {
+    // The first question, at the first line, goes on; the second comes before the file's end.
+    int asked = 0;
+    const auto stop = [&] { return asked++ >= 1; };
+    EXPECT_THROW(AliasSet::Read(file, stop), ShutdownRequested);
+    EXPECT_EQ(asked, 2);
+  }
+  const AliasSet whole = AliasSet::Read(oneLine, [] { return false; });
+  ASSERT_EQ(whole.Groups().size(), 1u);
+  EXPECT_EQ(whole.Groups()[0].names.size(), 20002u);
+}
+
 TEST(AliasSetTest, AFileThatCannotBeOpenedIsAnError) {
   const std::filesystem::path missing =
       std::filesystem::temp_directory_path() / "zumie-no-such-aliases.txt";
   std::filesystem::remove(missing);
   EXPECT_THROW(AliasSet::ReadFile(missing), std::runtime_error);
+}
+
+// A folder is no empty file, and a device might never end.
+TEST(AliasSetTest, AFolderOrADeviceIsAnError) {
+  testing::ScopedTempDir folder;
+  struct Case {
+    std::filesystem::path path;
+    const char* words;
+  };
+  std::vector<Case> cases = {{folder.Path(), "a folder, not an alias file"}};
+  if (std::filesystem::is_character_file("/dev/zero")) {
+    cases.push_back({"/dev/zero", "not a regular file"});
+  }
+  for (const Case& c : cases) {
+    try {
+      AliasSet::ReadFile(c.path);
+      ADD_FAILURE() << c.path << " read as an alias file";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), c.words);
+    }
+  }
 }
 
 }  // namespace

@@ -118,6 +118,12 @@ TEST_F(RankAliasesTest, ABrokenFileStopsTheRunBeforeAnyFetch) {
   const RankRun missing = Rank({"--aliases", (folder.Path() / "none.txt").string()});
   EXPECT_EQ(missing.status, 2);
   EXPECT_THAT(missing.errors, HasSubstr("none.txt: cannot open the file"));
+
+  const RankRun folderGiven = Rank({"--aliases", folder.Path().string()});
+  EXPECT_EQ(folderGiven.status, 2);
+  EXPECT_EQ(folderGiven.errors,
+            "zumie-rank: " + folder.Path().string() + ": a folder, not an alias file\n");
+  EXPECT_EQ(server.RequestCount(LoopbackServer::PagePath("zumie200511.html")), 0);
 }
 
 }  // namespace

@@ -130,6 +130,9 @@ TEST(RankOptionsTest, RefusesBadArguments) {
       {"--url", "h/zumie.cgi", "--month", "2005/12"},
       {"--url", "http://", "--month", "2005/12"},
       {"--url", "https:///zumie.cgi", "--month", "2005/12"},
+      {"--url", "http://h/z.cgi\r\nX-Injected: 1", "--month", "2005/12"},
+      {"--url", "http://h/z.cgi\n", "--month", "2005/12"},
+      {"--url", "http://h/my diary/z.cgi", "--month", "2005/12"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--max-page-mb", "0"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--max-page-mb", "-1"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--timeout", "1.5"},
@@ -157,6 +160,9 @@ TEST(RankOptionsTest, RefusesBadArguments) {
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 2) << run.errors;
     EXPECT_EQ(run.out, "");
   }
+  // The address's line breaks and spaces shown escaped, on the error's one line.
+  EXPECT_THAT(RunWith({"--url", "http://h/z.cgi\r\nX: 1", "--month", "2005/12"}).errors,
+              HasSubstr("a line break or another control character: http://h/z.cgi%0D%0AX:%201\n"));
   const RankRun help = RunWith({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: zumie-rank", 0), 0u);

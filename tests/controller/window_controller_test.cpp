@@ -9,6 +9,7 @@
 
 #include "aliases/alias_file_example.h"
 #include "app/form/web_addresses.h"
+#include "common/path_text.h"
 #include "common/state_texts.h"
 #include "common/tick_clock.h"
 #include "export/output_file.h"
@@ -373,6 +374,16 @@ TEST_F(WindowControllerTest, TheListMenuOpensTheAliasFileMadeWithAnExampleWhenMi
   EXPECT_EQ(view.files.size(), 2u);
   EXPECT_EQ(testing::ReadBytes(file), "ken = KEN\n");
   EXPECT_THAT(view.messages, IsEmpty());
+
+  // No program takes it: the box says so and where the file is.
+  view.fileOpens = false;
+  controller.ChooseListMenu(ListMenuItem::OpenAliasFile);
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].icon, MessageIcon::Critical);
+  EXPECT_EQ(
+      view.messages[0].text,
+      U"別名ファイルを開けませんでした。次のファイルをテキストエディターで開いてください。\r\n" +
+          FromUtf8(Utf8Path(file)));
 }
 
 TEST_F(WindowControllerTest, TheListMenuShowsTheSuggestedGroupsAndCopiesThemWhenAsked) {
@@ -447,13 +458,39 @@ TEST_F(WindowControllerTest, TheMenusTitleKeepsTheModeOfTheFetchsStart) {
   EXPECT_THAT(ToUtf8(*view.clipboard), ::testing::StartsWith("**2005/12 コメントランキング**"));
 }
 
-TEST_F(WindowControllerTest, SavingTheChartWritesItAtOneAndTwoTimesWhereTheDialogSays) {
-  testing::FakeView withDocuments;
-  WindowController documented(withDocuments, table,
-                              WindowServices{clock, retrieval, files, {}, programFolder.Path()});
-  documented.ChooseListMenu(ListMenuItem::SaveChartImage);
-  EXPECT_EQ(withDocuments.suggestedChartFile, programFolder.Path() / "ranking.png");
+TEST_F(WindowControllerTest, TheListMenuSaysThereIsNothingToSaveOrCopyBeforeARanking) {
+  view.clipboard = U"the user's own";
+  for (const ListMenuItem item :
+       {ListMenuItem::CopyHtml, ListMenuItem::CopyMarkdown, ListMenuItem::SaveChartImage}) {
+    view.messages.clear();
+    controller.ChooseListMenu(item);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(ToUtf8(view.messages[0].text),
+              "保存やコピーをするランキングがまだありません。先にコメントを取得してください。");
+  }
+  EXPECT_EQ(view.clipboard, U"the user's own");
+  EXPECT_FALSE(view.clipboardHtml);
+  EXPECT_EQ(view.suggestedChartFile, std::filesystem::path());
+}
 
+TEST_F(WindowControllerTest, TheChartsDialogStartsInTheDocumentsFolderElseTheHomeFolder) {
+  const std::filesystem::path documents = programFolder.Path() / "Documents";
+  const std::filesystem::path home = programFolder.Path() / "home";
+  for (const bool documentsExist : {true, false}) {
+    if (documentsExist) std::filesystem::create_directory(documents);
+    testing::FakeView ownView;
+    CommenterTable ownTable;
+    WindowController own(ownView, ownTable,
+                         WindowServices{clock, retrieval, files, {}, documents, home});
+    Record(ownTable, U"たろう", 1, U"2005/12");
+    RefreshRankingList(ownTable, own);
+    own.ChooseListMenu(ListMenuItem::SaveChartImage);
+    EXPECT_EQ(ownView.suggestedChartFile, (documentsExist ? documents : home) / "ranking.png");
+    std::filesystem::remove(documents);
+  }
+}
+
+TEST_F(WindowControllerTest, SavingTheChartWritesItAtOneAndTwoTimesWhereTheDialogSays) {
   view.Click(kGetCommentsButton);
   const std::filesystem::path chosen = programFolder.Path() / "今月.png";
   view.chartFile = chosen;

@@ -55,6 +55,24 @@ TEST(OutputFileTest, TheOldFileStaysWholeUntilTheCommitPutsTheNewOneInItsPlace) 
   EXPECT_EQ(SortedEntries(folder.Path()), std::vector<std::string>{"setting.csv"});
 }
 
+// An existing file named relative to the working folder, as a user types it, with or without a
+// folder before its name.
+TEST(OutputFileTest, AnExistingFileGivenByARelativePathIsReplaced) {
+  testing::ScopedTempDir folder;
+  fs::create_directory(folder.Path() / "wd");
+  const fs::path before = fs::current_path();
+  fs::current_path(folder.Path());
+  for (const fs::path& relative : {fs::path("x.csv"), fs::path("wd/x.csv")}) {
+    SCOPED_TRACE(relative.string());
+    WriteBytes(relative, kOld);
+    EXPECT_NO_THROW(Replace(relative, kNew));
+    EXPECT_EQ(ReadBytes(folder.Path() / relative), kNew);
+  }
+  fs::current_path(before);
+  EXPECT_EQ(SortedEntries(folder.Path()), (std::vector<std::string>{"wd", "x.csv"}));
+  EXPECT_EQ(SortedEntries(folder.Path() / "wd"), std::vector<std::string>{"x.csv"});
+}
+
 // A write that fails midway, and a file given up before its commit: the old file is left whole and
 // the temporary goes.
 TEST(OutputFileTest, AnUncommittedFileLeavesTheOldOneWholeAndNothingBeside) {

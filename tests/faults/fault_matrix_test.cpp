@@ -121,6 +121,7 @@ struct Row {
   // Pieces of the cause the action gives when no page came.
   const char* cause = "";
   const char* causeAdded = "";
+  FailureCause code = FailureCause::None;
   // The time the action waits between its fetches, on the instant clock.
   std::uint32_t waitedMs = 0;
   // A piece of the address that the cause must not show.
@@ -221,6 +222,7 @@ std::vector<Row> Rows() {
             plan.fetches,
             fault.cause};
     row.causeAdded = plan.causeAdded;
+    row.code = fault.code;
     row.waitedMs = plan.waitedMs;
     row.secret = fault.secret;
     row.whyNotTried = testing::WhyNotTriedHere(fault);
@@ -326,6 +328,7 @@ TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
     EXPECT_EQ(outcome.kind, MonthOutcome::Kind::NoPage);
     EXPECT_THAT(outcome.cause, ::testing::HasSubstr(row.cause));
     EXPECT_THAT(outcome.cause, ::testing::HasSubstr(row.causeAdded));
+    EXPECT_EQ(outcome.code, row.code);
     if (row.secret) {
       EXPECT_THAT(outcome.cause, ::testing::Not(::testing::HasSubstr(row.secret)));
     }

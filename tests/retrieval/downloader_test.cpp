@@ -156,6 +156,7 @@ TEST_F(DownloaderTest, InflatesAGzipBodyAndCountsTheLimitAfterIt) {
   const DownloadResult result = tooSmall.Download(server_.PageAddress(kPage), cut);
   EXPECT_FALSE(result.succeeded);
   EXPECT_THAT(result.cause, ::testing::HasSubstr("larger than the limit"));
+  EXPECT_EQ(result.code, FailureCause::SizeLimit);
   EXPECT_TRUE(result.final);
 }
 
@@ -166,10 +167,10 @@ std::vector<DownloadFault> AddressFaults() {
   faults.push_back(
       {"FileAddress",
        [](LoopbackServer&, const RefusingPort&) { return std::string("file:///etc/passwd"); }, 0,
-       "file", true});
+       "file", true, FailureCause::AddressRefused});
   faults.push_back({"MalformedAddress",
                     [](LoopbackServer&, const RefusingPort&) { return std::string("http://"); }, 0,
-                    testing::CauseOf("URL", "error 12005"), true});
+                    testing::CauseOf("URL", "error 12005"), true, FailureCause::AddressRefused});
   return faults;
 }
 
@@ -185,6 +186,7 @@ TEST_P(DownloaderFaultTest, FailsWithItsCause) {
   const DownloadResult result = downloader_.Download(address, sink_);
   EXPECT_FALSE(result.succeeded);
   EXPECT_THAT(result.cause, ::testing::HasSubstr(GetParam().cause));
+  EXPECT_EQ(result.code, GetParam().code);
   EXPECT_EQ(result.final, GetParam().final);
   ASSERT_EQ(result.retryAfter.has_value(), GetParam().retryAfter != nullptr);
   if (result.retryAfter) {

@@ -33,9 +33,37 @@ TEST(RetryAfterTest, ReadsSecondsAndTheThreeFormsOfAnHttpDate) {
         Case{"Sun, 31 Nov 1994 08:49:37 GMT", std::nullopt},
         Case{"Sun, 06 Nov 1994 25:49:37 GMT", std::nullopt},
         Case{"Sun, 06 Foo 1994 08:49:37 GMT", std::nullopt},
-        Case{"99999999999999999999", std::nullopt}}) {
+        // Too large to count: longer than any wait.
+        Case{"99999999999999999999", seconds::max()},
+        Case{"9223372036854775807", seconds(9223372036854775807)}}) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(ReadRetryAfter(c.value, kNow), c.wait);
+  }
+}
+
+// An RFC 850 date's two-digit year is the one within fifty years from now: one more than fifty
+// years ahead is the last one past.
+TEST(RetryAfterTest, ATwoDigitYearIsTheOneWithinFiftyYearsFromNow) {
+  const auto at = [](int year) {
+    return std::chrono::sys_days(std::chrono::year(year) / 11 / 6) + std::chrono::hours(8) +
+           std::chrono::minutes(49) + seconds(30);
+  };
+  struct Case {
+    int now;
+    std::string value;
+    int year;
+  };
+  for (const Case& c : {Case{1994, "Sunday, 06-Nov-44 08:49:30 GMT", 2044},
+                        Case{1994, "Sunday, 06-Nov-45 08:49:30 GMT", 1945},
+                        Case{2027, "Sunday, 06-Nov-70 08:49:30 GMT", 2070},
+                        Case{2027, "Sunday, 06-Nov-77 08:49:30 GMT", 2077},
+                        Case{2027, "Sunday, 06-Nov-78 08:49:30 GMT", 1978},
+                        Case{2090, "Sunday, 06-Nov-05 08:49:30 GMT", 2105}}) {
+    SCOPED_TRACE(c.value);
+    const std::chrono::system_clock::time_point now = at(c.now);
+    const seconds expected =
+        c.year < c.now ? seconds(0) : std::chrono::duration_cast<seconds>(at(c.year) - now);
+    EXPECT_EQ(ReadRetryAfter(c.value, now), expected);
   }
 }
 

@@ -71,7 +71,7 @@ constexpr char kLastChunk[] = "0\r\n\r\n";
 // A 200 with these headers and body bytes, framed by hand; cause is a piece of its failure's.
 DownloadFault Raw(const char* name, std::function<std::string()> headers,
                   std::function<std::string()> body, const char* cause,
-                  bool unseenUnderWine = false) {
+                  FailureCause code = FailureCause::CutBody, bool unseenUnderWine = false) {
   return {name,
           [headers, body](LoopbackServer& s, const RefusingPort&) {
             s.RespondRaw(kPath, headers(), body());
@@ -80,6 +80,7 @@ DownloadFault Raw(const char* name, std::function<std::string()> headers,
           1,
           cause,
           false,
+          code,
           nullptr,
           unseenUnderWine};
 }
@@ -118,7 +119,10 @@ DownloadFault Status(const char* name, int status, const char* cause, bool final
             s.RespondStatus(kPath, status);
             return s.PageAddress(kFaultPage);
           },
-          1, cause, final};
+          1,
+          cause,
+          final,
+          FailureCause::HttpStatus};
 }
 
 // A 503 whose Retry-After asks for `header`'s wait, which lasts `wait()` from now.
@@ -129,7 +133,10 @@ DownloadFault Busy(const char* name, std::string header,
                         s.RespondStatus(kPath, 503, "Retry-After: " + header);
                         return s.PageAddress(kFaultPage);
                       },
-                      1, "HTTP 503", false};
+                      1,
+                      "HTTP 503",
+                      false,
+                      FailureCause::HttpStatus};
   fault.retryAfter = std::move(wait);
   return fault;
 }
@@ -167,48 +174,53 @@ const std::vector<DownloadFault>& DownloadFaults() {
       Status("ServerError", 500, "HTTP 500", false),
       // A busy server gets the wait it asks for, up to a minute; a longer one ends the month.
       Busy("BusyForSeconds", "3", [] { return std::chrono::seconds(3); }),
+      Busy("BusyForAMinute", "60", [] { return std::chrono::seconds(60); }),
       Busy("BusyForAnHour", "3600", [] { return std::chrono::seconds(3600); }),
+      Busy("BusyForAges", "99999999999999999999", [] { return std::chrono::seconds::max(); }),
       Busy("BusyUntilADate", kFarDate, UntilFarDate),
       {"ConnectionRefused",
        [](LoopbackServer&, const RefusingPort& r) { return r.BaseUrl() + kPath; }, 0,
-       CauseOf("Failed to connect", "cannot connect to the server (error 12029)"), false},
+       CauseOf("Failed to connect", "cannot connect to the server (error 12029)"), false,
+       FailureCause::Connect},
       {"CutOffMidway",
        [](LoopbackServer& s, const RefusingPort&) {
          CutOff(s);
          return s.PageAddress(kFaultPage);
        },
-       1, "bytes remaining", false},
+       1, "bytes remaining", false, FailureCause::CutBody},
       {"StalledBody",
        [](LoopbackServer& s, const RefusingPort&) {
          Stall(s);
          return s.PageAddress(kFaultPage);
        },
-       1, "too slow", false, CauseOf("Operation timed out", "timed out after")},
+       1, "too slow", false, FailureCause::TimeOut,
+       CauseOf("Operation timed out", "timed out after")},
       {"TricklingBody",
        [](LoopbackServer& s, const RefusingPort&) {
          s.RespondTrickle(kPath, kTrickleBytesPerSecond);
          return s.PageAddress(kFaultPage);
        },
-       1, CauseOf("Operation timed out", "timed out after"), false},
+       1, CauseOf("Operation timed out", "timed out after"), false, FailureCause::TimeOut},
       {"GzipBomb",
        [](LoopbackServer& s, const RefusingPort&) {
          s.RespondGzipBomb(kPath, std::uint64_t{1} << 30);
          return s.PageAddress(kFaultPage);
        },
-       1, "larger than the limit of 64 MiB", true},
+       1, "larger than the limit of 64 MiB", true, FailureCause::SizeLimit},
       {"RedirectToFile",
        [](LoopbackServer& s, const RefusingPort&) {
          s.RespondRedirect(kPath, "file:///etc/passwd");
          return s.PageAddress(kFaultPage);
        },
-       1, "file", true},
+       1, "file", true, FailureCause::RedirectRefused},
       // The first request and each redirect followed before giving up.
       {"RedirectLoop",
        [](LoopbackServer& s, const RefusingPort&) {
          s.RespondRedirect(kPath, s.PageAddress(kFaultPage));
          return s.PageAddress(kFaultPage);
        },
-       1 + static_cast<int>(ShortDownloadLimits().maxRedirects), "redirects", true},
+       1 + static_cast<int>(ShortDownloadLimits().maxRedirects), "redirects", true,
+       FailureCause::RedirectRefused},
       // A body that is not whole, or not only the page, however it is framed and compressed.
       Raw(
           "GzipCutAtClose", [] { return std::string("Content-Encoding: gzip"); },
@@ -237,7 +249,7 @@ const std::vector<DownloadFault>& DownloadFaults() {
       Raw(
           "ChunkedWithoutLastChunk", [] { return std::string("Transfer-Encoding: chunked"); },
           [] { return Chunks(SampleBytes(kFaultPage)); },
-          CauseOf("outstanding read data", "error 12"), true),
+          CauseOf("outstanding read data", "error 12"), FailureCause::CutBody, true),
       Raw(
           "ChunkedBadChunk", [] { return std::string("Transfer-Encoding: chunked"); },
           [] {
@@ -245,7 +257,7 @@ const std::vector<DownloadFault>& DownloadFaults() {
             return Chunks(page.substr(0, 1000)) + "zz\r\n" + page.substr(1000) + "\r\n" +
                    kLastChunk;
           },
-          CauseOf("chunk", "error 12"), true),
+          CauseOf("chunk", "error 12"), FailureCause::CutBody, true),
       // The page moved to https on a host whose certificate does not verify. Windows names the
       // certificate's fault after WinHTTP's lead-in; Wine reports only a channel that failed.
       {"UntrustedCertificate",
@@ -253,7 +265,7 @@ const std::vector<DownloadFault>& DownloadFaults() {
          s.RespondRedirect(kPath, UntrustedTlsServer().PageAddress(kFaultPage));
          return s.PageAddress(kFaultPage);
        },
-       1, CauseOf("certificate", "secure connection failed"), true},
+       1, CauseOf("certificate", "secure connection failed"), true, FailureCause::Certificate},
       // The password is never shown, and never sent to another host that a redirect leads to.
       [] {
         DownloadFault fault{
@@ -261,7 +273,10 @@ const std::vector<DownloadFault>& DownloadFaults() {
             [](LoopbackServer&, const RefusingPort& r) {
               return WithPassword(r.BaseUrl() + kPath);
             },
-            0, CauseOf("Failed to connect", "cannot connect to the server (error 12029)"), false};
+            0,
+            CauseOf("Failed to connect", "cannot connect to the server (error 12029)"),
+            false,
+            FailureCause::Connect};
         fault.secret = kSecret;
         return fault;
       }(),
@@ -272,7 +287,10 @@ const std::vector<DownloadFault>& DownloadFaults() {
                               s.RespondRedirect(kPath, OtherHost().PageAddress(kFaultPage));
                               return WithPassword(s.PageAddress(kFaultPage));
                             },
-                            1, "HTTP 401", true};
+                            1,
+                            "HTTP 401",
+                            true,
+                            FailureCause::HttpStatus};
         fault.secret = kSecret;
         return fault;
       }(),

@@ -9,6 +9,7 @@
 
 #include "loopback/loopback_server.h"
 #include "retrieval/download_limits.h"
+#include "retrieval/downloader.h"
 
 namespace zumie::testing {
 
@@ -56,6 +57,8 @@ struct DownloadFault {
   const char* cause;
   // Whether asking again would only repeat the answer, so that no restart follows.
   bool final;
+  // The failure's code.
+  FailureCause code;
   // The piece of the cause under zumie-rank's own low-speed bar with --timeout 2, where it
   // differs from `cause`.
   const char* causeWithTimeoutOnly = nullptr;
@@ -82,10 +85,11 @@ inline constexpr char kBasicAuthorization[] = "Basic Ym9iOnMzY3IzdA==";
 std::string WithPassword(const std::string& address);
 
 // Every fault of the server and the connection, under ShortDownloadLimits: refused, client and
-// server errors, a busy server that asks for a wait (in seconds, or until a date), cut off midway,
-// stalled, trickling past the time limit, a gzip body that inflates past the size limit,
-// redirected to a file: address or in a loop, redirected to https where the certificate does not
-// verify, an address with a password, and a redirect to another host that wants the password.
+// server errors, a busy server that asks for a wait (in seconds: a few, the longest that is
+// waited, more, more than can be counted; or until a date), cut off midway, stalled, trickling
+// past the time limit, a gzip body that inflates past the size limit, redirected to a file:
+// address or in a loop, redirected to https where the certificate does not verify, an address
+// with a password, and a redirect to another host that wants the password.
 const std::vector<DownloadFault>& DownloadFaults();
 
 }  // namespace zumie::testing

@@ -74,7 +74,10 @@ class FakeView final : public WindowView {
            std::to_string(chart.boxes.size()) + " bars";
   }
   void OpenWebPage(const char* address) override { pages.emplace_back(address); }
-  void OpenFile(const std::filesystem::path& file) override { files.push_back(file); }
+  bool OpenFile(const std::filesystem::path& file) override {
+    files.push_back(file);
+    return fileOpens;
+  }
   bool AskYesNo(const Text& text, const Text& title) override {
     questions.push_back({text, MessageIcon::None, title});
     return answerYes;
@@ -115,6 +118,8 @@ class FakeView final : public WindowView {
   // The Yes/No boxes shown, and the answer each gets.
   std::vector<ViewMessage> questions;
   bool answerYes = false;
+  // What OpenFile answers: whether a program took the file.
+  bool fileOpens = true;
   std::int32_t shownCount = 0;
   int rowShows = 0;
   std::optional<int> arrowColumn;

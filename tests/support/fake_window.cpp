@@ -1,5 +1,7 @@
 #include "tests/support/fake_window.h"
 
+#include "app/controller/window_month_states.h"
+
 namespace zumie::testing {
 
 FakeWindow::FakeWindow() {
@@ -23,6 +25,8 @@ std::optional<RankingRow> FakeWindow::SelectedRow() {
   if (!selectedRow || *selectedRow >= rows.size()) return std::nullopt;
   return rows[*selectedRow];
 }
+
+void FakeWindow::ShowMonthState(MonthState state) { ShowMonthStateInWindow(state, *this, *this); }
 
 void FakeWindow::ShowMessage(const Text& text, MessageIcon icon, const std::optional<Text>& title) {
   messages.push_back({text, icon, title});

@@ -30,7 +30,11 @@ class FakeWindow : public WindowInterface {
     textBoxes[TextBox::Text2] = month;
     monthsWritten.push_back(month);
   }
-  RankingMode ReadRankingMode() override { return mode; }
+  MonthRequest ReadMonthRequest() override {
+    return {textBoxes[TextBox::Text1], textBoxes[TextBox::Text2], mode};
+  }
+  // What the window shows for the state, its texts and boxes.
+  void ShowMonthState(MonthState state) override;
   void SetSortOrder(std::int32_t order) override { sortOrder = order; }
   void SetSortKey(std::int16_t key) override { sortKey = key; }
   void SetSorted(bool value) override { sorted = value; }

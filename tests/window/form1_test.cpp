@@ -522,24 +522,55 @@ void PickListMenuItem(QTreeView& list, int downs, QStringList& captions) {
   emit list.customContextMenuRequested(QPoint(10, 10));
 }
 
+// xdg-open on PATH, a stand-in that notes the file it is given and exits with `status`.
+class FakeXdgOpen {
+ public:
+  explicit FakeXdgOpen(int status) : path_(qgetenv("PATH")) {
+    testing::WriteBytes(folder_.Path() / "xdg-open",
+                        "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\nexit " +
+                            std::to_string(status) + "\n");
+    std::filesystem::permissions(folder_.Path() / "xdg-open", std::filesystem::perms::owner_all);
+    qputenv("PATH", QByteArray::fromStdString(folder_.Path().string()) + ":" + path_);
+  }
+  ~FakeXdgOpen() { qputenv("PATH", path_); }
+  FakeXdgOpen(const FakeXdgOpen&) = delete;
+  FakeXdgOpen& operator=(const FakeXdgOpen&) = delete;
+
+  std::string Opened() const {
+    const std::filesystem::path opened = folder_.Path() / "opened";
+    return std::filesystem::exists(opened) ? testing::ReadBytes(opened) : std::string();
+  }
+
+ private:
+  testing::ScopedTempDir folder_;
+  QByteArray path_;
+};
+
 TEST_F(WindowTest, TheListsMenuOpensTheAliasFileBesideSettingCsvAndShowsTheSuggestions) {
-  UrlRecorder opened;
-  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
   QStringList captions;
-  PickListMenuItem(List(), 4, captions);
-  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  const std::filesystem::path file = programFolder.Path() / "aliases.txt";
+  {
+    const FakeXdgOpen opener(0);
+    PickListMenuItem(List(), 4, captions);
+    EXPECT_EQ(opener.Opened(), file.string() + "\n");
+  }
 
   EXPECT_EQ(
       captions,
       QStringList({QStringLiteral("HTMLとしてコピー"), QStringLiteral("Markdownとしてコピー"),
                    QStringLiteral("グラフを画像で保存…"), QStringLiteral("別名ファイルを開く"),
                    QStringLiteral("別名の候補を表示")}));
-  const std::filesystem::path file = programFolder.Path() / "aliases.txt";
-  EXPECT_THAT(
-      opened.urls,
-      ElementsAre(
-          QUrl::fromLocalFile(QString::fromStdString(file.string())).toString().toStdString()));
   EXPECT_TRUE(std::filesystem::exists(file));
+
+  // xdg-open finds no program for it (status 3): the box names the file.
+  {
+    const FakeXdgOpen opener(3);
+    MessageBoxCloser closer;
+    PickListMenuItem(List(), 4, captions);
+    ASSERT_EQ(closer.seen.size(), 1u);
+    EXPECT_TRUE(closer.seen[0].text.contains(QString::fromStdString(file.string())))
+        << closer.seen[0].text.toStdString();
+  }
 
   // An empty list has no names to suggest.
   MessageBoxCloser closer;
