@@ -88,6 +88,13 @@ Text MonthTextOnEveryLine(std::size_t bytes) {
   });
 }
 
+Text MonthTextEveryEightCharacters(std::size_t bytes) {
+  Text line;
+  for (int i = 0; i < 16; ++i) line += U"2005/12 ";
+  line += U"\r\n";
+  return LinesUpTo(bytes, [&line](int) { return line; });
+}
+
 Text MarkersWithFewMonthTexts(std::size_t bytes) {
   return LinesUpTo(bytes, [](int i) {
     return Text(U"<LI>あ<LI>い<LI>う<LI>え<LI>お<LI>か<LI>き<LI>く<LI>け<LI>こ") +

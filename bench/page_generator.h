@@ -22,6 +22,8 @@ Text CrowdedMonthPage(std::size_t bytes, int distinctNames);
 // Pages of at least `bytes` bytes in EUC-JP that are hard for the scan, for the month 2005/12.
 // Every line holds the month text, and no comment marker stands anywhere.
 Text MonthTextOnEveryLine(std::size_t bytes);
+// The month text every 8 characters, lines of 16 of them, and no comment marker.
+Text MonthTextEveryEightCharacters(std::size_t bytes);
 // Every line a comment marker, and the month text only on every 50th line.
 Text MarkersWithFewMonthTexts(std::size_t bytes);
 // Every line a comment by a commenter not seen before.

@@ -12,6 +12,9 @@ using Text = std::u32string;
 // Encodes a text as UTF-8; a value that is no Unicode scalar becomes U+FFFD.
 std::string ToUtf8(std::u32string_view text);
 
+// Appends the UTF-8 of one character; a value that is no Unicode scalar becomes U+FFFD.
+void AppendUtf8(std::string& out, char32_t c);
+
 // Decodes UTF-8; every malformed sequence becomes one U+FFFD.
 Text FromUtf8(std::string_view bytes);
 

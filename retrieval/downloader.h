@@ -9,6 +9,17 @@
 
 namespace zumie {
 
+// What a server said of the version of a page it sent (RFC 9110, 8.8): its ETag and its
+// Last-Modified header, each empty when it sent none. A later request may ask for the page only if
+// it has changed since.
+struct Validators {
+  std::string etag;
+  std::string lastModified;
+
+  bool Empty() const { return etag.empty() && lastModified.empty(); }
+  bool operator==(const Validators&) const = default;
+};
+
 // Why a download failed, as a code; its sentence goes beside it (DownloadResult::cause).
 enum class FailureCause {
   None,
@@ -65,6 +76,11 @@ struct DownloadResult {
   std::optional<std::chrono::seconds> retryAfter;
   // Why it failed, as a code: None on success, Other where a failure names no cause of its own.
   FailureCause code;
+  // The page had not changed since the validators the request was made with (304 Not Modified):
+  // a success that delivered no body.
+  bool notModified = false;
+  // The validators of the page that a success delivered.
+  Validators validators;
 };
 
 // Where a download hands the page's body as it arrives. Only a download that succeeded delivered
@@ -84,6 +100,14 @@ class Downloader {
  public:
   virtual ~Downloader() = default;
   virtual DownloadResult Download(const std::string& address, BodySink& sink) = 0;
+  // Downloads the page only if it has changed since the version that `stored` describes (sent as
+  // If-None-Match and If-Modified-Since); otherwise succeeds as notModified, with no body. A
+  // downloader that cannot ask so downloads the page whole.
+  virtual DownloadResult DownloadIfChanged(const std::string& address, const Validators& stored,
+                                           BodySink& sink) {
+    (void)stored;
+    return Download(address, sink);
+  }
 };
 
 }  // namespace zumie

@@ -1,7 +1,9 @@
 #include "retrieval/page_decoder.h"
 
 #include <algorithm>
-#include <functional>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "common/charset.h"
 
@@ -15,9 +17,30 @@ constexpr std::size_t kMetaPrescanBytes = 1024;
 constexpr std::size_t kSniffBytes = std::size_t{64} << 10;
 constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
+// Decodes the run of bytes at p of 0x20 to 0x7F, each a character of the same value and no line
+// end, eight at a time, up to `end`; returns where the run stopped (at a multiple of eight bytes,
+// the rest left to the caller's loop).
+std::size_t DecodeAsciiRun(const unsigned char* p, std::size_t at, std::size_t end,
+                           char16_t*& out) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  constexpr std::uint64_t kSpaces = 0x2020202020202020u;
+  for (; at + 8 <= end; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + at, sizeof word);
+    // A byte of 0x80 or more sets its high bit; one below 0x20 borrows in its subtraction and
+    // sets it there, so the word passes only when every byte is in the run.
+    if (((word | (word - kSpaces)) & kHighBits) != 0) break;
+    for (std::size_t i = 0; i < 8; ++i) out[i] = p[at + i];
+    out += 8;
+  }
+  return at;
+}
+
 // The next character of a UTF-8 text at p[at], of `left` bytes, by the Encoding Standard's decoder:
 // a maximal part of a sequence that cannot end well is one U+FFFD. Writes one or two UTF-16 units.
 struct Utf8Step {
+  static constexpr bool asciiIsItself = true;
+
   // The character of a byte that is one alone and no line end, or 0.
   char16_t Plain(unsigned char b) const { return b >= 0x20 && b < 0x80 ? b : 0; }
 
@@ -75,7 +98,17 @@ struct Utf8Step {
 // The next character of a set laid out in code cells, "?" for a byte that starts no code.
 template <char16_t kNoCode>
 struct CellStep {
+  // Whether every byte of 0x20 to 0x7F reads as the character of its value, so that a run of them
+  // may be widened as it is.
+  static bool AsciiOf(const charset_tables::CodeCells<char16_t>& cells) {
+    for (unsigned b = 0x20; b < 0x80; ++b) {
+      if (cells.single[b] != b) return false;
+    }
+    return true;
+  }
+
   const charset_tables::CodeCells<char16_t>& cells;
+  bool asciiIsItself = AsciiOf(cells);
 
   char16_t Plain(unsigned char b) const {
     const char16_t c = cells.single[b];
@@ -92,6 +125,32 @@ struct CellStep {
     unitCount = 1;
     return length;
   }
+};
+
+// Horspool's search for a long pattern: after each try it skips ahead by how far the window's last
+// character stands from the pattern's end, read from a table of the characters' low eight bits
+// (the least skip of the pattern's characters that share them), so that it reads about one
+// character in every few of a text that does not hold the pattern.
+class MarkerSearch {
+ public:
+  explicit MarkerSearch(std::u16string_view pattern) : pattern_(pattern) {
+    skips_.fill(pattern.size());
+    for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+      skips_[pattern[i] & 0xFF] = pattern.size() - 1 - i;
+    }
+  }
+
+  bool In(std::u16string_view text) const {
+    const std::size_t size = pattern_.size();
+    for (std::size_t at = 0; at + size <= text.size(); at += skips_[text[at + size - 1] & 0xFF]) {
+      if (text.substr(at, size) == pattern_) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::u16string_view pattern_;
+  std::array<std::size_t, 256> skips_{};
 };
 
 }  // namespace
@@ -167,10 +226,16 @@ void PageDecoder::DecodeWith(bool ended, std::size_t longestCode, Step step) {
   std::size_t unitCount = 0;
   bool invalid = false;
   while (at < end) {
-    // Most of a page is markup: a character of one byte and no line end goes straight in.
+    // Most of a page is markup: a character of one byte and no line end goes straight in, a run
+    // of them eight at a time.
     if (const char16_t plain = step.Plain(p[at])) {
-      *out++ = plain;
-      ++at;
+      const std::size_t runEnd = step.asciiIsItself ? DecodeAsciiRun(p, at, end, out) : at;
+      if (runEnd == at) {
+        *out++ = plain;
+        ++at;
+      } else {
+        at = runEnd;
+      }
       afterCr_ = false;
       lineOpen_ = true;
       continue;
@@ -199,10 +264,8 @@ void PageDecoder::DecodeWith(bool ended, std::size_t longestCode, Step step) {
 
 void PageDecoder::FindMarker() {
   if (page_.serverNotFound) return;
-  // The marker is long: the search skips ahead by up to its length at each try.
-  static const std::boyer_moore_horspool_searcher searcher(kServerNotFoundMarker.begin(),
-                                                           kServerNotFoundMarker.end());
-  page_.serverNotFound = std::search(decoded_.begin(), decoded_.end(), searcher) != decoded_.end();
+  static const MarkerSearch search(kServerNotFoundMarker);
+  page_.serverNotFound = search.In(decoded_);
 }
 
 }  // namespace zumie

@@ -1,6 +1,8 @@
 #include "tally/page_scanner.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 #include "tally/scan_page.h"
 #include "tally/text_search.h"
@@ -25,32 +27,42 @@ constexpr std::size_t kFarthestNameStart = kMaxNameLength + 1;
 
 }  // namespace
 
-PageScanner::PageScanner(std::u32string_view monthText, RankingMode mode, CommenterTable& table)
+PageScanner::PageScanner(std::u32string_view monthText, RankingMode mode, CommenterTable& table,
+                         CommentSink* comments)
     : monthText_(monthText),
       month_(monthText.empty() ? std::nullopt : Narrowed(monthText)),
       commentMarker_(*Narrowed(kCommentMarker)),
-      marker_(mode == RankingMode::CommentRanking ? commentMarker_ : *Narrowed(kListMarker)),
+      marker_(mode == RankingMode::CommentRanking || comments ? commentMarker_
+                                                              : *Narrowed(kListMarker)),
+      firstOnly_(mode == RankingMode::FirstCommentRanking),
       table_(table),
-      lookBack_(kFarthestNameStart + marker_.size()) {}
+      comments_(comments),
+      listMarker_(*Narrowed(kListMarker)),
+      lookBack_(kFarthestNameStart + marker_.size()),
+      reach_(lookBack_ + (comments ? listMarker_.size() - commentMarker_.size() : 0)),
+      dateTimeLength_(std::max(kDateTimeLength, monthText.size())) {}
 
 void PageScanner::Receive(std::u16string_view piece) {
   if (!month_) return;
   const std::size_t monthSize = month_->size();
-  // An occurrence that begins less than lookBack_ into the piece may take its marker or name from
+  if (!waiting_.empty()) CompleteWaiting(piece);
+  piece_ = piece;
+  // An occurrence that begins less than reach_ into the piece may take its marker or name from
   // the tail: those are found in the tail joined to the piece's start.
   std::size_t from = from_;
   if (scanned_ > 0) {
     joined_.assign(tail_);
-    joined_.append(piece.substr(0, lookBack_ + monthSize - 1));
+    joined_.append(piece.substr(0, reach_ + monthSize - 1));
     ScanText(joined_, scanned_ - tail_.size(), from_);
-    from = std::max(from_, scanned_ + lookBack_);
+    from = std::max(from_, scanned_ + reach_);
   }
   ScanText(piece, scanned_, from);
   scanned_ += piece.size();
+  piece_ = {};
   // Every occurrence that fits in what was scanned has been found.
   from_ = std::max(from_, scanned_ - std::min(scanned_, monthSize - 1));
 
-  const std::size_t keep = lookBack_ + monthSize - 1;
+  const std::size_t keep = reach_ + monthSize - 1;
   if (piece.size() >= keep) {
     tail_.assign(piece.substr(piece.size() - keep));
   } else {
@@ -91,8 +103,72 @@ void PageScanner::ScanText(std::u16string_view text, std::size_t base, std::size
     const std::u16string_view name = text.substr(nameStart - base, length);
     if (nameMayHoldCommentMarker && name.find(commentMarker_) != npos) continue;
     if (name.size() >= month.size() && name.find(month) != npos) continue;
+    if (comments_ && !Record(text, base, p, name) && firstOnly_) continue;
     table_.CountComment(name, monthText_);
   }
+}
+
+bool PageScanner::Record(std::u16string_view text, std::size_t base, std::size_t p,
+                         std::u16string_view name) {
+  // The text reaches back reach_ before p, so the list marker's rest is in it when it is there.
+  const std::size_t rest = listMarker_.size() - commentMarker_.size();
+  const bool first = lastMarker_ >= base + rest &&
+                     text.substr(lastMarker_ - rest - base, listMarker_.size()) == listMarker_;
+  Waiting comment{std::u16string(name), {}, first, false};
+  for (std::size_t q = p;; ++q) {
+    if (q == p + dateTimeLength_) {
+      comment.whole = true;
+      break;
+    }
+    // The date may run on past the joined text into the piece, or past the piece into the next.
+    char16_t c;
+    if (q - base < text.size()) {
+      c = text[q - base];
+    } else if (q - scanned_ < piece_.size()) {
+      c = piece_[q - scanned_];
+    } else {
+      break;
+    }
+    if (c == u'<') {
+      comment.whole = true;
+      break;
+    }
+    comment.dateTime += c;
+  }
+  if (comment.whole && waiting_.empty()) {
+    comments_->Comment(comment.name, comment.dateTime, comment.first);
+  } else {
+    waiting_.push_back(std::move(comment));
+  }
+  return first;
+}
+
+void PageScanner::CompleteWaiting(std::u16string_view piece) {
+  for (Waiting& comment : waiting_) {
+    for (std::size_t i = 0; !comment.whole && i < piece.size(); ++i) {
+      if (piece[i] == u'<') {
+        comment.whole = true;
+      } else {
+        comment.dateTime += piece[i];
+        comment.whole = comment.dateTime.size() == dateTimeLength_;
+      }
+    }
+  }
+  HandOnWhole();
+}
+
+void PageScanner::HandOnWhole() {
+  std::size_t whole = 0;
+  while (whole < waiting_.size() && waiting_[whole].whole) {
+    comments_->Comment(waiting_[whole].name, waiting_[whole].dateTime, waiting_[whole].first);
+    ++whole;
+  }
+  waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(whole));
+}
+
+void PageScanner::Finish() {
+  for (Waiting& comment : waiting_) comment.whole = true;
+  if (comments_) HandOnWhole();
 }
 
 }  // namespace zumie
