@@ -12,6 +12,7 @@
 #include "common/state_texts.h"
 #include "export/csv_lines.h"
 #include "export/export_folder.h"
+#include "export/failure_words.h"
 #include "platform/system_charset.h"
 
 namespace zumie {
@@ -22,27 +23,16 @@ constexpr char32_t kSavedMessage[] =
     U"同じディレクトリ内にsetting.csvというファイル名で保存しました。";
 constexpr char32_t kWriteFailedTitle[] = U"書き込みエラー";
 
-Text FullPath(const std::filesystem::path& path) {
-  return FromUtf8(Utf8Path(std::filesystem::absolute(path)));
-}
-
-// The system's words for why a write failed ("No space left on device"), without the path.
-Text CauseOf(const std::exception& error) {
-  if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
-    return FromUtf8(system->code().message());
-  }
-  return FromUtf8(error.what());
-}
-
 // The box's own advice, then the system's cause on a line of its own; and when setting.bak could
 // not be written either, that too, so that the user knows that neither file holds the ranking.
 Text WriteFailedMessage(const std::filesystem::path& path, const Text& cause,
                         const std::filesystem::path& backup,
                         const std::optional<Text>& backupCause) {
-  Text message = U"ファイルの書き出しに失敗しました。\r\n" + FullPath(path) +
+  Text message = U"ファイルの書き出しに失敗しました。\r\n" + AbsolutePathText(path) +
                  U"をExcel等で開いたままでプログラムを実行しないでください\r\n" + cause;
   if (backupCause) {
-    message += U"\r\n\r\n" + FullPath(backup) + U"にも書き出せませんでした。\r\n" + *backupCause;
+    message +=
+        U"\r\n\r\n" + AbsolutePathText(backup) + U"にも書き出せませんでした。\r\n" + *backupCause;
   }
   return message;
 }
@@ -51,9 +41,11 @@ Text WriteFailedMessage(const std::filesystem::path& path, const Text& cause,
 Text SavedMessage(const ExportFolder& folder, const std::filesystem::path& csv) {
   if (folder.besideProgram) return kSavedMessage;
   if (folder.programInstalled) {
-    return U"インストールされたプログラムのため、\r\n" + FullPath(csv) + U"に保存しました。";
+    return U"インストールされたプログラムのため、\r\n" + AbsolutePathText(csv) +
+           U"に保存しました。";
   }
-  return U"プログラムのフォルダには書き込めないため、\r\n" + FullPath(csv) + U"に保存しました。";
+  return U"プログラムのフォルダには書き込めないため、\r\n" + AbsolutePathText(csv) +
+         U"に保存しました。";
 }
 
 }  // namespace
@@ -84,7 +76,7 @@ std::optional<Text> WriteCsvFile(const std::filesystem::path& path, CsvWrite wri
     }
     file->Commit();
   } catch (const std::exception& error) {
-    const Text cause = CauseOf(error);
+    const Text cause = SystemCauseText(error);
     if (write == CsvWrite::Primary) {
       const std::filesystem::path backup = path.parent_path() / "setting.bak";
       const std::optional<Text> backupCause =

@@ -18,19 +18,31 @@ Text Escaped(std::u32string_view text) {
   return out;
 }
 
-Text Bar(std::int32_t count, std::int32_t largest) {
+// A name's cell: a space at either end is written as a reference, since renderers strip the
+// spaces around a cell's text.
+Text NameCell(std::u32string_view name) {
+  Text cell = Escaped(name);
+  if (cell.ends_with(U' ')) cell.replace(cell.size() - 1, 1, U"&#32;");
+  if (cell.starts_with(U' ')) cell.replace(0, 1, U"&#32;");
+  return cell;
+}
+
+Text Bar(std::int32_t count, std::int32_t largest, char32_t block) {
   if (count <= 0 || largest <= 0) return {};
   const long long blocks = static_cast<long long>(count) * kBarBlocks / largest;
-  return Text(blocks < 1 ? 1 : static_cast<std::size_t>(blocks), U'█');
+  return Text(blocks < 1 ? 1 : static_cast<std::size_t>(blocks), block);
 }
 
 }  // namespace
 
-void WriteMarkdown(const RankingReport& report, ReportPieces& out) {
+void WriteMarkdown(const RankingReport& report, const WriterSettings& settings, ReportPieces& out) {
   const std::vector<Column> columns = ReportColumns(report, false);
   const std::int32_t largest = LargestCount(report);
+  // Code page 932 and EUC-JP hold neither the full block nor the wave dash.
+  const char32_t block = HeldSign(settings, {U'█', U'■', U'#'});
+  const char32_t rangeSign = HeldSign(settings, {U'〜', U'～', U'~'});
   Text& piece = out.Piece();
-  AppendText(piece, U"**", Escaped(ReportTitle(report)), U"**\n\n|");
+  AppendText(piece, U"**", Escaped(ReportTitle(report, rangeSign)), U"**\n\n|");
   for (const Text& cell : HeaderCells(report, columns))
     AppendText(piece, U" ", Escaped(cell), U" |");
   piece += U" グラフ |\n|";
@@ -49,11 +61,13 @@ void WriteMarkdown(const RankingReport& report, ReportPieces& out) {
       const bool mark = columns[c].kind == Column::Kind::Rank && row.rank <= 3;
       if (mark) {
         AppendText(line, U" **", cells[c], U"** |");
+      } else if (columns[c].kind == Column::Kind::Name) {
+        AppendText(line, U" ", NameCell(cells[c]), U" |");
       } else {
         AppendText(line, U" ", Escaped(cells[c]), U" |");
       }
     }
-    AppendText(line, U" ", Bar(row.count, largest), U" |\n");
+    AppendText(line, U" ", Bar(row.count, largest, block), U" |\n");
     out.LineDone();
   }
 }

@@ -101,11 +101,11 @@ const EarlierPlace* RankingReport::EarlierOf(const ReportRow& row) const {
   return &earlierPlaces[static_cast<std::size_t>(&row - rows.data())];
 }
 
-Text ReportTitle(const RankingReport& report) {
+Text ReportTitle(const RankingReport& report, char32_t rangeSign) {
   Text months;
   if (!report.months.empty()) {
     months = report.months.front();
-    if (report.months.size() > 1) AppendText(months, U"〜", report.months.back());
+    if (report.months.size() > 1) AppendText(months, Text(1, rangeSign), report.months.back());
     months += U' ';
   }
   return months + (report.mode == RankingMode::CommentRanking ? U"コメントランキング"

@@ -75,8 +75,9 @@ RankingReport BuildRankingReport(const CommenterTable& table, const MonthCounts&
                                  const ReportSettings& settings,
                                  const CommenterTable* earlier = nullptr);
 
-// The report's title: its months ("2005/12", or "2004/09〜2004/12") and its kind.
-Text ReportTitle(const RankingReport& report);
+// The report's title: its months ("2005/12", or "2004/09〜2004/12", the sign between them as
+// given) and its kind.
+Text ReportTitle(const RankingReport& report, char32_t rangeSign = U'〜');
 
 // The change as shown: "↑3", "↓1", "→" or "NEW".
 Text ChangeText(const EarlierPlace& place);

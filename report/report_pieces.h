@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 #include "common/text.h"
@@ -52,6 +53,9 @@ void WriteTabbed(const RankingReport& report, ReportPieces& out);
 void WriteJson(const RankingReport& report, ReportPieces& out);
 void WriteCsv(const RankingReport& report, ReportPieces& out);
 void WriteHtml(const RankingReport& report, const WriterSettings& settings, ReportPieces& out);
-void WriteMarkdown(const RankingReport& report, ReportPieces& out);
+void WriteMarkdown(const RankingReport& report, const WriterSettings& settings, ReportPieces& out);
+
+// The first of the signs that the output holds; the last one is ASCII, which every output holds.
+char32_t HeldSign(const WriterSettings& settings, std::initializer_list<char32_t> signs);
 
 }  // namespace zumie

@@ -134,6 +134,13 @@ void WriteTabbed(const RankingReport& report, ReportPieces& out) {
   for (const ReportRow& row : report.rows) line(RowCells(report, row, columns));
 }
 
+char32_t HeldSign(const WriterSettings& settings, std::initializer_list<char32_t> signs) {
+  for (const char32_t sign : signs) {
+    if (!settings.holds || settings.holds(sign)) return sign;
+  }
+  return *(signs.end() - 1);
+}
+
 void WriteReport(const RankingReport& report, ReportFormat format, const WriterSettings& settings,
                  const ReportWriter& write) {
   ReportPieces out(write);
@@ -151,7 +158,7 @@ void WriteReport(const RankingReport& report, ReportFormat format, const WriterS
       WriteHtml(report, settings, out);
       break;
     case ReportFormat::Markdown:
-      WriteMarkdown(report, out);
+      WriteMarkdown(report, settings, out);
       break;
     case ReportFormat::Text:
       WriteAligned(report, settings.ambiguousWidth, out);

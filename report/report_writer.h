@@ -14,8 +14,9 @@ enum class ReportFormat { Text, Csv, Tsv, Json, Html, Markdown };
 struct WriterSettings {
   // Html: a complete page, declared UTF-8, rather than a fragment to paste.
   bool standalone = false;
-  // Html: whether the output's encoding holds a character; one it lacks is written as a numeric
-  // character reference. Unset: every character is held.
+  // Whether the output's encoding holds a character. Html writes one it lacks as a numeric
+  // character reference; markdown draws its bars and its title's range with signs it holds.
+  // Unset: every character is held.
   std::function<bool(char32_t)> holds;
   // Text: how the terminal shows the characters of ambiguous East Asian width.
   AmbiguousWidth ambiguousWidth = AmbiguousWidth::Narrow;

@@ -186,6 +186,8 @@ CURLcode Configure(CURL* easy, const std::string& address, Transfer& transfer,
   if (code == CURLE_OK) code = set(CURLOPT_ACCEPT_ENCODING, kAcceptEncoding);
   if (code == CURLE_OK) code = set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
   if (code == CURLE_OK) code = set(CURLOPT_USERAGENT, kUserAgent);
+  // A user or password the address lacks comes from ~/.netrc, kept out of the process list.
+  if (code == CURLE_OK) code = set(CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
   // Large reads: a 16 KiB buffer makes a system call of each read of a large page.
   if (code == CURLE_OK) code = set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   if (code == CURLE_OK) code = set(CURLOPT_HEADERFUNCTION, ReadHeader);
@@ -321,6 +323,8 @@ DownloadResult Failure(CURL* easy, CURLcode code, const Transfer& transfer, cons
 }
 
 }  // namespace
+
+std::string_view NetrcPlace() { return "~/.netrc"; }
 
 HttpDownloader::HttpDownloader(DownloadLimits limits, std::function<bool()> stopRequested)
     : limits_(limits), stopRequested_(std::move(stopRequested)) {

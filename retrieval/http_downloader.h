@@ -28,6 +28,10 @@ class HttpDownloader final : public Downloader {
   std::function<bool()> stopRequested_;
 };
 
+// Where the downloader reads the netrc file that gives a user and password the address lacks, as
+// the user would name it: "~/.netrc" (libcurl) or "%USERPROFILE%\\_netrc" (WinHTTP).
+std::string_view NetrcPlace();
+
 // Thrown inside a downloader when a download is given up; Download returns its result.
 struct DownloadFailure {
   DownloadResult result;

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -16,6 +19,7 @@
 #include "platform/wide_text.h"
 #include "retrieval/body_decoder.h"
 #include "retrieval/http_downloader.h"
+#include "retrieval/netrc.h"
 #include "retrieval/transfer_watch.h"
 #include "retrieval/winhttp_request.h"
 
@@ -111,24 +115,46 @@ std::wstring Resolved(const std::wstring& base, const std::wstring& location) {
   return combined;
 }
 
+// The login that %USERPROFILE%\_netrc gives for the host, where libcurl on Windows reads it.
+std::optional<NetrcLogin> NetrcLoginOf(const std::string& host, const std::string& user) {
+  const wchar_t* profile = _wgetenv(L"USERPROFILE");
+  if (profile == nullptr || *profile == L'\0') return std::nullopt;
+  std::ifstream file(std::filesystem::path(profile) / L"_netrc", std::ios::binary);
+  if (!file) return std::nullopt;
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return NetrcLoginFor(text, host, user);
+}
+
 // The Authorization header line that the address's user and password make, as libcurl sends it:
-// Basic, with the percent escapes undone; empty when the address names no user.
+// Basic, with the percent escapes undone; a user or password the address lacks is taken from the
+// netrc file, as libcurl's CURL_NETRC_OPTIONAL does. Empty when neither names a user.
 std::wstring BasicAuthorization(const std::wstring& address) {
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
   std::wstring user(address.size() + 1, L'\0');
   std::wstring password(address.size() + 1, L'\0');
+  std::wstring host(address.size() + 1, L'\0');
   parts.lpszUserName = user.data();
   parts.dwUserNameLength = static_cast<DWORD>(user.size());
   parts.lpszPassword = password.data();
   parts.dwPasswordLength = static_cast<DWORD>(password.size());
-  if (!WinHttpCrackUrl(address.c_str(), static_cast<DWORD>(address.size()), ICU_DECODE, &parts) ||
-      parts.dwUserNameLength == 0) {
+  parts.lpszHostName = host.data();
+  parts.dwHostNameLength = static_cast<DWORD>(host.size());
+  if (!WinHttpCrackUrl(address.c_str(), static_cast<DWORD>(address.size()), ICU_DECODE, &parts)) {
     return {};
   }
   user.resize(parts.dwUserNameLength);
   password.resize(parts.dwPasswordLength);
-  const std::string credentials = NarrowToUtf8(user) + ":" + NarrowToUtf8(password);
+  host.resize(parts.dwHostNameLength);
+  std::string credentials = NarrowToUtf8(user) + ":" + NarrowToUtf8(password);
+  if (password.empty()) {
+    const std::optional<NetrcLogin> login = NetrcLoginOf(NarrowToUtf8(host), NarrowToUtf8(user));
+    if (login) {
+      credentials = login->user + ":" + login->password;
+    } else if (user.empty()) {
+      return {};
+    }
+  }
   static constexpr char kDigits[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::wstring encoded;
@@ -160,6 +186,8 @@ void ReceiveBody(WinHttpRequest& request, BodySink& sink, std::uint64_t maxPageB
 }
 
 }  // namespace
+
+std::string_view NetrcPlace() { return "%USERPROFILE%\\_netrc"; }
 
 HttpDownloader::HttpDownloader(DownloadLimits limits, std::function<bool()> stopRequested)
     : limits_(limits), stopRequested_(std::move(stopRequested)) {}

@@ -121,12 +121,14 @@ OutputEncoding EncodingFor(const RankOptions& options) {
 
 // How the report's texts become bytes: an html fragment holds what its encoding can, every other
 // character a numeric reference; a standalone page on a stream, whose head says UTF-8, holds only
-// ASCII, which is UTF-8 too.
+// ASCII, which is UTF-8 too. Markdown draws its signs with what its encoding holds.
 WriterSettings WriterSettingsFor(const RankOptions& options) {
   WriterSettings settings;
   settings.standalone = options.standalone;
   settings.ambiguousWidth = options.ambiguousWidth.value_or(AmbiguousWidth::Narrow);
-  if (options.format != ReportFormat::Html) return settings;
+  if (options.format != ReportFormat::Html && options.format != ReportFormat::Markdown) {
+    return settings;
+  }
   if (!options.standalone) {
     settings.holds = [held = std::make_shared<EncodingHolds>(EncodingFor(options))](char32_t c) {
       return (*held)(c);
@@ -352,6 +354,13 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
           Tr("%s names hold characters that --encoding %s cannot write; each shows as \"?\". "
              "--encoding utf-8 writes every name",
              {DecimalText(unwritable), FromUtf8(EncodingName(encoder.Encoding()))}));
+    } else if (encoder.Replaced() > 0) {
+      // The report's own words, or the U+FFFD that stands for a control character.
+      window.WriteErrorLine(
+          Tr("%s characters of the report cannot be written in --encoding %s; each shows as "
+             "\"?\". --encoding utf-8 writes every character",
+             {DecimalText(static_cast<long long>(encoder.Replaced())),
+              FromUtf8(EncodingName(encoder.Encoding()))}));
     }
   }
   if (chartFile && writeFiles && shown) {

@@ -7,6 +7,7 @@
 
 #include "platform/system_charset.h"
 #include "platform/translation.h"
+#include "retrieval/http_downloader.h"
 
 namespace zumie {
 
@@ -22,7 +23,10 @@ std::vector<OptionHelp> OptionHelps() {
   return {
       {"--url CGI", Tr("address of the diary CGI, e.g. http://host/cgi-bin/zumie/zumie.cgi;\n"
                        "a query or fragment (?mode=past, #top) is dropped, and a password\n"
-                       "in it (http://user:password@host/...) is never shown")},
+                       "in it (http://user:password@host/...) is never shown; kept in\n"
+                       "%s (machine HOST login USER password PW) instead,\n"
+                       "it stays out of the process list",
+                       {FromUtf8(NetrcPlace())})},
       {"--month YYYY/MM", Tr("one month")},
       {"--from YYYY/MM", Tr("first month of a range (with --to; ranges may cross years)")},
       {"--to YYYY/MM", Tr("last month of the range")},

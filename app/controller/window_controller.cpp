@@ -14,6 +14,7 @@
 #include "common/address_text.h"
 #include "common/path_text.h"
 #include "export/export_folder.h"
+#include "export/failure_words.h"
 #include "report/chart_layout.h"
 #include "report/report_writer.h"
 #include "view/ranking_list.h"
@@ -38,6 +39,9 @@ Text ReplacesLinesText(const std::vector<int>& fileLines) {
   text += U" 行目を置き換えます";
   return text;
 }
+
+constexpr char32_t kChartNotSavedMessage[] = U"グラフの画像を保存できませんでした。\r\n";
+constexpr char32_t kWriteErrorTitle[] = U"書き込みエラー";
 
 constexpr char32_t kAliasFileErrorMessage[] =
     U"別名ファイル aliases.txt を読めないため、別名をまとめずに数えます。\r\n";
@@ -191,12 +195,24 @@ void WindowController::SaveChartImage() {
   // were.
   const std::string once = view_.PaintChartPng(chart, 1);
   const std::string twice = view_.PaintChartPng(chart, 2);
-  const std::unique_ptr<OutputFile> first = files_.Open(*path);
-  const std::unique_ptr<OutputFile> second = files_.Open(TwiceSizePath(*path));
-  first->Write(once);
-  second->Write(twice);
-  first->Commit();
-  second->Commit();
+  const std::filesystem::path twin = TwiceSizePath(*path);
+  // A step's failure is told naming the user's file it was for, not the temporary one beside it.
+  const auto step = [this](const std::filesystem::path& file, const auto& run) {
+    try {
+      run();
+      return true;
+    } catch (const std::exception& error) {
+      ShowMessage(kChartNotSavedMessage + AbsolutePathText(file) + U"\r\n" + SystemCauseText(error),
+                  MessageIcon::Critical, Text(kWriteErrorTitle));
+      return false;
+    }
+  };
+  std::unique_ptr<OutputFile> first, second;
+  static_cast<void>(step(*path, [&] { first = files_.Open(*path); }) &&
+                    step(twin, [&] { second = files_.Open(twin); }) &&
+                    step(*path, [&] { first->Write(once); }) &&
+                    step(twin, [&] { second->Write(twice); }) &&
+                    step(*path, [&] { first->Commit(); }) && step(twin, [&] { second->Commit(); }));
 }
 
 std::filesystem::path WindowController::ChartFolder() const {

@@ -372,6 +372,34 @@ TEST_F(RankCommandTest, WritesTheChosenEncoding) {
   EXPECT_THAT(json.out, HasSubstr("\"name\": \"①番\""));
 }
 
+// Markdown in a Japanese character set keeps its bars and its title's range; what a set cannot
+// hold of the report's own is said once.
+TEST_F(RankCommandTest, WritesWhatTheEncodingHoldsOrSaysWhatItLost) {
+  for (const auto& [encoding, charset] :
+       {std::pair{"cp932", Charset::Cp932}, std::pair{"euc-jp", Charset::EucJpMs}}) {
+    SCOPED_TRACE(encoding);
+    const RankRun run = Rank(
+        {"--from", "2004/11", "--to", "2004/12", "--format", "markdown", "--encoding", encoding});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    const std::string shown = ToUtf8(DecodeBytes(run.outBytes, charset));
+    EXPECT_THAT(shown, ::testing::StartsWith("**2004/11～2004/12 コメントランキング**\n"));
+    EXPECT_THAT(shown, HasSubstr(" | ■■■■■■■■■■■■■■■■■■■■ |\n"));
+    EXPECT_EQ(shown.find('?'), std::string::npos) << shown;
+  }
+  // A control character shows as U+FFFD, which EUC-JP lacks.
+  server.RespondBody(LoopbackServer::PagePath("zumie200412.html"),
+                     EncodeText(U"<h2>2004/12/01</h2>" + Text(kListMarker) +
+                                    U"た\u0001ろう 2004/12/01 21:15<BR>a<LI>",
+                                Charset::EucJpMs));
+  const RankRun lost = Rank({"--month", "2004/12", "--encoding", "euc-jp"});
+  EXPECT_EQ(lost.status, 0);
+  EXPECT_THAT(lost.outBytes, HasSubstr(EncodeText(U"た?ろう", Charset::EucJpMs)));
+  EXPECT_THAT(lost.errors,
+              HasSubstr("zumie-rank: 1 characters of the report cannot be written in --encoding "
+                        "euc-jp; each shows as \"?\". --encoding utf-8 writes every character\n"));
+}
+
 TEST_F(RankCommandTest, RanksARangeAcrossAYearWithACountPerMonth) {
   const Text list(kListMarker);
   server.RespondBody(LoopbackServer::PagePath("zumie200501.html"),

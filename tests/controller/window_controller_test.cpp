@@ -554,10 +554,18 @@ TEST_F(WindowControllerTest, SavingTheChartWritesItAtOneAndTwoTimesWhereTheDialo
   view.chartFile.reset();
   controller.ChooseListMenu(ListMenuItem::SaveChartImage);
   EXPECT_FALSE(std::filesystem::exists(chosen));
-  view.chartFile = programFolder.Path() / "missing" / "chart.png";
+  const std::filesystem::path unwritable = programFolder.Path() / "missing" / "chart.png";
+  view.chartFile = unwritable;
   controller.ChooseListMenu(ListMenuItem::SaveChartImage);
   ASSERT_EQ(view.messages.size(), 1u);
   EXPECT_EQ(view.messages[0].icon, MessageIcon::Critical);
+  EXPECT_EQ(view.messages[0].title, U"書き込みエラー");
+  // In the window's words, naming the file the user chose, not the temporary beside it.
+  const std::string text = ToUtf8(view.messages[0].text);
+  EXPECT_THAT(text,
+              ::testing::StartsWith("グラフの画像を保存できませんでした。\r\n" +
+                                    Utf8Path(std::filesystem::absolute(unwritable)) + "\r\n"));
+  EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr(".chart.png.")));
   EXPECT_FALSE(std::filesystem::exists(programFolder.Path() / "missing"));
 }
 

@@ -103,6 +103,27 @@ TEST(ReportWriterTest, HtmlWritesWhatTheEncodingLacksAsNumericReferences) {
   EXPECT_THAT(Written(report, ReportFormat::Html), HasSubstr(">ゆき😀</td>"));
 }
 
+// Code page 932 and EUC-JP hold neither █ nor 〜: the bars and the range take signs they hold.
+TEST(ReportWriterTest, MarkdownDrawsWithSignsTheEncodingHolds) {
+  CommenterTable table;
+  Record(table, U"たろう", 2, U"2004/12");
+  Record(table, U"ﾐｹ", 1, U"2004/12");
+  const RankingReport report = BuildRankingReport(table, {}, ForMonths({U"2004/09", U"2004/12"}));
+  WriterSettings eucJp;
+  eucJp.holds = testing::HeldByEucJp;
+  EXPECT_EQ(Written(report, ReportFormat::Markdown, eucJp),
+            "**2004/09～2004/12 コメントランキング**\n\n"
+            "| 順位 | 名前 | 回数 | グラフ |\n"
+            "| ---: | :--- | ---: | :--- |\n"
+            "| **1** | たろう | 2 | ■■■■■■■■■■■■■■■■■■■■ |\n"
+            "| **2** | ﾐｹ | 1 | ■■■■■■■■■■ |\n");
+  WriterSettings ascii;
+  ascii.holds = [](char32_t c) { return c < 0x80; };
+  const std::string plain = Written(report, ReportFormat::Markdown, ascii);
+  EXPECT_THAT(plain, HasSubstr("**2004/09\\~2004/12 "));
+  EXPECT_THAT(plain, HasSubstr(" | 1 | ########## |\n"));
+}
+
 TEST(ReportWriterTest, StandaloneHtmlIsACompleteUtf8Page) {
   WriterSettings standalone;
   standalone.standalone = true;
@@ -128,6 +149,8 @@ TEST(ReportWriterTest, MarkdownIsAGithubTableWithEscapedNames) {
                                                            {U"*きら*", "\\*きら\\*"},
                                                            {U"_ゆき", "\\_ゆき"},
                                                            {U"`x` [y](z)", "\\`x\\` \\[y\\](z)"},
+                                                           {U"ken ", "ken&#32;"},
+                                                           {U" ken  ", "&#32;ken &#32;"},
                                                            {U"a\nb",
                                                             "a\xEF\xBF\xBD"
                                                             "b"}};

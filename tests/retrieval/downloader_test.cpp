@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "tests/retrieval/downloader_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/scoped_variable.h"
 
 namespace zumie {
 namespace {
@@ -115,6 +117,35 @@ TEST_F(DownloaderTest, SendsTheAddressesPasswordToItsOwnHostOnly) {
       downloader_.Download(withUser(server_.PageAddress("moved.html"), "bob:s3cr3t"), sink_);
   EXPECT_EQ(redirected.cause, "HTTP 401");
   EXPECT_EQ(other.RequestCount(path), 1);
+}
+
+// A password kept out of the command line: the netrc file in the user's home folder gives what
+// the address lacks, as curl reads it (~/.netrc on Linux, %USERPROFILE%\_netrc on Windows).
+TEST_F(DownloaderTest, TakesTheUserAndPasswordTheAddressLacksFromTheNetrcFile) {
+#ifdef _WIN32
+  constexpr const char* kHome = "USERPROFILE";
+  constexpr const char* kNetrc = "_netrc";
+#else
+  constexpr const char* kHome = "HOME";
+  constexpr const char* kNetrc = ".netrc";
+#endif
+  const std::string path = LoopbackServer::PagePath(kPage);
+  server_.RespondAuthorized(path, "Basic Ym9iOnMzY3IzdA==", "page");
+  testing::ScopedTempDir home;
+  const testing::ScopedVariable homeVariable(kHome, home.Path().string());
+  const std::string own = server_.PageAddress(kPage);
+  EXPECT_EQ(downloader_.Download(own, sink_).cause, "HTTP 401");
+
+  testing::WriteBytes(home.Path() / kNetrc,
+                      "machine other.example login eve password nope\n"
+                      "machine 127.0.0.1 login bob password s3cr3t\n");
+  EXPECT_TRUE(downloader_.Download(own, sink_).succeeded);
+  EXPECT_EQ(sink_.body, "page");
+  // A user of the address takes that user's password; one with a password of its own keeps it.
+  const std::string withUser = "http://bob@" + own.substr(std::string("http://").size());
+  EXPECT_TRUE(downloader_.Download(withUser, sink_).succeeded);
+  const std::string wrong = "http://bob:wrong@" + own.substr(std::string("http://").size());
+  EXPECT_EQ(downloader_.Download(wrong, sink_).cause, "HTTP 401");
 }
 
 TEST_F(DownloaderTest, AnAskedForStopEndsTheTransferAtOnce) {
