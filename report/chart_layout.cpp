@@ -77,7 +77,8 @@ ChartLayout LayOutChart(const RankingReport& report, int top) {
   double nameWidth = 0;
   const double nameLimit = kChartWidth * kNameShare;
   for (const ReportRow* row : rows) {
-    names.push_back(Fitted(WithoutControlCharacters(Text(row->name)), nameLimit, kTextSize));
+    names.push_back(
+        Fitted(WithoutControlCharacters(Text(report.NameOf(*row))), nameLimit, kTextSize));
     nameWidth = std::max(nameWidth, TextWidth(names.back(), kTextSize));
   }
 

@@ -4,11 +4,17 @@
 
 namespace zumie {
 
-bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-
 Text WithoutControlCharacters(Text text) {
   std::replace_if(text.begin(), text.end(), IsControlCharacter, U'\uFFFD');
   return text;
+}
+
+void AppendWithoutControlCharacters(Text& out, std::u32string_view text) {
+  const std::size_t start = out.size();
+  out.append(text);
+  std::replace_if(
+      out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+      [](char32_t c) { return IsControlCharacter(c); }, U'\uFFFD');
 }
 
 }  // namespace zumie

@@ -1,7 +1,6 @@
 #include "app/cli/console_window.h"
 
 #include "common/address_text.h"
-#include "platform/interrupt_signals.h"
 #include "platform/translation.h"
 #include "report/control_characters.h"
 
@@ -60,7 +59,7 @@ void ConsoleWindow::WriteErrorLine(const Text& text) {
 }
 
 void ConsoleWindow::ProcessPendingEvents() {
-  if (CaughtInterruptSignal() != 0) throw ShutdownRequested{};
+  if (caughtSignal_() != 0) throw ShutdownRequested{};
 }
 
 }  // namespace zumie

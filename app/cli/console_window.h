@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "app/actions/month_request.h"
 #include "app/cli/text_output.h"
 
@@ -10,8 +13,10 @@ namespace zumie {
 // stream and, when that stream is a terminal, shows the state of the month under way on one line.
 class ConsoleWindow final : public MonthFront {
  public:
-  ConsoleWindow(TextOutput& errors, const Text& cgiAddress, RankingMode mode)
-      : errors_(errors), request_{cgiAddress, {}, mode} {}
+  // `caughtSignal` gives the interrupt signal caught so far, 0 while none was.
+  ConsoleWindow(TextOutput& errors, const Text& cgiAddress, RankingMode mode,
+                std::function<int()> caughtSignal)
+      : errors_(errors), request_{cgiAddress, {}, mode}, caughtSignal_(std::move(caughtSignal)) {}
 
   MonthRequest ReadMonthRequest() override { return request_; }
   void ShowMonthState(MonthState state) override;
@@ -33,6 +38,7 @@ class ConsoleWindow final : public MonthFront {
 
   TextOutput& errors_;
   MonthRequest request_;
+  std::function<int()> caughtSignal_;
   bool progressShown_ = false;
 };
 

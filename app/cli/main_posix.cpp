@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/cli/rank_command.h"
+#include "app/cli/system_rank_services.h"
 #include "platform/interrupt_signals.h"
 #include "platform/steady_tick_clock.h"
 
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
   zumie::SteadyTickClock clock;
   zumie::ByteStreamOutput out(std::cout, isatty(STDOUT_FILENO) == 1);
   zumie::ByteStreamOutput errors(std::cerr, isatty(STDERR_FILENO) == 1);
-  return zumie::RunRank(arguments, zumie::ArgumentEncoding::SystemCodePage, out, errors, clock);
+  zumie::SystemRankServices services(out, errors, clock);
+  return zumie::RunRank(arguments, zumie::ArgumentEncoding::SystemCodePage, services.Services());
 }

@@ -5,6 +5,7 @@
 
 #include "app/cli/console_output_win32.h"
 #include "app/cli/rank_command.h"
+#include "app/cli/system_rank_services.h"
 #include "platform/interrupt_signals.h"
 #include "platform/steady_tick_clock.h"
 #include "platform/wide_text.h"
@@ -18,5 +19,6 @@ int wmain(int argc, wchar_t** argv) {
   zumie::SteadyTickClock clock;
   zumie::ConsoleOutput out(GetStdHandle(STD_OUTPUT_HANDLE));
   zumie::ConsoleOutput errors(GetStdHandle(STD_ERROR_HANDLE));
-  return zumie::RunRank(arguments, zumie::ArgumentEncoding::Utf8, out, errors, clock);
+  zumie::SystemRankServices services(out, errors, clock);
+  return zumie::RunRank(arguments, zumie::ArgumentEncoding::Utf8, services.Services());
 }

@@ -1,19 +1,27 @@
 #pragma once
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/cli/rank_options.h"
+#include "app/cli/rank_services.h"
 #include "app/cli/text_output.h"
-#include "common/tick_clock.h"
 
 namespace zumie {
 
-// Runs zumie-rank: fetches and tallies every month asked for with the window's own actions, then
-// writes the ranking. Returns the exit status: 0 when every month was fetched, 1 when some month
-// could not be (the others are still ranked), 2 for bad arguments, 128 + N when stopped by
-// interrupt signal N. Its waits (between months, between tries) go by the clock.
-int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding, TextOutput& out,
-            TextOutput& errors, TickClock& clock);
+// The first step of a run: the options of the arguments, or the exit status when the arguments
+// end the run there (0 after --help or --version, written to `out`; 2 after a usage error,
+// written to `errors`).
+std::variant<RankOptions, int> ParseRankArguments(const std::vector<std::string>& arguments,
+                                                  ArgumentEncoding encoding, TextOutput& out,
+                                                  TextOutput& errors);
+
+// Runs zumie-rank in three steps: parses the arguments (ParseRankArguments), fetches every month
+// (FetchRankMonths), then writes the ranking (WriteRankOutputs). Returns the exit status: 0 when
+// every month was fetched, 1 when some month could not be (the others are still ranked), 2 for
+// bad arguments, 128 + N when stopped by interrupt signal N.
+int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding,
+            RankServices& services);
 
 }  // namespace zumie

@@ -322,9 +322,9 @@ TEST_F(RankCommandTest, PausesBetweenMonthsAsLongAsAsked) {
   const auto ticksOf = [&](const std::string& pause) {
     testing::CapturedOutput out, errors;
     InstantTickClock clock;
-    const int status = RunRank(
+    const int status = testing::RunRankOn(
         {"--url", server.CgiAddress(), "--from", "2004/09", "--to", "2004/12", "--pause", pause},
-        ArgumentEncoding::Utf8, out, errors, clock);
+        out, errors, clock);
     EXPECT_EQ(status, 0) << errors.Utf8();
     return static_cast<long long>(clock.Ticks());
   };
@@ -423,8 +423,8 @@ TEST_F(RankCommandTest, ATerminalSeesEachMonthsStateOnOneLineEndedBeforeAnError)
   server.RespondStatus(LoopbackServer::PagePath("zumie200410.html"), 404);
   testing::CapturedOutput out, errors(true);
   InstantTickClock clock;
-  const int status = RunRank({"--url", server.CgiAddress(), "--from", "2004/09", "--to", "2004/10"},
-                             ArgumentEncoding::Utf8, out, errors, clock);
+  const int status = testing::RunRankOn(
+      {"--url", server.CgiAddress(), "--from", "2004/09", "--to", "2004/10"}, out, errors, clock);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(errors.Utf8(),
             "\r2004/09: fetching...\x1b[K\r2004/09: fetched\x1b[K\r2004/09: ready\x1b[K"
@@ -536,8 +536,8 @@ TEST_F(RankCommandTest, APageIsReadWithoutPausingOnTheRunsClock) {
     std::uint32_t ticks_ = 0;
   } clock;
   testing::CapturedOutput out, errors;
-  const int status = RunRank({"--url", server.CgiAddress(), "--month", "2004/12"},
-                             ArgumentEncoding::Utf8, out, errors, clock);
+  const int status =
+      testing::RunRankOn({"--url", server.CgiAddress(), "--month", "2004/12"}, out, errors, clock);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(clock.sleeps, 0);
 }

@@ -250,8 +250,8 @@ TEST_F(RankFaultTest, StandardOutputThatRefusesTheRankingIsNamed) {
   ByteStreamOutput out(refusing, false);
   testing::CapturedOutput errors;
   InstantTickClock clock;
-  const int status = RunRank({"--url", server.CgiAddress(), "--month", "2005/12"},
-                             ArgumentEncoding::Utf8, out, errors, clock);
+  const int status =
+      testing::RunRankOn({"--url", server.CgiAddress(), "--month", "2005/12"}, out, errors, clock);
   EXPECT_EQ(status, 1);
   EXPECT_THAT(errors.Utf8(), HasSubstr("zumie-rank: cannot write standard output"));
 }

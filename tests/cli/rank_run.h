@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/cli/rank_command.h"
+#include "app/cli/system_rank_services.h"
 #include "app/cli/text_output.h"
 #include "common/text.h"
 #include "common/tick_clock.h"
@@ -43,10 +44,18 @@ struct RankRun {
 };
 
 // Runs zumie-rank in this process with UTF-8 arguments, as the tests' sources spell them, on the
-// clock given (an instant one of its own else).
+// system's files, downloader and signals, the streams and the clock given.
+inline int RunRankOn(const std::vector<std::string>& arguments, TextOutput& out, TextOutput& errors,
+                     TickClock& clock) {
+  SystemRankServices services(out, errors, clock);
+  return RunRank(arguments, ArgumentEncoding::Utf8, services.Services());
+}
+
+// RunRankOn with streams that keep what they get, on the clock given (an instant one of its own
+// else).
 inline RankRun RunRankCaptured(const std::vector<std::string>& arguments, TickClock& clock) {
   CapturedOutput out, errors;
-  const int status = RunRank(arguments, ArgumentEncoding::Utf8, out, errors, clock);
+  const int status = RunRankOn(arguments, out, errors, clock);
   return {status, out.Utf8(), errors.Utf8(), out.Bytes()};
 }
 inline RankRun RunRankCaptured(const std::vector<std::string>& arguments) {

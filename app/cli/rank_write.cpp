@@ -1,0 +1,251 @@
+#include "app/cli/rank_write.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "aliases/merge_aliases.h"
+#include "aliases/suggest_aliases.h"
+#include "app/cli/text_encoder.h"
+#include "common/path_text.h"
+#include "platform/translation.h"
+#include "report/chart_layout.h"
+#include "report/chart_svg.h"
+#include "report/ranking_report.h"
+#include "report/report_writer.h"
+
+namespace zumie {
+namespace {
+
+constexpr int kSignalStatusBase = 128;
+
+// The chart shows the first 20 ranks unless --top says otherwise.
+constexpr int kChartRanks = 20;
+
+// Whether the encoding holds a character, asked once for each character.
+class EncodingHolds {
+ public:
+  explicit EncodingHolds(OutputEncoding encoding) : encoder_(encoding) {}
+  bool operator()(char32_t c) {
+    const auto known = held_.find(c);
+    if (known != held_.end()) return known->second;
+    const bool held = encoder_.CanEncode(c);
+    held_.emplace(c, held);
+    return held;
+  }
+
+ private:
+  TextEncoder encoder_;
+  std::map<char32_t, bool> held_;
+};
+
+// The encoding of the report's bytes: JSON is UTF-8, as RFC 8259 requires, and so is a standalone
+// page in a file, which says so in its head; every other goes as --encoding says.
+OutputEncoding EncodingFor(const RankOptions& options) {
+  const bool utf8File =
+      options.format == ReportFormat::Html && options.standalone && options.output;
+  return options.format == ReportFormat::Json || utf8File ? OutputEncoding::Utf8 : options.encoding;
+}
+
+// How the report's texts become bytes: an html fragment holds what its encoding can, every other
+// character a numeric reference; a standalone page on a stream, whose head says UTF-8, holds only
+// ASCII, which is UTF-8 too. Markdown draws its signs with what its encoding holds.
+WriterSettings WriterSettingsFor(const RankOptions& options) {
+  WriterSettings settings;
+  settings.standalone = options.standalone;
+  settings.ambiguousWidth = options.ambiguousWidth.value_or(AmbiguousWidth::Narrow);
+  if (options.format != ReportFormat::Html && options.format != ReportFormat::Markdown) {
+    return settings;
+  }
+  if (!options.standalone) {
+    settings.holds = [held = std::make_shared<EncodingHolds>(EncodingFor(options))](char32_t c) {
+      return (*held)(c);
+    };
+  } else if (!options.output) {
+    settings.holds = [](char32_t c) { return c < 0x80; };
+  }
+  return settings;
+}
+
+// How many of the ranking's names the encoder cannot write whole.
+std::int32_t NamesNotWritable(const CommenterTable& table, const std::vector<Text>& excluded,
+                              const TextEncoder& encoder) {
+  std::int32_t count = 0;
+  for (std::int32_t slot = 0; slot < table.EntryCount(); ++slot) {
+    const std::u32string_view name = table.Slot(slot).Name;
+    if (std::find(excluded.begin(), excluded.end(), name) == excluded.end() &&
+        !encoder.CanEncode(name)) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+Text Joined(const std::vector<Text>& months) {
+  Text list;
+  for (const Text& month : months) list += (list.empty() ? U"" : U", ") + month;
+  return list;
+}
+
+// The comment before a suggested group that takes in groups of the file.
+Text ReplacesText(const std::vector<int>& lines) {
+  Text numbers;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    numbers += (i > 0 ? U", " : U"") + DecimalText(lines[i]);
+  }
+  return lines.size() == 1 ? Tr("replaces line %s", {numbers}) : Tr("replaces lines %s", {numbers});
+}
+
+// The ranking that every format and the chart show, made from the tallies: with an alias file,
+// each group is one row, in the months asked for and in the earlier period alike. The report
+// reads its names from the tables it is made of, so it keeps them. Throws std::overflow_error.
+class ShownRanking {
+ public:
+  ShownRanking(const CommenterTable& table, const MonthCounts& countsByMonth,
+               const CommenterTable& earlier, const AliasSet& aliases, const RankOptions& options) {
+    ReportSettings settings;
+    settings.months = options.months;
+    settings.mode = options.mode;
+    settings.byMonth = options.byMonth;
+    settings.excluded = options.excluded;
+    settings.top = options.top;
+    const bool compare = !options.earlierMonths.empty();
+    if (aliases.empty()) {
+      report_ = BuildRankingReport(table, countsByMonth, settings, compare ? &earlier : nullptr);
+      return;
+    }
+    // A name left out takes its whole group with it.
+    for (Text& name : settings.excluded) name = aliases.ShownNameOf(name);
+    merged_ = MergeAliases(table, aliases);
+    mergedEarlier_ = MergeAliases(earlier, aliases);
+    report_ = BuildRankingReport(merged_->table, MergeMonthCounts(countsByMonth, *merged_),
+                                 settings, compare ? &mergedEarlier_->table : nullptr);
+  }
+  const RankingReport& Report() const { return report_; }
+
+ private:
+  std::optional<MergedTally> merged_, mergedEarlier_;
+  RankingReport report_;
+};
+
+Text NameOf(const std::filesystem::path& path) { return FromUtf8(Utf8Path(path)); }
+
+}  // namespace
+
+std::optional<RankOutputs> OpenRankOutputs(const RankOptions& options, FileOpener& files,
+                                           ConsoleWindow& console) {
+  const auto open = [&](const std::optional<std::filesystem::path>& path,
+                        std::unique_ptr<OutputFile>& file) {
+    if (!path) return true;
+    try {
+      file = files.Open(*path);
+      return true;
+    } catch (const std::exception& error) {
+      console.WriteErrorLine(Tr("cannot write %s: %s", {NameOf(*path), FromUtf8(error.what())}));
+      return false;
+    }
+  };
+  RankOutputs outputs;
+  if (!open(options.output, outputs.report) || !open(options.chart, outputs.chart)) {
+    return std::nullopt;
+  }
+  return outputs;
+}
+
+int StoppedBySignal(int signal, ConsoleWindow& console) {
+  console.WriteErrorLine(Tr("stopped by signal %s", {DecimalText(signal)}));
+  return kSignalStatusBase + signal;
+}
+
+int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
+                     const RankTallies& tallies, RankOutputs& outputs, TextOutput& out,
+                     ConsoleWindow& console, const std::function<int()>& caughtSignal) {
+  std::unique_ptr<OutputFile>& file = outputs.report;
+  std::unique_ptr<OutputFile>& chartFile = outputs.chart;
+  const CommenterTable& table = tallies.table;
+  const std::vector<Text>& failedMonths = tallies.failedMonths;
+  // Files are written only when every month came, or when asked to all the same.
+  const bool writeFiles = failedMonths.empty() || options.partial;
+  std::optional<ShownRanking> shown;
+  if (writeFiles || !file) {
+    // A signal while the report is written stops it there: the temporary file goes and the old
+    // output stays.
+    const auto stopWhenAsked = [&] {
+      if (caughtSignal() != 0) throw ShutdownRequested{};
+    };
+    TextEncoder encoder(EncodingFor(options));
+    // Each piece is encoded as it goes; the file takes the place of the old one only once whole.
+    const ReportWriter write = [&](const Text& piece) {
+      stopWhenAsked();
+      if (file) {
+        file->Write(encoder.Encode(piece));
+      } else if (!out.Write(piece, encoder)) {
+        throw std::runtime_error(ToUtf8(Tr("the stream refused the bytes")));
+      }
+    };
+    try {
+      if (options.suggestAliases) {
+        write(AliasSuggestionLines(
+            SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding()),
+            ReplacesText));
+      } else {
+        shown.emplace(table, tallies.countsByMonth, tallies.earlier, aliases, options);
+        WriteReport(shown->Report(), options.format, WriterSettingsFor(options), write);
+      }
+      stopWhenAsked();
+      if (file) file->Commit();
+    } catch (const ShutdownRequested&) {
+      file.reset();
+      chartFile.reset();
+      return StoppedBySignal(caughtSignal(), console);
+    } catch (const std::exception& error) {
+      const Text target = file ? NameOf(*options.output) : Tr("standard output");
+      console.WriteErrorLine(Tr("cannot write %s: %s", {target, FromUtf8(error.what())}));
+      return 1;
+    }
+    const std::int32_t unwritable =
+        encoder.Replaced() > 0 ? NamesNotWritable(table, options.excluded, encoder) : 0;
+    if (unwritable > 0) {
+      console.WriteErrorLine(
+          Tr("%s names hold characters that --encoding %s cannot write; each shows as \"?\". "
+             "--encoding utf-8 writes every name",
+             {DecimalText(unwritable), FromUtf8(EncodingName(encoder.Encoding()))}));
+    } else if (encoder.Replaced() > 0) {
+      // The report's own words, or the U+FFFD that stands for a control character.
+      console.WriteErrorLine(
+          Tr("%s characters of the report cannot be written in --encoding %s; each shows as "
+             "\"?\". --encoding utf-8 writes every character",
+             {DecimalText(static_cast<long long>(encoder.Replaced())),
+              FromUtf8(EncodingName(encoder.Encoding()))}));
+    }
+  }
+  if (chartFile && writeFiles && shown) {
+    try {
+      const ChartLayout chart = LayOutChart(shown->Report(), options.top.value_or(kChartRanks));
+      chartFile->Write(ToUtf8(ChartSvg(chart)));
+      chartFile->Commit();
+    } catch (const std::exception& error) {
+      console.WriteErrorLine(
+          Tr("cannot write %s: %s", {NameOf(*options.chart), FromUtf8(error.what())}));
+      return 1;
+    }
+  }
+  if (!failedMonths.empty()) {
+    console.WriteErrorLine(Tr("could not fetch %s", {Joined(failedMonths)}));
+    for (const auto& path : {options.output, options.chart}) {
+      if (path && !writeFiles) {
+        console.WriteErrorLine(
+            Tr("%s is left as it was (--partial writes it all the same)", {NameOf(*path)}));
+      }
+    }
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace zumie

@@ -1,0 +1,189 @@
+// zumie-rank's steps in this process on fakes: a downloader that answers at once, files kept in
+// memory and a signal raised on demand, so that what a slow server would only make wait is
+// instant.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/actions/fetch_month.h"
+#include "app/cli/rank_command.h"
+#include "tests/cli/rank_run.h"
+#include "tests/support/files.h"
+
+namespace zumie {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CapturedOutput;
+using ::testing::HasSubstr;
+
+constexpr char kCgi[] = "http://diary.example/cgi-bin/zumie/zumie.cgi";
+constexpr char kDecember[] = "http://diary.example/cgi-bin/zumie/zumie200512.html";
+
+// Answers every address at once by `answer`: the sample diary's 2005/12 unless told otherwise.
+class FakeDownloader final : public Downloader {
+ public:
+  DownloadResult Download(const std::string& address, BodySink& sink) override {
+    addresses.push_back(address);
+    if (answer) return answer(address, sink);
+    sink.Start("text/html");
+    sink.Receive(testing::SampleBytes("zumie200512.html"));
+    return {true};
+  }
+
+  std::function<DownloadResult(const std::string&, BodySink&)> answer;
+  std::vector<std::string> addresses;
+};
+
+// Files in memory: what each path holds once committed; a path in `refused` cannot be opened.
+class MemoryFiles final : public FileOpener {
+ public:
+  std::unique_ptr<OutputFile> Open(const fs::path& path) override {
+    if (path == refused) throw std::system_error(EACCES, std::generic_category(), "refused");
+    return std::make_unique<File>(*this, path);
+  }
+
+  std::map<fs::path, std::string> committed;
+  fs::path refused;
+
+ private:
+  class File final : public OutputFile {
+   public:
+    File(MemoryFiles& files, fs::path path) : files_(files), path_(std::move(path)) {}
+    void Write(std::string_view bytes) override { bytes_ += bytes; }
+    void Commit() override { files_.committed[path_] = bytes_; }
+
+   private:
+    MemoryFiles& files_;
+    fs::path path_;
+    std::string bytes_;
+  };
+};
+
+// A run on the fakes, its limits and streams kept.
+struct FakeRun {
+  int Run(const std::vector<std::string>& arguments) {
+    RankServices services{out,
+                          errors,
+                          clock,
+                          files,
+                          [this](const DownloadLimits& made, std::function<bool()> stop) {
+                            limits = made;
+                            stopRequested = std::move(stop);
+                            return std::make_unique<Forwarding>(downloader);
+                          },
+                          [this] { return signal; }};
+    return RunRank(arguments, ArgumentEncoding::Utf8, services);
+  }
+
+  // Hands each download to the run's FakeDownloader, which outlives the run.
+  class Forwarding final : public Downloader {
+   public:
+    explicit Forwarding(FakeDownloader& to) : to_(to) {}
+    DownloadResult Download(const std::string& address, BodySink& sink) override {
+      return to_.Download(address, sink);
+    }
+
+   private:
+    FakeDownloader& to_;
+  };
+
+  CapturedOutput out, errors;
+  InstantTickClock clock;
+  MemoryFiles files;
+  FakeDownloader downloader;
+  std::optional<DownloadLimits> limits;
+  std::function<bool()> stopRequested;
+  int signal = 0;
+};
+
+TEST(RankStepsTest, EveryMonthFetchedWritesTheRankingThroughTheFileOpener) {
+  FakeRun run;
+  EXPECT_EQ(run.Run({"--url", kCgi, "--month", "2005/12", "--format", "csv", "--output", "r.csv"}),
+            0);
+  EXPECT_EQ(run.downloader.addresses, std::vector<std::string>{kDecember});
+  ASSERT_EQ(run.files.committed.count("r.csv"), 1u);
+  EXPECT_THAT(run.files.committed["r.csv"], HasSubstr("2005/12"));
+  EXPECT_EQ(run.errors.Utf8(), "");
+}
+
+TEST(RankStepsTest, ASlowBodyFailsTheMonthAfterEveryTryAndKeepsTheOutput) {
+  FakeRun run;
+  run.downloader.answer = [](const std::string&, BodySink& sink) {
+    sink.Start("text/html");
+    sink.Receive("<html>");
+    return DownloadResult::Failed(FailureCause::TimeOut, "the transfer was too slow", false);
+  };
+  EXPECT_EQ(run.Run({"--url", kCgi, "--month", "2005/12", "--output", "r.txt"}), 1);
+  EXPECT_EQ(run.downloader.addresses.size(), 1u + kMaxRestarts);
+  // The waits between the tries, 1 s, 2 s and 4 s, on the instant clock.
+  EXPECT_GE(run.clock.Ticks(), 7000u);
+  EXPECT_LT(run.clock.Ticks(), 7050u);
+  EXPECT_THAT(run.errors.Utf8(), HasSubstr(std::string("zumie-rank: 2005/12: the transfer was too "
+                                                       "slow for ") +
+                                           kDecember + "\n"));
+  EXPECT_THAT(run.errors.Utf8(), HasSubstr("r.txt is left as it was"));
+  EXPECT_TRUE(run.files.committed.empty());
+}
+
+TEST(RankStepsTest, TheDownloaderIsMadeForTheOptionsLimitsAndStopsOnASignal) {
+  FakeRun run;
+  EXPECT_EQ(run.Run({"--url", kCgi, "--month", "2005/12", "--timeout", "7", "--max-page-mb", "3"}),
+            0);
+  ASSERT_TRUE(run.limits);
+  EXPECT_EQ(run.limits->totalTimeout, std::chrono::seconds(7));
+  EXPECT_EQ(run.limits->maxPageBytes, std::uint64_t{3} << 20);
+  ASSERT_TRUE(run.stopRequested);
+  EXPECT_FALSE(run.stopRequested());
+  run.signal = 2;
+  EXPECT_TRUE(run.stopRequested());
+}
+
+TEST(RankStepsTest, AnOutputThatCannotBeOpenedEndsTheRunBeforeAnyFetch) {
+  FakeRun run;
+  run.files.refused = "chart.svg";
+  EXPECT_EQ(run.Run({"--url", kCgi, "--month", "2005/12", "--chart", "chart.svg"}), 1);
+  EXPECT_THAT(run.errors.Utf8(), HasSubstr("zumie-rank: cannot write chart.svg: refused"));
+  EXPECT_TRUE(run.downloader.addresses.empty());
+}
+
+TEST(RankStepsTest, ASignalDuringTheFetchStopsTheRunAndCommitsNothing) {
+  FakeRun run;
+  run.downloader.answer = [&run](const std::string&, BodySink& sink) {
+    run.signal = 15;
+    sink.Start("text/html");
+    sink.Receive(testing::SampleBytes("zumie200512.html"));
+    return DownloadResult(true);
+  };
+  EXPECT_EQ(run.Run({"--url", kCgi, "--from", "2005/11", "--to", "2005/12", "--output", "r.txt"}),
+            128 + 15);
+  EXPECT_EQ(run.downloader.addresses.size(), 1u);
+  EXPECT_THAT(run.errors.Utf8(), HasSubstr("zumie-rank: stopped by signal 15\n"));
+  EXPECT_TRUE(run.files.committed.empty());
+}
+
+TEST(RankStepsTest, ArgumentsThatEndTheRunAreAnsweredBeforeAnythingIsMade) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+  };
+  for (const Case& c : {Case{{"--help"}, 0}, Case{{"--version"}, 0}, Case{{"--month", "x"}, 2}}) {
+    FakeRun run;
+    EXPECT_EQ(run.Run(c.arguments), c.status);
+    EXPECT_FALSE(run.limits);
+    EXPECT_TRUE(run.downloader.addresses.empty());
+    EXPECT_NE(run.out.Utf8() + run.errors.Utf8(), "");
+  }
+}
+
+}  // namespace
+}  // namespace zumie
