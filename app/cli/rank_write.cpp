@@ -24,9 +24,6 @@ namespace {
 
 constexpr int kSignalStatusBase = 128;
 
-// The chart shows the first 20 ranks unless --top says otherwise.
-constexpr int kChartRanks = 20;
-
 // Whether the encoding holds a character, asked once for each character.
 class EncodingHolds {
  public:
@@ -227,7 +224,7 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
   if (chartFile && writeFiles && shown) {
     try {
       const ChartLayout chart = LayOutChart(shown->Report(), options.top.value_or(kChartRanks));
-      chartFile->Write(ToUtf8(ChartSvg(chart)));
+      WriteChartSvg(chart, [&](const Text& piece) { chartFile->Write(ToUtf8(piece)); });
       chartFile->Commit();
     } catch (const std::exception& error) {
       console.WriteErrorLine(
