@@ -71,16 +71,20 @@ WriterSettings WriterSettingsFor(const RankOptions& options) {
   return settings;
 }
 
-// How many of the ranking's names the encoder cannot write whole.
-std::int32_t NamesNotWritable(const CommenterTable& table, const std::vector<Text>& excluded,
+// How many of the names written, the ranking's rows or the suggestions' names, the encoder cannot
+// write whole.
+std::int32_t NamesNotWritable(const RankingReport* report,
+                              const std::vector<AliasSuggestion>& suggestions,
                               const TextEncoder& encoder) {
   std::int32_t count = 0;
-  for (std::int32_t slot = 0; slot < table.EntryCount(); ++slot) {
-    const std::u32string_view name = table.Slot(slot).Name;
-    if (std::find(excluded.begin(), excluded.end(), name) == excluded.end() &&
-        !encoder.CanEncode(name)) {
-      ++count;
-    }
+  const auto check = [&](std::u32string_view name) {
+    if (!encoder.CanEncode(name)) ++count;
+  };
+  if (report) {
+    for (const ReportRow& row : report->rows) check(report->NameOf(row));
+  }
+  for (const AliasSuggestion& suggestion : suggestions) {
+    for (const Text& name : suggestion.names) check(name);
   }
   return count;
 }
@@ -186,6 +190,7 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
            {Joined(earlierMissing)}));
   }
   std::optional<ShownRanking> shown;
+  std::vector<AliasSuggestion> suggestions;
   if (writeFiles || !file) {
     // A signal while the report is written stops it there: the temporary file goes and the old
     // output stays.
@@ -208,9 +213,8 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
       if (options.comments) {
         WriteCommentList(tallies.comments, options.format, write);
       } else if (options.suggestAliases) {
-        write(AliasSuggestionLines(
-            SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding()),
-            ReplacesText));
+        suggestions = SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding());
+        write(AliasSuggestionLines(suggestions, ReplacesText));
       } else {
         shown.emplace(table, tallies.countsByMonth, tallies.earlier, earlierMissing, aliases,
                       options);
@@ -245,7 +249,9 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
       return 1;
     }
     const std::int32_t unwritable =
-        encoder.Replaced() > 0 ? NamesNotWritable(table, options.excluded, encoder) : 0;
+        encoder.Replaced() > 0
+            ? NamesNotWritable(shown ? &shown->Report() : nullptr, suggestions, encoder)
+            : 0;
     if (unwritable > 0) {
       console.WriteErrorLine(
           Tr("%s names hold characters that --encoding %s cannot write; each shows as \"?\". "
