@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "aliases/alias_set.h"
 #include "common/ranking_mode.h"
 #include "common/text.h"
 #include "tally/commenter_table.h"
@@ -43,6 +45,9 @@ struct ReportSettings {
   std::vector<Text> months;
   RankingMode mode = RankingMode::CommentRanking;
   bool byMonth = false;
+  // The groups of the alias file: each is one row, under its shown name.
+  AliasSet aliases;
+  // The names left out; a name of a group takes the whole group with it.
   std::vector<Text> excluded;
   // Keep only the rows of the first top ranks (ties at the last one included).
   std::optional<int> top;
@@ -61,6 +66,10 @@ struct RankingReport {
   std::vector<std::int32_t> countsByMonth;
   // When compared, each row's place in the earlier period, in the rows' order; empty otherwise.
   std::vector<EarlierPlace> earlierPlaces;
+  // The table the rows were made from, whose names and months they view: the counted one, or its
+  // merge by the alias file, which the report then holds itself (merged).
+  const CommenterTable* table = nullptr;
+  std::shared_ptr<const CommenterTable> merged;
 
   // What each month added to one of the rows, oldest first; empty without byMonth.
   std::span<const std::int32_t> AddedByMonth(const ReportRow& row) const;
@@ -68,9 +77,12 @@ struct RankingReport {
   const EarlierPlace* EarlierOf(const ReportRow& row) const;
 };
 
-// The report of a table, with what each month added to each slot when byMonth is asked. With an
-// earlier table, each row also gets its place in the earlier period, ranked the same way (the
-// excluded names left out) before the top ranks are cut.
+// The ranking that every front end shows and writes, made in this one place: the report of a
+// table, with the groups of the alias file merged first (in the earlier period alike) and the
+// excluded names left out, with what each month added to each row when byMonth is asked. With an
+// earlier table, each row also gets its place in the earlier period, ranked the same way before
+// the top ranks are cut. Throws std::overflow_error when a merged count would pass the 32-bit
+// range.
 RankingReport BuildRankingReport(const CommenterTable& table, const MonthCounts& countsByMonth,
                                  const ReportSettings& settings,
                                  const CommenterTable* earlier = nullptr);

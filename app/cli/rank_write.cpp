@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "aliases/merge_aliases.h"
 #include "aliases/suggest_aliases.h"
 #include "app/cli/text_encoder.h"
 #include "common/path_text.h"
@@ -72,18 +71,12 @@ WriterSettings WriterSettingsFor(const RankOptions& options) {
   return settings;
 }
 
-// How many of the ranking's names the encoder cannot write whole.
-std::int32_t NamesNotWritable(const CommenterTable& table, const std::vector<Text>& excluded,
+// How many of the names written the encoder cannot write whole.
+std::int32_t NamesNotWritable(const std::vector<std::u32string_view>& names,
                               const TextEncoder& encoder) {
-  std::int32_t count = 0;
-  for (std::int32_t slot = 0; slot < table.EntryCount(); ++slot) {
-    const std::u32string_view name = table.Slot(slot).Name;
-    if (std::find(excluded.begin(), excluded.end(), name) == excluded.end() &&
-        !encoder.CanEncode(name)) {
-      ++count;
-    }
-  }
-  return count;
+  return static_cast<std::int32_t>(
+      std::count_if(names.begin(), names.end(),
+                    [&](std::u32string_view name) { return !encoder.CanEncode(name); }));
 }
 
 Text Joined(const std::vector<Text>& months) {
@@ -101,37 +94,17 @@ Text ReplacesText(const std::vector<int>& lines) {
   return lines.size() == 1 ? Tr("replaces line %s", {numbers}) : Tr("replaces lines %s", {numbers});
 }
 
-// The ranking that every format and the chart show, made from the tallies: with an alias file,
-// each group is one row, in the months asked for and in the earlier period alike. The report
-// reads its names from the tables it is made of, so it keeps them. Throws std::overflow_error.
-class ShownRanking {
- public:
-  ShownRanking(const CommenterTable& table, const MonthCounts& countsByMonth,
-               const CommenterTable& earlier, const AliasSet& aliases, const RankOptions& options) {
-    ReportSettings settings;
-    settings.months = options.months;
-    settings.mode = options.mode;
-    settings.byMonth = options.byMonth;
-    settings.excluded = options.excluded;
-    settings.top = options.top;
-    const bool compare = !options.earlierMonths.empty();
-    if (aliases.empty()) {
-      report_ = BuildRankingReport(table, countsByMonth, settings, compare ? &earlier : nullptr);
-      return;
-    }
-    // A name left out takes its whole group with it.
-    for (Text& name : settings.excluded) name = aliases.ShownNameOf(name);
-    merged_ = MergeAliases(table, aliases);
-    mergedEarlier_ = MergeAliases(earlier, aliases);
-    report_ = BuildRankingReport(merged_->table, MergeMonthCounts(countsByMonth, *merged_),
-                                 settings, compare ? &mergedEarlier_->table : nullptr);
-  }
-  const RankingReport& Report() const { return report_; }
-
- private:
-  std::optional<MergedTally> merged_, mergedEarlier_;
-  RankingReport report_;
-};
+// What the report is made of besides the tallies.
+ReportSettings ReportSettingsFor(const RankOptions& options, const AliasSet& aliases) {
+  ReportSettings settings;
+  settings.months = options.months;
+  settings.mode = options.mode;
+  settings.byMonth = options.byMonth;
+  settings.aliases = aliases;
+  settings.excluded = options.excluded;
+  settings.top = options.top;
+  return settings;
+}
 
 Text NameOf(const std::filesystem::path& path) { return FromUtf8(Utf8Path(path)); }
 
@@ -171,7 +144,10 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
   const std::vector<Text>& failedMonths = tallies.failedMonths;
   // Files are written only when every month came, or when asked to all the same.
   const bool writeFiles = failedMonths.empty() || options.partial;
-  std::optional<ShownRanking> shown;
+  std::optional<RankingReport> shown;
+  std::vector<AliasSuggestion> suggestions;
+  // The names the report or the suggestions write.
+  std::vector<std::u32string_view> written;
   if (writeFiles || !file) {
     // A signal while the report is written stops it there: the temporary file goes and the old
     // output stays.
@@ -190,12 +166,17 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
     };
     try {
       if (options.suggestAliases) {
-        write(AliasSuggestionLines(
-            SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding()),
-            ReplacesText));
+        suggestions = SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding());
+        for (const AliasSuggestion& suggestion : suggestions) {
+          written.insert(written.end(), suggestion.names.begin(), suggestion.names.end());
+        }
+        write(AliasSuggestionLines(suggestions, ReplacesText));
       } else {
-        shown.emplace(table, tallies.countsByMonth, tallies.earlier, aliases, options);
-        WriteReport(shown->Report(), options.format, WriterSettingsFor(options), write);
+        shown =
+            BuildRankingReport(table, tallies.countsByMonth, ReportSettingsFor(options, aliases),
+                               options.earlierMonths.empty() ? nullptr : &tallies.earlier);
+        for (const ReportRow& row : shown->rows) written.push_back(row.name);
+        WriteReport(*shown, options.format, WriterSettingsFor(options), write);
       }
       stopWhenAsked();
       if (file) file->Commit();
@@ -208,8 +189,7 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
       console.WriteErrorLine(Tr("cannot write %s: %s", {target, FromUtf8(error.what())}));
       return 1;
     }
-    const std::int32_t unwritable =
-        encoder.Replaced() > 0 ? NamesNotWritable(table, options.excluded, encoder) : 0;
+    const std::int32_t unwritable = encoder.Replaced() > 0 ? NamesNotWritable(written, encoder) : 0;
     if (unwritable > 0) {
       console.WriteErrorLine(
           Tr("%s names hold characters that --encoding %s cannot write; each shows as \"?\". "
@@ -226,7 +206,7 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
   }
   if (chartFile && writeFiles && shown) {
     try {
-      const ChartLayout chart = LayOutChart(shown->Report(), options.top.value_or(kChartRanks));
+      const ChartLayout chart = LayOutChart(*shown, options.top.value_or(kChartRanks));
       chartFile->Write(ToUtf8(ChartSvg(chart)));
       chartFile->Commit();
     } catch (const std::exception& error) {
