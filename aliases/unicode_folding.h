@@ -27,4 +27,8 @@ const UnicodeFolding& PlatformUnicodeFolding();
 // KC has made U+0020).
 Text SpellingKey(std::u32string_view name, const UnicodeFolding& folding);
 
+// Whether a name is its own spelling key for certain, with no call to the library: a name of
+// ASCII without capital letters, kana and ideographs, no space at its ends.
+bool IsOwnSpellingKey(std::u32string_view name);
+
 }  // namespace zumie

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <string_view>
 
 #include "common/text.h"
@@ -11,6 +12,13 @@ namespace zumie {
 template <typename... Parts>
 void AppendText(Text& out, const Parts&... parts) {
   (out.append(std::u32string_view(parts)), ...);
+}
+
+// Appends a number in decimal, as DecimalText writes it, with no text made for it.
+inline void AppendDecimal(Text& out, long long value) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(static_cast<const char*>(digits), end);
 }
 
 // The parts joined into one text.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/append_text.h"
 #include "report/control_characters.h"
 #include "report/display_width.h"
 
@@ -25,6 +26,7 @@ constexpr double kNameShare = 0.36;
 constexpr ChartColour kBackground{255, 255, 255};
 constexpr ChartColour kInk{34, 34, 34};
 constexpr ChartColour kBar{74, 127, 212};
+constexpr ChartColour kNote{102, 102, 102};
 // The bars of the first three ranks: gold, silver and bronze.
 constexpr ChartColour kMedals[] = {{224, 168, 0}, {154, 160, 166}, {184, 115, 51}};
 
@@ -69,15 +71,24 @@ ChartLayout LayOutChart(const RankingReport& report, int top) {
   chart.texts.push_back({kMargin, kMargin + kTitleSize, ReportTitle(report), kTitleSize,
                          ChartText::Anchor::Start, true, kInk});
 
+  // The rows are in rank order: the first top of them are drawn, and the names tied with them
+  // at the last rank beyond that are only counted, so that a chart of many ties stays small.
   std::vector<const ReportRow*> rows;
+  std::size_t others = 0;
   for (const ReportRow& row : report.rows) {
-    if (row.rank <= top) rows.push_back(&row);
+    if (row.rank > top) break;
+    if (rows.size() < static_cast<std::size_t>(top)) {
+      rows.push_back(&row);
+    } else {
+      ++others;
+    }
   }
   std::vector<Text> names;
   double nameWidth = 0;
   const double nameLimit = kChartWidth * kNameShare;
   for (const ReportRow* row : rows) {
-    names.push_back(Fitted(WithoutControlCharacters(Text(row->name)), nameLimit, kTextSize));
+    names.push_back(
+        Fitted(WithoutControlCharacters(Text(report.NameOf(*row))), nameLimit, kTextSize));
     nameWidth = std::max(nameWidth, TextWidth(names.back(), kTextSize));
   }
 
@@ -108,6 +119,13 @@ ChartLayout LayOutChart(const RankingReport& report, int top) {
                            medal ? kMedals[row.rank - 1] : kBar});
     chart.texts.push_back({barLeft + length + 4, baseline, DecimalText(row.count), kTextSize,
                            ChartText::Anchor::Start, false, kInk});
+    y += kRowHeight;
+  }
+  if (others > 0) {
+    chart.texts.push_back(
+        {kMargin, y + (kRowHeight + kTextSize) / 2 - 2,
+         JoinedText(U"ほか ", DecimalText(static_cast<long long>(others)), U" 名"), kTextSize,
+         ChartText::Anchor::Start, false, kNote});
     y += kRowHeight;
   }
   chart.height = y + kMargin;

@@ -42,10 +42,13 @@ struct ChartLayout {
 // The chart's width at 1×: the width a diary shows.
 constexpr double kChartWidth = 600;
 
-// A horizontal bar chart of the report's first top ranks (ties at the last one included): the
-// title, then for each row its rank, its change when compared, its name, a bar as long as its
-// count against the largest, and the count at the bar's end. A name too wide for its column is
-// cut and ends in "…".
+// The ranks a chart shows when none are asked for.
+constexpr int kChartRanks = 20;
+
+// A horizontal bar chart of the report's first top ranks: the title, then for each row its rank,
+// its change when compared, its name, a bar as long as its count against the largest, and the
+// count at the bar's end. At most top rows are drawn; the names tied at the last rank beyond them
+// are one line, "ほか N 名". A name too wide for its column is cut and ends in "…".
 ChartLayout LayOutChart(const RankingReport& report, int top);
 
 }  // namespace zumie

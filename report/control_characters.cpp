@@ -4,11 +4,22 @@
 
 namespace zumie {
 
-bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+bool IsOutsideXmlText(char32_t c) {
+  return IsControlCharacter(c) || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xFDD0 && c <= 0xFDEF) ||
+         (c & 0xFFFE) == 0xFFFE || c > 0x10FFFF;
+}
 
 Text WithoutControlCharacters(Text text) {
   std::replace_if(text.begin(), text.end(), IsControlCharacter, U'\uFFFD');
   return text;
+}
+
+void AppendWithoutControlCharacters(Text& out, std::u32string_view text) {
+  const std::size_t start = out.size();
+  out.append(text);
+  std::replace_if(
+      out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+      [](char32_t c) { return IsControlCharacter(c); }, U'\uFFFD');
 }
 
 }  // namespace zumie

@@ -63,8 +63,9 @@ void WriteHtml(const RankingReport& report, const WriterSettings& settings, Repo
   AppendText(piece, U"<th style=\"", kCellStyle, U"\"></th></tr></thead>\n<tbody>\n");
   out.LineDone();
 
+  std::vector<Text> cells;
   for (const ReportRow& row : report.rows) {
-    const std::vector<Text> cells = RowCells(report, row, columns);
+    RowCells(report, row, columns, cells);
     const bool medal = row.rank <= 3;
     Text& line = out.Piece();
     line += medal ? U"<tr style=\"font-weight:bold\">" : U"<tr>";

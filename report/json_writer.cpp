@@ -34,9 +34,9 @@ void WriteJson(const RankingReport& report, ReportPieces& out) {
     const ReportRow& row = report.rows[i];
     piece += (i > 0 ? U",\n  {" : U"\n  {");
     AppendText(piece, U"\"rank\": ", DecimalText(row.rank), U", \"name\": ");
-    AppendJsonString(piece, row.name);
+    AppendJsonString(piece, report.NameOf(row));
     AppendText(piece, U", \"count\": ", DecimalText(row.count), U", \"last_month\": ");
-    AppendJsonString(piece, row.lastMonth);
+    AppendJsonString(piece, report.LastMonthOf(row));
     if (report.byMonth) {
       const std::span<const std::int32_t> added = report.AddedByMonth(row);
       piece += U", \"by_month\": {";

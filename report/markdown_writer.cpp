@@ -52,8 +52,9 @@ void WriteMarkdown(const RankingReport& report, const WriterSettings& settings, 
   }
   piece += U" :--- |\n";
   out.LineDone();
+  std::vector<Text> cells;
   for (const ReportRow& row : report.rows) {
-    const std::vector<Text> cells = RowCells(report, row, columns);
+    RowCells(report, row, columns, cells);
     Text& line = out.Piece();
     line += U"|";
     for (std::size_t c = 0; c < cells.size(); ++c) {

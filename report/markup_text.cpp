@@ -2,11 +2,14 @@
 
 #include <cstdio>
 
+#include "report/control_characters.h"
+
 namespace zumie {
 
 Text MarkupText(std::u32string_view text, const std::function<bool(char32_t)>& holds) {
   Text out;
   for (char32_t c : text) {
+    if (IsOutsideXmlText(c)) c = U'\uFFFD';
     if (c == U'&') {
       out += U"&amp;";
     } else if (c == U'<') {

@@ -25,12 +25,7 @@ std::vector<ReportRow> RankedRows(const CommenterTable& table, const std::vector
   for (std::int32_t slot = 0; slot < table.EntryCount(); ++slot) {
     const CommenterRecord record = table.Slot(slot);
     if (IsExcluded(record.Name, excluded)) continue;
-    ReportRow row;
-    row.name = record.Name;
-    row.count = record.Count;
-    row.lastMonth = record.LastMonth;
-    row.slot = slot;
-    rows.push_back(std::move(row));
+    rows.push_back(ReportRow{record.Count, 0, slot});
   }
   // Slot order is first-seen order, so ordering ties by slot keeps them as they were seen, with
   // no buffer of half the rows that a stable sort takes.
@@ -56,12 +51,12 @@ EarlierPlace PlaceAgainst(int rank, int earlierRank) {
 RankingReport RankedReport(const CommenterTable& table, const MonthCounts& countsByMonth,
                            const ReportSettings& settings, const CommenterTable* earlier) {
   RankingReport report;
-  report.table = &table;
   report.months = settings.months;
   report.mode = settings.mode;
   report.byMonth = settings.byMonth;
   report.compared = earlier != nullptr;
   report.rows = RankedRows(table, settings.excluded);
+  report.table = &table;
   // The ranks are settled before the cut, so the rows past it need no side data at all.
   if (settings.top) {
     const auto past = std::find_if(report.rows.begin(), report.rows.end(),
@@ -81,11 +76,11 @@ RankingReport RankedReport(const CommenterTable& table, const MonthCounts& count
   if (earlier) {
     std::unordered_map<std::u32string_view, int> earlierRanks;
     for (const ReportRow& row : RankedRows(*earlier, settings.excluded)) {
-      earlierRanks.emplace(row.name, row.rank);
+      earlierRanks.emplace(earlier->Slot(row.slot).Name, row.rank);
     }
     report.earlierPlaces.reserve(report.rows.size());
     for (const ReportRow& row : report.rows) {
-      const auto found = earlierRanks.find(row.name);
+      const auto found = earlierRanks.find(report.NameOf(row));
       report.earlierPlaces.push_back(
           PlaceAgainst(row.rank, found == earlierRanks.end() ? 0 : found->second));
     }

@@ -25,14 +25,12 @@ struct EarlierPlace {
   int steps = 0;
 };
 
-// One commenter of the ranking. Its name and last month view the table it was made from, which
-// must outlive the report: a crowded month of two million names costs no copy of them. What only
-// some reports have (the counts by month, the earlier place) is kept in the report beside the
-// rows, so that a row is no bigger than every report needs.
+// One commenter of the ranking: a slot of the table the report was made from, whose name and last
+// month the report reads there, so that a crowded month of two million names holds them once.
+// What only some reports have (the counts by month, the earlier place) is kept in the report
+// beside the rows, so that a row is no bigger than every report needs.
 struct ReportRow {
-  std::u32string_view name;
   std::int32_t count = 0;
-  std::u32string_view lastMonth;
   // Equal counts share a rank: 1, 2, 2, 4.
   int rank = 0;
   // The table slot the name was first seen in, for the formats in first-seen order.
@@ -61,16 +59,21 @@ struct RankingReport {
   bool compared = false;
   // Most comments first, ties in first-seen order.
   std::vector<ReportRow> rows;
+  // The table the rows are slots of: the counted one, which must outlive the report, or its merge
+  // by the alias file, which the report then holds itself (merged); null when there are no rows.
+  const CommenterTable* table = nullptr;
+  std::shared_ptr<const CommenterTable> merged;
   // With byMonth, what each month added to each row: the rows' months one after the other, in
   // the rows' order; empty otherwise.
   std::vector<std::int32_t> countsByMonth;
   // When compared, each row's place in the earlier period, in the rows' order; empty otherwise.
   std::vector<EarlierPlace> earlierPlaces;
-  // The table the rows were made from, whose names and months they view: the counted one, or its
-  // merge by the alias file, which the report then holds itself (merged).
-  const CommenterTable* table = nullptr;
-  std::shared_ptr<const CommenterTable> merged;
 
+  // A row's name and last month, as its slot of the table holds them.
+  std::u32string_view NameOf(const ReportRow& row) const { return table->Slot(row.slot).Name; }
+  std::u32string_view LastMonthOf(const ReportRow& row) const {
+    return table->Slot(row.slot).LastMonth;
+  }
   // What each month added to one of the rows, oldest first; empty without byMonth.
   std::span<const std::int32_t> AddedByMonth(const ReportRow& row) const;
   // One of the rows' earlier place; null when the report is not compared.

@@ -43,9 +43,11 @@ struct Column {
 std::vector<Column> ReportColumns(const RankingReport& report, bool withLastMonth);
 // The header of each column.
 std::vector<Text> HeaderCells(const RankingReport& report, const std::vector<Column>& columns);
-// A row's cells, one for each column, control characters in names shown as U+FFFD.
-std::vector<Text> RowCells(const RankingReport& report, const ReportRow& row,
-                           const std::vector<Column>& columns);
+// A row's cells, one for each column, control characters in names shown as U+FFFD: written into
+// `cells`, whose texts keep their room from row to row, so that a crowded month's rows make no
+// texts of their own.
+void RowCells(const RankingReport& report, const ReportRow& row, const std::vector<Column>& columns,
+              std::vector<Text>& cells);
 
 // The format writers, each over the whole report.
 void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportPieces& out);

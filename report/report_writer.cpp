@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/append_text.h"
 #include "report/control_characters.h"
 #include "report/display_width.h"
 #include "report/report_pieces.h"
@@ -50,37 +51,42 @@ std::vector<Text> HeaderCells(const RankingReport& report, const std::vector<Col
   return cells;
 }
 
-std::vector<Text> RowCells(const RankingReport& report, const ReportRow& row,
-                           const std::vector<Column>& columns) {
-  std::vector<Text> cells;
-  for (const Column& column : columns) {
-    switch (column.kind) {
+void RowCells(const RankingReport& report, const ReportRow& row, const std::vector<Column>& columns,
+              std::vector<Text>& cells) {
+  cells.resize(columns.size());
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    Text& cell = cells[c];
+    cell.clear();
+    switch (columns[c].kind) {
       case Column::Kind::Rank:
-        cells.push_back(DecimalText(row.rank));
+        AppendDecimal(cell, row.rank);
         break;
       case Column::Kind::Change:
-        cells.push_back(ChangeText(*report.EarlierOf(row)));
+        cell += ChangeText(*report.EarlierOf(row));
         break;
       case Column::Kind::EarlierRank: {
         const int rank = report.EarlierOf(row)->rank;
-        cells.push_back(rank > 0 ? DecimalText(rank) : Text(U"-"));
+        if (rank > 0) {
+          AppendDecimal(cell, rank);
+        } else {
+          cell += U'-';
+        }
         break;
       }
       case Column::Kind::Name:
-        cells.push_back(WithoutControlCharacters(Text(row.name)));
+        AppendWithoutControlCharacters(cell, report.NameOf(row));
         break;
       case Column::Kind::Count:
-        cells.push_back(DecimalText(row.count));
+        AppendDecimal(cell, row.count);
         break;
       case Column::Kind::LastMonth:
-        cells.push_back(WithoutControlCharacters(Text(row.lastMonth)));
+        AppendWithoutControlCharacters(cell, report.LastMonthOf(row));
         break;
       case Column::Kind::Month:
-        cells.push_back(DecimalText(report.AddedByMonth(row)[column.month]));
+        AppendDecimal(cell, report.AddedByMonth(row)[columns[c].month]);
         break;
     }
   }
-  return cells;
 }
 
 // The aligned table: the column widths from every line first, then the lines.
@@ -94,7 +100,11 @@ void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportP
     }
   };
   widen(header);
-  for (const ReportRow& row : report.rows) widen(RowCells(report, row, columns));
+  std::vector<Text> cells;
+  for (const ReportRow& row : report.rows) {
+    RowCells(report, row, columns, cells);
+    widen(cells);
+  }
 
   const auto line = [&](const std::vector<Text>& cells) {
     Text& piece = out.Piece();
@@ -116,7 +126,10 @@ void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportP
     out.LineDone();
   };
   line(header);
-  for (const ReportRow& row : report.rows) line(RowCells(report, row, columns));
+  for (const ReportRow& row : report.rows) {
+    RowCells(report, row, columns, cells);
+    line(cells);
+  }
 }
 
 void WriteTabbed(const RankingReport& report, ReportPieces& out) {
@@ -131,7 +144,11 @@ void WriteTabbed(const RankingReport& report, ReportPieces& out) {
     out.LineDone();
   };
   line(HeaderCells(report, columns));
-  for (const ReportRow& row : report.rows) line(RowCells(report, row, columns));
+  std::vector<Text> cells;
+  for (const ReportRow& row : report.rows) {
+    RowCells(report, row, columns, cells);
+    line(cells);
+  }
 }
 
 char32_t HeldSign(const WriterSettings& settings, std::initializer_list<char32_t> signs) {

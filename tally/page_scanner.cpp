@@ -37,6 +37,7 @@ PageScanner::PageScanner(std::u32string_view monthText, RankingMode mode, Commen
       firstOnly_(mode == RankingMode::FirstCommentRanking),
       table_(table),
       comments_(comments),
+      skipsToMarkers_(month_ && month_->find(marker_.front()) == npos),
       listMarker_(*Narrowed(kListMarker)),
       lookBack_(kFarthestNameStart + marker_.size()),
       reach_(lookBack_ + (comments ? listMarker_.size() - commentMarker_.size() : 0)),
@@ -95,7 +96,11 @@ void PageScanner::ScanText(std::u16string_view text, std::size_t base, std::size
       if (marker != npos) lastMarker_ = base + marker;
     }
     searchedTo_ = std::max(searchedTo_, top + 1);
-    if (lastMarker_ == npos) continue;
+    // lastMarker_ is the last marker that begins at or before top.
+    if (lastMarker_ == npos || lastMarker_ < bottom) {
+      if (skipsToMarkers_) from = from_ = SkipToNextMarker(text, base, from);
+      continue;
+    }
     const std::size_t nameStart = lastMarker_ + marker_.size();
     if (p < nameStart + 2) continue;
     const std::size_t length = p - nameStart - 1;
@@ -106,6 +111,30 @@ void PageScanner::ScanText(std::u16string_view text, std::size_t base, std::size
     if (comments_ && !Record(text, base, p, name) && firstOnly_) continue;
     table_.CountComment(name, monthText_);
   }
+}
+
+std::size_t PageScanner::SkipToNextMarker(std::u16string_view text, std::size_t base,
+                                          std::size_t from) {
+  // An occurrence that counts has a marker before it. None holds a marker's first character, so
+  // the search from that marker finds the occurrences that the search from `from` finds there:
+  // a page without markers costs one pass of this search and none of the month's.
+  const std::size_t end = base + text.size();
+  const std::size_t start = std::max(searchedTo_, base);
+  const std::size_t marker = start < end ? FindForwards(text, marker_, start - base) : npos;
+  if (marker != npos) {
+    lastMarker_ = base + marker;
+    searchedTo_ = lastMarker_ + 1;
+    return std::max(from, lastMarker_);
+  }
+  lastMarker_ = npos;
+  if (end >= marker_.size()) searchedTo_ = std::max(searchedTo_, end - marker_.size() + 1);
+  // No marker that this text holds whole is left: the search goes on after the last character
+  // that no occurrence holds, close to the end, for the occurrences the next text may take up.
+  const std::size_t cleanReach = lookBack_ + 2 * month_->size();
+  for (std::size_t at = end; at > from && end - at < cleanReach; --at) {
+    if (month_->find(text[at - 1 - base]) == npos) return at;
+  }
+  return from;
 }
 
 bool PageScanner::Record(std::u16string_view text, std::size_t base, std::size_t p,

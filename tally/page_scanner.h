@@ -45,6 +45,9 @@ class PageScanner final : public PageTextSink {
   // of the page, that begin at `from` or later and before from_ is passed. Positions are the
   // page's.
   void ScanText(std::u16string_view text, std::size_t base, std::size_t from);
+  // Where the search for the month text goes on once no marker is in reach of the occurrence that
+  // ended at `from`: at the next marker, found forwards, or near the text's end when there is none.
+  std::size_t SkipToNextMarker(std::u16string_view text, std::size_t base, std::size_t from);
   // Hands the sink the comment of the occurrence at p (now, or once its date and time text is
   // whole); whether it is the first under its entry.
   bool Record(std::u16string_view text, std::size_t base, std::size_t p, std::u16string_view name);
@@ -72,6 +75,9 @@ class PageScanner final : public PageTextSink {
   bool firstOnly_;
   CommenterTable& table_;
   CommentSink* comments_;
+  // Whether the month text lacks the marker's first character, so that no occurrence holds the
+  // start of a marker and the search may move on to one.
+  bool skipsToMarkers_ = false;
   std::u16string listMarker_;
   // How far before its occurrence a counted name and its marker may begin.
   std::size_t lookBack_ = 0;

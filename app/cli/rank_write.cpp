@@ -23,9 +23,6 @@ namespace {
 
 constexpr int kSignalStatusBase = 128;
 
-// The chart shows the first 20 ranks unless --top says otherwise.
-constexpr int kChartRanks = 20;
-
 // Whether the encoding holds a character, asked once for each character.
 class EncodingHolds {
  public:
@@ -175,7 +172,7 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
         shown =
             BuildRankingReport(table, tallies.countsByMonth, ReportSettingsFor(options, aliases),
                                options.earlierMonths.empty() ? nullptr : &tallies.earlier);
-        for (const ReportRow& row : shown->rows) written.push_back(row.name);
+        for (const ReportRow& row : shown->rows) written.push_back(shown->NameOf(row));
         WriteReport(*shown, options.format, WriterSettingsFor(options), write);
       }
       stopWhenAsked();
@@ -207,7 +204,7 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
   if (chartFile && writeFiles && shown) {
     try {
       const ChartLayout chart = LayOutChart(*shown, options.top.value_or(kChartRanks));
-      chartFile->Write(ToUtf8(ChartSvg(chart)));
+      WriteChartSvg(chart, [&](const Text& piece) { chartFile->Write(ToUtf8(piece)); });
       chartFile->Commit();
     } catch (const std::exception& error) {
       console.WriteErrorLine(

@@ -66,9 +66,6 @@ Text FailureTip(const MonthOutcome& outcome) {
   return tip;
 }
 
-// The chart shows the first 20 ranks.
-constexpr int kChartRanks = 20;
-
 Text Written(const RankingReport& report, ReportFormat format) {
   Text all;
   WriteReport(report, format, {}, [&](const Text& piece) { all += piece; });

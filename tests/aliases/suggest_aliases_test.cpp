@@ -51,6 +51,38 @@ TEST(SuggestAliasesTest, FindsTheSameSpellingsWithThePlatformsUnicodeLibrary) {
   EXPECT_EQ(found, expected);
 }
 
+// The names taken as their own spelling key without the library are the library's keys too: every
+// such character alone, every pair of kana, and kana beside ASCII.
+TEST(SpellingKeyTest, ANameTakenAsItsOwnKeyIsTheLibrarysKey) {
+  const UnicodeFolding& folding = PlatformUnicodeFolding();
+  const auto libraryKey = [&](std::u32string_view name) {
+    return folding.Nfkc(folding.Lowercase(folding.Nfkc(name)));
+  };
+  std::size_t own = 0;
+  for (char32_t c = 1; c <= 0xFFFF; ++c) {
+    const std::u32string_view name(&c, 1);
+    if (c == U' ' || !IsOwnSpellingKey(name)) continue;
+    ++own;
+    EXPECT_EQ(libraryKey(name), name) << std::hex << static_cast<unsigned>(c);
+  }
+  EXPECT_GT(own, 20000u);
+  Text kana;
+  for (char32_t c = 0x3041; c <= 0x30FF; ++c) {
+    if (IsOwnSpellingKey(std::u32string_view(&c, 1))) kana += c;
+  }
+  for (const char32_t a : kana + U"a1-") {
+    for (const char32_t b : kana) {
+      const Text pair = {a, b};
+      EXPECT_TRUE(IsOwnSpellingKey(pair));
+      EXPECT_EQ(libraryKey(pair), pair);
+    }
+  }
+  for (const Text& other : {Text(U"Ken"), Text(U" ken"), Text(U"ken "), Text(U"ｋｅｎ"),
+                            Text(U"か\u3099"), Text(U"ゆき①"), Text(U"\u3000ゆき")}) {
+    EXPECT_FALSE(IsOwnSpellingKey(other));
+  }
+}
+
 TEST(SuggestAliasesTest, PutsTheMostCountedSpellingFirstAndTheLargestGroupsFirst) {
   CommenterTable table;
   Count(table, U"ｶﾀｶﾅ");

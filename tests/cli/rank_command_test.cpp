@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "app/cli/locale_width.h"
 #include "app/cli/rank_options.h"
@@ -12,6 +13,7 @@
 #include "common/path_text.h"
 #include "loopback/loopback_server.h"
 #include "platform/system_charset.h"
+#include "report/append_text.h"
 #include "report/display_width.h"
 #include "tally/scan_page.h"
 #include "tests/cli/rank_run.h"
@@ -173,15 +175,31 @@ TEST(RankOptionsTest, RefusesBadArguments) {
   EXPECT_EQ(version.errors, "");
 }
 
-TEST(DisplayWidthTest, CountsWideCharactersTwiceAndAmbiguousOnesAsAsked) {
+TEST(DisplayWidthTest, CountsWideCharactersTwiceMarksAndJoinersNoneAndAmbiguousOnesAsAsked) {
   const struct {
     const char32_t* text;
     std::size_t narrow;
     std::size_t wide;
   } cases[] = {
-      {U"abc", 3, 3},          {U"たろう", 6, 6}, {U"山田花子", 8, 8}, {U"ＡＢＣ", 6, 6},
-      {U"ﾐｹ", 2, 2},           {U"ゆき①", 5, 6},  {U"○※", 2, 4},       {U"αβ", 2, 4},
-      {U"\u00A1\u00A4", 2, 4}, {U"\u00A2", 1, 1}, {U"\uFFFD", 1, 2},
+      {U"abc", 3, 3},
+      {U"たろう", 6, 6},
+      {U"山田花子", 8, 8},
+      {U"ＡＢＣ", 6, 6},
+      {U"ﾐｹ", 2, 2},
+      {U"ゆき①", 5, 6},
+      {U"○※", 2, 4},
+      {U"αβ", 2, 4},
+      {U"\u00A1\u00A4", 2, 4},
+      {U"\u00A2", 1, 1},
+      {U"\uFFFD", 1, 2},
+      // Emoji are wide; combining marks, the zero-width joiner and format characters take none.
+      {U"☕🈁🚀🫠", 8, 8},
+      {U"か\u3099", 2, 2},
+      {U"e\u0301", 1, 1},
+      {U"\u00E9\u0301", 1, 2},
+      {U"👩\u200D💻", 4, 4},
+      {U"a\uFEFFb", 2, 2},
+      {U"\u00AD", 1, 2},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DisplayWidth(c.text, AmbiguousWidth::Narrow), c.narrow) << ToUtf8(c.text);
@@ -518,6 +536,39 @@ TEST_F(RankCommandTest, DrawsTheChartIntoItsFileOnlyWhenEveryMonthCame) {
   EXPECT_EQ(failed.status, 1);
   EXPECT_THAT(failed.errors, HasSubstr(Utf8Path(chart) + " is left as it was"));
   EXPECT_EQ(testing::ReadBytes(chart), "older chart");
+}
+
+// The chart draws the first 20 ranks, or --top's, and the names tied beyond them as one line;
+// the report itself keeps every name tied at its last rank.
+TEST_F(RankCommandTest, TheChartDrawsAtMostItsRanksWhileTheReportKeepsTheTies) {
+  Text page = U"<h2>2005/12/01</h2>" + Text(kListMarker);
+  for (int i = 0; i < 25; ++i) {
+    AppendText(page, U"n", DecimalText(i), U" 2005/12/01 21:15<BR>やあ<LI>");
+  }
+  server.RespondBody(LoopbackServer::PagePath("zumie200512.html"),
+                     EncodeText(page + U"</Font></ul>", Charset::EucJpMs));
+  testing::ScopedTempDir folder;
+  const auto chart = folder.Path() / "chart.svg";
+  const auto bars = [](const std::string& svg) {
+    std::size_t rects = 0;
+    for (std::size_t at = svg.find("<rect x="); at != std::string::npos;
+         at = svg.find("<rect x=", at + 1)) {
+      ++rects;
+    }
+    return rects;
+  };
+  for (const auto& [top, drawn, others] : {std::tuple{std::string(), 20u, "ほか 5 名"},
+                                           std::tuple{std::string("3"), 3u, "ほか 22 名"}}) {
+    std::vector<std::string> arguments = {"--month", "2005/12", "--format",
+                                          "csv",     "--chart", chart.string()};
+    if (!top.empty()) arguments.insert(arguments.end(), {"--top", top});
+    const RankRun run = Rank(arguments);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 25) << top;
+    const std::string svg = testing::ReadBytes(chart);
+    EXPECT_EQ(bars(svg), drawn) << top;
+    EXPECT_THAT(svg, HasSubstr(std::string(">") + others + "</text>")) << top;
+  }
 }
 
 // The clock handed to zumie-rank is for the waits between tries and between months: a page is

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <list>
 
+#include "report/append_text.h"
 #include "report/chart_svg.h"
 #include "tests/support/report_texts.h"
 #include "tests/support/tally_slots.h"
@@ -66,7 +67,7 @@ TEST(ChartLayoutTest, OneBarPerRankedNameAsLongAsItsCountWithTheCountAtItsEnd) {
 }
 
 TEST(ChartLayoutTest, ShowsTheFirstRanksOnlyAndCutsANameTooWide) {
-  EXPECT_EQ(LayOutChart(Counts(30), 20).boxes.size(), 20u);
+  EXPECT_EQ(LayOutChart(Counts(30), kChartRanks).boxes.size(), 20u);
   EXPECT_EQ(LayOutChart(Counts(30), 5).boxes.size(), 5u);
   CommenterTable table;
   const Text longName(60, U'長');
@@ -77,6 +78,57 @@ TEST(ChartLayoutTest, ShowsTheFirstRanksOnlyAndCutsANameTooWide) {
   ASSERT_NE(cut, chart.texts.end());
   EXPECT_LT(cut->text.size(), longName.size());
   EXPECT_GT(chart.boxes[0].width, 100);
+}
+
+// A report of names with the counts given, in that order. Its table outlives the report.
+RankingReport WithCounts(const std::vector<int>& counts) {
+  static std::list<CommenterTable> tables;
+  CommenterTable& table = tables.emplace_back();
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    Record(table, JoinedText(U"名前", DecimalText(static_cast<long long>(i))), counts[i],
+           U"2005/12");
+  }
+  return BuildRankingReport(table, {}, ForMonths({U"2005/12"}));
+}
+
+// The first top rows are drawn; the names tied with them at the last rank beyond those are one
+// line under the last bar, and a chart of any number of ties stays as small as one of top rows.
+TEST(ChartLayoutTest, DrawsAtMostTopRowsAndCountsTheTiesBeyondThemOnOneLine) {
+  struct Case {
+    std::vector<int> counts;
+    int top;
+    std::size_t bars;
+    const char32_t* others;
+  };
+  std::vector<int> tiedAtNineteen;
+  for (int count = 40; count > 22; --count) tiedAtNineteen.push_back(count);
+  tiedAtNineteen.insert(tiedAtNineteen.end(), {9, 9, 9, 9, 9, 1});
+  const std::vector<Case> cases = {
+      {std::vector<int>(25, 1), kChartRanks, 20, U"ほか 5 名"},
+      {std::vector<int>(100000, 3), kChartRanks, 20, U"ほか 99980 名"},
+      {tiedAtNineteen, kChartRanks, 20, U"ほか 3 名"},
+      {{5, 4, 4, 4, 1}, 2, 2, U"ほか 2 名"},
+      {{5, 4, 4, 1}, 3, 3, nullptr},
+      {std::vector<int>(20, 1), kChartRanks, 20, nullptr},
+  };
+  const double twentyRowsHigh = LayOutChart(Counts(20), kChartRanks).height;
+  for (const Case& c : cases) {
+    const ChartLayout chart = LayOutChart(WithCounts(c.counts), c.top);
+    EXPECT_EQ(chart.boxes.size(), c.bars) << c.counts.size();
+    const auto note = std::find_if(chart.texts.begin(), chart.texts.end(),
+                                   [](const ChartText& t) { return t.text.starts_with(U"ほか"); });
+    if (!c.others) {
+      EXPECT_EQ(note, chart.texts.end()) << c.counts.size();
+      continue;
+    }
+    ASSERT_NE(note, chart.texts.end()) << c.counts.size();
+    EXPECT_EQ(note->text, c.others);
+    // Its own line under the last bar, inside the chart.
+    const ChartBox& last = chart.boxes.back();
+    EXPECT_GT(note->y - note->size, last.y + last.height);
+    EXPECT_LT(note->y, chart.height);
+    EXPECT_LE(chart.height, twentyRowsHigh + 30);
+  }
 }
 
 TEST(ChartLayoutTest, MarksEachNamesChangeBesideIt) {
@@ -95,12 +147,35 @@ TEST(ChartLayoutTest, MarksEachNamesChangeBesideIt) {
   }
 }
 
+bool operator==(ChartColour a, ChartColour b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+// Gold, silver and bronze bars for the first three ranks, the plain bar after them, one pixel
+// long at the least; a rise green and a fall red.
+TEST(ChartLayoutTest, MarksTheFirstThreeRanksTheMovesAndTheSmallestBar) {
+  const ChartLayout chart = LayOutChart(testing::MedalsAndMoves(), kChartRanks);
+  ASSERT_EQ(chart.boxes.size(), 4u);
+  const ChartColour gold{224, 168, 0}, silver{154, 160, 166}, bronze{184, 115, 51},
+      plain{74, 127, 212};
+  EXPECT_TRUE(chart.boxes[0].fill == gold);
+  EXPECT_TRUE(chart.boxes[1].fill == silver);
+  EXPECT_TRUE(chart.boxes[2].fill == bronze);
+  EXPECT_TRUE(chart.boxes[3].fill == plain);
+  EXPECT_EQ(chart.boxes[3].width, 1);
+  EXPECT_GT(chart.boxes[2].width, 1);
+  const ChartColour rise = TextOf(chart, U"↑3")->colour, fall = TextOf(chart, U"↓1")->colour;
+  EXPECT_TRUE(TextOf(chart, U"↓2")->colour == fall);
+  EXPECT_GT(rise.green, rise.red);
+  EXPECT_GT(fall.red, fall.green);
+}
+
 TEST(ChartSvgTest, DrawsEveryBoxAndTextWithItsCharactersEscaped) {
   CommenterTable table;
   Record(table, U"<b>&たろう", 2, U"2005/12");
   Record(table, U"ﾐｹ", 1, U"2005/12");
-  const std::string svg =
-      ToUtf8(ChartSvg(LayOutChart(BuildRankingReport(table, {}, ForMonths({U"2005/12"})), 20)));
+  const std::string svg = testing::WrittenChartSvg(
+      LayOutChart(BuildRankingReport(table, {}, ForMonths({U"2005/12"})), kChartRanks));
   EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
   EXPECT_THAT(svg, HasSubstr(">&lt;b&gt;&amp;たろう</text>"));
   EXPECT_THAT(svg, HasSubstr("font-family=\"&#39;Noto Sans CJK JP&#39;,"));

@@ -20,7 +20,9 @@ struct Expected {
 
 std::vector<Expected> Rows(const RankingReport& report) {
   std::vector<Expected> rows;
-  for (const ReportRow& row : report.rows) rows.push_back({Text(row.name), row.count, row.rank});
+  for (const ReportRow& row : report.rows) {
+    rows.push_back({Text(report.NameOf(row)), row.count, row.rank});
+  }
   return rows;
 }
 
@@ -82,16 +84,16 @@ TEST(RankingReportTest, ByMonthGivesEachRowWhatEachMonthAdded) {
   counts.AddMonth({}, {1, 2});
   counts.AddMonth({1, 2}, {1, 3, 2, 3, 1});
   const RankingReport report = BuildRankingReport(FiveNames(), counts, settings);
-  EXPECT_EQ(report.rows[0].name, U"たろう");
+  EXPECT_EQ(report.NameOf(report.rows[0]), U"たろう");
   EXPECT_EQ(Added(report, 0), (std::vector<std::int32_t>{2, 1}));
-  EXPECT_EQ(report.rows[3].name, U"あき");
+  EXPECT_EQ(report.NameOf(report.rows[3]), U"あき");
   EXPECT_EQ(Added(report, 3), (std::vector<std::int32_t>{1, 0}));
   // A name left out and the rows past the top keep the rest of the rows' counts their own.
   settings.excluded = {U"たろう"};
   settings.top = 2;
   const RankingReport cut = BuildRankingReport(FiveNames(), counts, settings);
   ASSERT_EQ(cut.rows.size(), 2u);
-  EXPECT_EQ(cut.rows[1].name, U"ﾐｹ");
+  EXPECT_EQ(cut.NameOf(cut.rows[1]), U"ﾐｹ");
   EXPECT_EQ(Added(cut, 0), (std::vector<std::int32_t>{0, 3}));
   EXPECT_EQ(Added(cut, 1), (std::vector<std::int32_t>{0, 2}));
   const RankingReport single = BuildRankingReport(FiveNames(), counts, ForMonths({U"2005/12"}));
@@ -126,9 +128,9 @@ TEST(RankingReportTest, ComparesEachRowWithItsRankInTheEarlierPeriod) {
   }
   settings.top.reset();
   const RankingReport all = BuildRankingReport(FiveNames(), {}, settings, &earlier);
-  EXPECT_EQ(all.rows[3].name, U"あき");
+  EXPECT_EQ(all.NameOf(all.rows[3]), U"あき");
   EXPECT_EQ(ChangeText(*all.EarlierOf(all.rows[3])), U"↓2");
-  EXPECT_EQ(all.rows[4].name, U"ポチ");
+  EXPECT_EQ(all.NameOf(all.rows[4]), U"ポチ");
   EXPECT_EQ(ChangeText(*all.EarlierOf(all.rows[4])), U"NEW");
   EXPECT_EQ(all.EarlierOf(all.rows[4])->rank, 0);
   EXPECT_EQ(ChangeText({Change::Same, 2, 0}), U"→");
@@ -159,7 +161,7 @@ TEST(RankingReportTest, MergesTheGroupsOfTheAliasFileEverywhereBeforeRankingOrLe
   settings.aliases = AliasSet::Read("ABC = ＡＢＣ, abc\nken = Ｋｅｎ\n");
   const RankingReport report = BuildRankingReport(counted, counts, settings, &earlier);
   EXPECT_EQ(Rows(report), (std::vector<Expected>{{U"ABC", 7, 1}, {U"ポチ", 5, 2}, {U"ken", 4, 3}}));
-  EXPECT_EQ(report.rows[0].lastMonth, U"2005/12");
+  EXPECT_EQ(report.LastMonthOf(report.rows[0]), U"2005/12");
   EXPECT_EQ(Added(report, 0), (std::vector<std::int32_t>{4, 3}));
   EXPECT_EQ(Added(report, 2), (std::vector<std::int32_t>{3, 1}));
   // Before: ABC 2 (two spellings), ポチ 1.

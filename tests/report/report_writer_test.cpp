@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "common/charset.h"
+#include "report/append_text.h"
+#include "report/chart_layout.h"
 #include "tests/support/report_texts.h"
 #include "tests/support/tally_slots.h"
 
@@ -86,6 +88,37 @@ TEST(ReportWriterTest, HtmlIsAFragmentWithEscapedNamesBarsAndTheTopThreeMarked) 
   EXPECT_THAT(html, HasSubstr(">↑1</td>"));
 }
 
+// The line of the html table that holds a name.
+std::string HtmlRowOf(const std::string& html, const std::string& name) {
+  const std::size_t at = html.find(">" + name + "</td>");
+  if (at == std::string::npos) return {};
+  const std::size_t start = html.rfind("<tr", at);
+  return html.substr(start, html.find("</tr>", at) - start);
+}
+
+// Gold, silver and bronze mark the first three ranks; a rise is green and a fall red; the bar of
+// a count far below the largest still shows, one pixel long.
+TEST(ReportWriterTest, HtmlMarksTheFirstThreeRanksTheMovesAndTheSmallestBar) {
+  const std::string html = Written(testing::MedalsAndMoves(), ReportFormat::Html);
+  const struct {
+    const char* name;
+    const char* rankStyle;
+    const char* change;
+  } rows[] = {
+      {"rise", "text-align:right;background:#f2c94c\">1</td>", "color:#1e8e3e\">↑3</td>"},
+      {"fall", "text-align:right;background:#c9ccd1\">2</td>", "color:#d93025\">↓1</td>"},
+      {"new", "text-align:right;background:#d9a066\">3</td>", "color:#e37400\">NEW</td>"},
+      {"one", "text-align:right\">4</td>", "color:#d93025\">↓2</td>"},
+  };
+  for (const auto& row : rows) {
+    const std::string line = HtmlRowOf(html, row.name);
+    EXPECT_THAT(line, HasSubstr(row.rankStyle)) << row.name;
+    EXPECT_THAT(line, HasSubstr(row.change)) << row.name;
+  }
+  EXPECT_THAT(HtmlRowOf(html, "rise"), HasSubstr("width:200px"));
+  EXPECT_THAT(HtmlRowOf(html, "one"), HasSubstr("width:1px"));
+}
+
 TEST(ReportWriterTest, HtmlWritesWhatTheEncodingLacksAsNumericReferences) {
   CommenterTable table;
   Record(table, U"ゆき😀", 1, U"2005/12");
@@ -101,6 +134,30 @@ TEST(ReportWriterTest, HtmlWritesWhatTheEncodingLacksAsNumericReferences) {
   ascii.holds = [](char32_t c) { return c < 0x80; };
   EXPECT_THAT(Written(report, ReportFormat::Html, ascii), HasSubstr(">&#x3086;&#x304D;&#x1F600;<"));
   EXPECT_THAT(Written(report, ReportFormat::Html), HasSubstr(">ゆき😀</td>"));
+}
+
+// What XML 1.0 text cannot hold shows as U+FFFD in the HTML and the SVG chart alike; the
+// characters beside those ranges stay as they are.
+TEST(ReportWriterTest, HtmlAndTheChartShowWhatXmlCannotHoldAsReplacementCharacters) {
+  const std::vector<std::pair<char32_t, bool>> cases = {
+      {0xFFFE, true},  {0xFFFF, true},   {0x1FFFE, true},   {0x10FFFF, true}, {0xFDD0, true},
+      {0xFDEF, true},  {0xD800, true},   {0xDFFF, true},    {0x0001, true},   {0x0085, true},
+      {0xFFFD, false}, {0xFFFC, false},  {0xFDCF, false},   {0xFDF0, false},  {0xD7FF, false},
+      {0xE000, false}, {0x1FFFD, false}, {0x10FFFD, false}, {0x10000, false}, {U'ア', false},
+  };
+  for (const auto& [c, replaced] : cases) {
+    CommenterTable table;
+    const Text name = {U'a', c, U'b'};
+    Record(table, name, 1, U"2005/12");
+    const RankingReport report = BuildRankingReport(table, {}, ForMonths({U"2005/12"}));
+    const Text shown = {U'a', replaced ? U'\uFFFD' : c, U'b'};
+    const std::u32string html = testing::WrittenReport(report, ReportFormat::Html);
+    EXPECT_NE(html.find(JoinedText(U">", shown, U"</td>")), Text::npos)
+        << std::hex << static_cast<unsigned>(c);
+    const std::u32string svg = FromUtf8(testing::WrittenChartSvg(LayOutChart(report, kChartRanks)));
+    EXPECT_NE(svg.find(JoinedText(U">", shown, U"</text>")), Text::npos)
+        << std::hex << static_cast<unsigned>(c);
+  }
 }
 
 // Code page 932 and EUC-JP hold neither █ nor 〜: the bars and the range take signs they hold.

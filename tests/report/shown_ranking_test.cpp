@@ -28,7 +28,7 @@ TEST(ShownRankingTest, ShowsTheCountedTableOrItsMergeMadeAnewAfterEachChange) {
   EXPECT_EQ(report.months, (std::vector<Text>{U"2005/12", U"2006/01"}));
   EXPECT_EQ(report.mode, RankingMode::FirstCommentRanking);
   ASSERT_EQ(report.rows.size(), 1u);
-  EXPECT_EQ(report.rows[0].name, U"ken");
+  EXPECT_EQ(report.NameOf(report.rows[0]), U"ken");
   EXPECT_EQ(report.rows[0].count, 7);
 
   EXPECT_EQ(&shown.Update(), &counted);

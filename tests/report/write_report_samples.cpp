@@ -2,6 +2,9 @@
 //   fragment.html  the fragment as an EUC-JP diary holds it, after a charset declaration
 //   page.html      the standalone UTF-8 page
 //   chart.svg      the chart
+//   tied.svg       the chart of 25 names tied at the first rank
+//   hostile.svg    the chart of names holding what XML text cannot (U+FFFE, a lone surrogate ...)
+//   hostile.xml    the html fragment of those names, in UTF-8
 //   expected.js    the ranking's names and counts, in rank order, as the JSON format gives them
 // usage: write_report_samples FOLDER
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <iostream>
 
 #include "common/charset.h"
+#include "report/append_text.h"
 #include "report/chart_layout.h"
 #include "report/chart_svg.h"
 #include "report/report_writer.h"
@@ -44,6 +48,19 @@ int main(int argc, char** argv) {
   const RankingReport report = BuildRankingReport(
       table, {}, testing::ForMonths({U"2004/09", U"2004/10", U"2004/11", U"2004/12"}));
 
+  CommenterTable tiedTable;
+  for (int i = 0; i < 25; ++i)
+    testing::Record(tiedTable, JoinedText(U"名前", DecimalText(i)), 3, U"2004/12");
+  const RankingReport tied = BuildRankingReport(tiedTable, {}, testing::ForMonths({U"2004/12"}));
+
+  CommenterTable hostileTable;
+  const char32_t outsideXml[] = {0xFFFE, 0xFFFF, 0x1FFFE, 0xFDD0, 0xD800, 0xDFFF, 0x0001, 0x0085};
+  for (const char32_t c : outsideXml) {
+    testing::Record(hostileTable, Text{U'あ', c, U'い'}, 1, U"2004/12");
+  }
+  const RankingReport hostile =
+      BuildRankingReport(hostileTable, {}, testing::ForMonths({U"2004/12"}));
+
   WriterSettings eucJp;
   eucJp.holds = testing::HeldByEucJp;
   WriterSettings standalone;
@@ -55,7 +72,10 @@ int main(int argc, char** argv) {
                           Charset::EucJpMs)) &&
       Save(folder / "page.html",
            ToUtf8(testing::WrittenReport(report, ReportFormat::Html, standalone))) &&
-      Save(folder / "chart.svg", ToUtf8(ChartSvg(LayOutChart(report, 20)))) &&
+      Save(folder / "chart.svg", testing::WrittenChartSvg(LayOutChart(report, kChartRanks))) &&
+      Save(folder / "tied.svg", testing::WrittenChartSvg(LayOutChart(tied, kChartRanks))) &&
+      Save(folder / "hostile.svg", testing::WrittenChartSvg(LayOutChart(hostile, kChartRanks))) &&
+      Save(folder / "hostile.xml", ToUtf8(testing::WrittenReport(hostile, ReportFormat::Html))) &&
       Save(folder / "expected.js",
            "const expected = " + ToUtf8(testing::WrittenReport(report, ReportFormat::Json, {})) +
                ";\n");

@@ -40,10 +40,12 @@ class DecodedPng {
     bitmap_->GetPixel(x, y, &colour);
     return {colour.GetR(), colour.GetG(), colour.GetB()};
   }
-  int Inked() const {
+  int Inked() const { return Inked(0, 0, Width(), Height()); }
+  // The inked pixels of the area from (left, top), right and bottom left out.
+  int Inked(int left, int top, int right, int bottom) const {
     int inked = 0;
-    for (int y = 0; y < Height(); ++y) {
-      for (int x = 0; x < Width(); ++x) {
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
         const ChartColour c = Pixel(x, y);
         if (c.red + c.green + c.blue < 3 * 160) ++inked;
       }
@@ -112,6 +114,23 @@ TEST_F(ChartPainterGdiplusTest, DrawsTheJapaneseNamesAsGlyphsNotBoxes) {
     EXPECT_GT(glyph.Inked(), 20) << static_cast<unsigned>(c);
     EXPECT_FALSE(glyph.SamePixels(missing)) << static_cast<unsigned>(c);
   }
+}
+
+// The line of the names tied beyond the drawn rows is drawn under the last bar, and the image is
+// no taller than the chart of its rows.
+TEST_F(ChartPainterGdiplusTest, DrawsTheLineOfTheNamesBeyondTheRowsUnderTheLastBar) {
+  const ChartLayout chart = testing::TiedChart();
+  const ChartText& others = testing::OthersLine(chart);
+  ASSERT_EQ(others.text, U"ほか 5 名");
+  const DecodedPng image(PaintChartPng(chart, 2));
+  EXPECT_EQ(image.Height(), static_cast<int>(std::ceil(chart.height * 2)));
+  const ChartBox& last = chart.boxes.back();
+  const int top = static_cast<int>((last.y + last.height) * 2) + 2;
+  const int bottom = static_cast<int>(others.y * 2) + 6;
+  ASSERT_LT(bottom, image.Height());
+  EXPECT_GT(image.Inked(static_cast<int>(others.x * 2), top, static_cast<int>(others.x * 2) + 200,
+                        bottom),
+            50);
 }
 
 }  // namespace

@@ -71,5 +71,21 @@ TEST(ChartPainterTest, DrawsTheJapaneseNamesAsGlyphsNotBoxes) {
   EXPECT_GT(InkedPixels(image, names), 50);
 }
 
+// The line of the names tied beyond the drawn rows is drawn under the last bar, and the image is
+// no taller than the chart of its rows.
+TEST(ChartPainterTest, DrawsTheLineOfTheNamesBeyondTheRowsUnderTheLastBar) {
+  const ChartLayout chart = testing::TiedChart();
+  const ChartText& others = testing::OthersLine(chart);
+  ASSERT_EQ(others.text, U"ほか 5 名");
+  const QImage image = PaintChart(chart, 2);
+  EXPECT_EQ(image.height(), static_cast<int>(std::ceil(chart.height * 2)));
+  const ChartBox& last = chart.boxes.back();
+  const int top = static_cast<int>((last.y + last.height) * 2) + 2;
+  const QRect line(static_cast<int>(others.x * 2), top, 200,
+                   static_cast<int>(others.y * 2) + 6 - top);
+  EXPECT_GT(InkedPixels(image, line), 50);
+  EXPECT_LT(line.bottom(), image.height());
+}
+
 }  // namespace
 }  // namespace zumie

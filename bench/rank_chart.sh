@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The chart of a month whose commenters are all tied, against the same run without the chart: a
+# page of about 1,500,000 names with one comment each, from loopback. Each figure is the median of
+# PAIRS ratios, each from one run of both, one after the other, the order turned each pair; then
+# the SVG's size and the machine's load.
+# usage: bench/rank_chart.sh [BUILD_DIR] [PAIRS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/bench}
+pairs=${2:-7}
+source bench/serve_month_page.sh
+
+seconds() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc
+}
+
+csv() { "$build/app/cli/zumie-rank" --url "$cgi" --month 2005/12 --max-page-mb 1024 --format csv "$@"; }
+chart() { csv --chart "$work/chart.svg"; }
+
+serve_month_page --crowded 71 1500000
+names=$(csv | wc -l)
+echo "tied page: $page_bytes bytes, $names names; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+ratios=() charts=() csvs=()
+for i in $(seq "$pairs"); do
+  if ((i % 2)); then
+    a=$(seconds chart)
+    b=$(seconds csv)
+  else
+    b=$(seconds csv)
+    a=$(seconds chart)
+  fi
+  charts+=("$a")
+  csvs+=("$b")
+  ratios+=("$(echo "$a / $b" | bc -l)")
+done
+mid=$(((pairs + 1) / 2))
+median() { printf '%s\n' "$@" | sort -n | sed -n "${mid}p"; }
+printf 'csv --chart %.3f s, csv %.3f s; ratio median %.2f [%.2f-%.2f] of %s pairs\n' \
+  "$(median "${charts[@]}")" "$(median "${csvs[@]}")" "$(median "${ratios[@]}")" \
+  "$(printf '%s\n' "${ratios[@]}" | sort -n | head -1)" \
+  "$(printf '%s\n' "${ratios[@]}" | sort -n | tail -1)" "$pairs"
+echo "SVG: $(stat -c %s "$work/chart.svg") bytes; load after: $(cut -d' ' -f1-3 /proc/loadavg)"
