@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 
+#include "app/cli/wrapped_lines.h"
 #include "platform/system_charset.h"
 #include "platform/translation.h"
 #include "retrieval/http_downloader.h"
@@ -18,48 +19,48 @@ struct OptionHelp {
   Text words;
 };
 
-// Each option and what it does; a line break in the words goes on under the words' column.
+// Each option and what it does; the words are wrapped under the words' column.
 std::vector<OptionHelp> OptionHelps() {
   return {
-      {"--url CGI", Tr("address of the diary CGI, e.g. http://host/cgi-bin/zumie/zumie.cgi;\n"
-                       "a query or fragment (?mode=past, #top) is dropped, and a password\n"
-                       "in it (http://user:password@host/...) is never shown; kept in\n"
-                       "%s (machine HOST login USER password PW) instead,\n"
+      {"--url CGI", Tr("address of the diary CGI, e.g. http://host/cgi-bin/zumie/zumie.cgi; "
+                       "a query or fragment (?mode=past, #top) is dropped, and a password "
+                       "in it (http://user:password@host/...) is never shown; kept in "
+                       "%s (machine HOST login USER password PW) instead, "
                        "it stays out of the process list",
                        {FromUtf8(NetrcPlace())})},
       {"--month YYYY/MM", Tr("one month")},
       {"--from YYYY/MM", Tr("first month of a range (with --to; ranges may cross years)")},
       {"--to YYYY/MM", Tr("last month of the range")},
       {"--first", Tr("count only the first comment under each entry")},
-      {"--format FORMAT", Tr("text (default), csv, tsv, json, html (a fragment to paste into a\n"
+      {"--format FORMAT", Tr("text (default), csv, tsv, json, html (a fragment to paste into a "
                              "diary post) or markdown")},
       {"--standalone", Tr("with --format html: a complete UTF-8 page instead of a fragment")},
-      {"--encoding ENCODING", Tr("utf-8, cp932, euc-jp or locale (default): the character set\n"
+      {"--encoding ENCODING", Tr("utf-8, cp932, euc-jp or locale (default): the character set "
                                  "of text, csv, tsv, markdown and html; json is always UTF-8")},
       {"--by-month", Tr("add a count for each month of the range")},
-      {"--compare", Tr("add each name's change against the period just before, of the same\n"
+      {"--compare", Tr("add each name's change against the period just before, of the same "
                        "length (%s) and its rank there",
                        {U"↑3, ↓1, →, NEW"})},
       {"--top N", Tr("only the first N ranks (ties at the last one included)")},
       {"--chart FILE.svg", Tr("also draw a bar chart of the first 20 ranks (or --top N) as SVG")},
-      {"--exclude NAME", Tr("leave out a name, and the whole group of its aliases; may be\n"
+      {"--exclude NAME", Tr("leave out a name, and the whole group of its aliases; may be "
                             "repeated")},
-      {"--aliases FILE", Tr("merge the names of each line of FILE into one, the first shown\n"
+      {"--aliases FILE", Tr("merge the names of each line of FILE into one, the first shown "
                             "(UTF-8, one person a line: ken = Ken, KEN; # starts a comment)")},
-      {"--suggest-aliases", Tr("list the names that are likely one person (equal in NFKC, in\n"
-                               "lower case and without the spaces at their ends), as lines for\n"
+      {"--suggest-aliases", Tr("list the names that are likely one person (equal in NFKC, in "
+                               "lower case and without the spaces at their ends), as lines for "
                                "the alias file, instead of the ranking")},
       {"--output FILE",
-       Tr("write to FILE instead of standard output; FILE is replaced whole,\n"
-          "and only when every month was fetched; a device, a FIFO or one of\n"
+       Tr("write to FILE instead of standard output; FILE is replaced whole, "
+          "and only when every month was fetched; a device, a FIFO or one of "
           "the program's descriptors (/dev/stdout, /dev/fd/N) is written in place")},
       {"--partial", Tr("write FILE also when some month failed")},
       {"--max-page-mb N", Tr("give up a page larger than N MiB (default 64)")},
       {"--timeout SECONDS", Tr("give up a request after SECONDS (default 300)")},
-      {"--pause MS", Tr("wait MS milliseconds between two months (default 100, 0 to 60000);\n"
+      {"--pause MS", Tr("wait MS milliseconds between two months (default 100, 0 to 60000); "
                         "a range holds at most 1200 months")},
-      {"--ambiguous-wide", Tr("in the text table, count characters of ambiguous width (%s)\n"
-                              "as two columns, as a Japanese terminal shows them; the default\n"
+      {"--ambiguous-wide", Tr("in the text table, count characters of ambiguous width (%s) "
+                              "as two columns, as a Japanese terminal shows them; the default "
                               "under a Japanese locale",
                               {U"①, ○, ※"})},
       {"--ambiguous-narrow", Tr("count them as one column; the default under other locales")},
@@ -71,33 +72,47 @@ std::vector<OptionHelp> OptionHelps() {
 }  // namespace
 
 Text RankUsage() {
+  // Every line within 80 columns, a wide character two, whatever the language.
+  constexpr std::size_t kHelpWidth = 80;
   constexpr std::size_t kWordsColumn = 23;
-  Text usage =
-      Tr("usage: zumie-rank --url CGI (--month YYYY/MM | --from YYYY/MM --to YYYY/MM) "
-         "[options]\n\n"
-         "Ranks the commenters of a zumie diary from its monthly archive pages.\n\n");
-  for (const OptionHelp& help : OptionHelps()) {
-    Text line = U"  " + FromUtf8(help.option);
-    line.resize(std::max(kWordsColumn, line.size() + 1), U' ');
-    for (char32_t c : help.words) {
-      line += c;
-      if (c == U'\n') line += Text(kWordsColumn, U' ');
+  // `words` wrapped to the help's width from the column `indent`, the first line after `lead`.
+  const auto lines = [](Text lead, const Text& words, std::size_t indent) {
+    Text text;
+    for (const Text& line : WrappedLines(words, kHelpWidth - indent)) {
+      lead.resize(std::max(indent, lead.empty() ? 0 : lead.size() + 1), U' ');
+      text += lead + line + U"\n";
+      lead.clear();
     }
-    usage += line + U"\n";
+    return text;
+  };
+  Text usage =
+      lines({},
+            Tr("usage: zumie-rank --url CGI (--month YYYY/MM | --from YYYY/MM --to "
+               "YYYY/MM) [options]"),
+            0) +
+      U"\n" +
+      lines({}, Tr("Ranks the commenters of a zumie diary from its monthly archive pages."), 0) +
+      U"\n";
+  for (const OptionHelp& help : OptionHelps()) {
+    usage += lines(U"  " + FromUtf8(help.option), help.words, kWordsColumn);
   }
-  return usage +
-         Tr("\nIn the text, tsv, markdown and html formats a control character in a name shows as\n"
-            "U+FFFD; csv and json keep every name exactly (csv quoted where needed, json "
-            "escaped).\n\n") +
-         Tr("A month whose page does not come is asked for again up to three times, after 1 s, "
-            "2 s\nand 4 s, or the longer wait a busy server asks for (Retry-After) up to 60 s, "
-            "unless\nthe answer cannot change (a 4xx status other than 408 and 429, for "
-            "one).\n\n") +
-         Tr("Exit status: 0 every month fetched; 1 some month failed (each is named with its cause "
-            "on\nstandard error, standard output still gets the ranking of the months that came, "
-            "and FILE is\nleft as it was unless --partial) or the output cannot be written; 2 bad "
-            "arguments\nor an alias file that cannot be read; 128 + N when stopped by signal N "
-            "(SIGINT,\nSIGTERM, SIGHUP), FILE then left as it was.\n");
+  const Text paragraphs[] = {
+      Tr("In the text, tsv, markdown and html formats a control character in a name shows as "
+         "U+FFFD; csv and json keep every name exactly (csv quoted where needed, json escaped)."),
+      Tr("A month whose page does not come is asked for again up to three times, after 1 s, 2 s "
+         "and 4 s, or the longer wait a busy server asks for (Retry-After) up to 60 s, unless the "
+         "answer cannot change (a 4xx status other than 408 and 429, for one)."),
+      Tr("Exit status: 0 every month fetched; 1 some month failed (each is named with its cause on "
+         "standard error, standard output still gets the ranking of the months that came, and FILE "
+         "is left as it was unless --partial) or the output cannot be written; 2 bad arguments or "
+         "an alias file that cannot be read; 128 + N when stopped by signal N (SIGINT, SIGTERM, "
+         "SIGHUP), FILE then left as it was."),
+  };
+  for (const Text& paragraph : paragraphs) {
+    usage += U'\n';
+    usage += lines({}, paragraph, 0);
+  }
+  return usage;
 }
 
 namespace {

@@ -6,10 +6,12 @@
 #include <QIcon>
 #include <QStandardPaths>
 #include <filesystem>
+#include <memory>
 
 #include "app/form/web_addresses.h"
 #include "app/window/form1.h"
 #include "app/window/interrupt_watch.h"
+#include "app/window/window_application.h"
 #include "export/output_file.h"
 #include "platform/interrupt_signals.h"
 #include "platform/program_directory.h"
@@ -42,7 +44,8 @@ QString ReadCgiOption(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
   const QString cgiAddress = ReadCgiOption(argc, argv);
-  QApplication app(argc, argv);
+  const std::unique_ptr<QApplication> app = zumie::MakeWindowApplication(argc, argv);
+  zumie::InstallQtTranslations(*app);
   QApplication::setApplicationName(QStringLiteral("zumie-comment"));
   QApplication::setApplicationVersion(QStringLiteral(ZUMIE_VERSION));
   // The installed desktop entry and icon theme give the window its name and icon in the desktop.

@@ -79,4 +79,10 @@ done
 
 "$runner" "$work/zip/zumie-rank.exe" --help >"$work/help" || fail "the zip's zumie-rank.exe --help failed"
 grep -q "^usage: zumie-rank" "$work/help" || fail "the zip's zumie-rank.exe printed no usage"
+# README.txt tells every option that zumie-rank.exe --help lists.
+options=$(grep -o '^  --[a-z-]*' "$work/help" | sed 's/^ *//')
+[ "$(echo "$options" | wc -l)" -ge 20 ] || fail "found only these options in --help: $options"
+while read -r option; do
+  grep -qF -- "$option " "$readme" || fail "README.txt does not tell of zumie-rank.exe's $option"
+done <<<"$options"
 echo "package_test: $zip_name holds ${programs[*]} and README.txt"
