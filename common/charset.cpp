@@ -216,8 +216,11 @@ const ConvertTable& ConvertTableOf(Charset from, Charset to) {
 
 const CodeCells<char16_t>& eucjp_through_cp932::Cells() {
   static const CellsLaidOut<char16_t> cells(
-      TableOf(Charset::EucJpMs).characters, [](char16_t c, std::size_t) {
-        return ThroughMiddleSet(c, EncodeTableFor<Charset::Cp932>(), TableOf(Charset::Cp932));
+      TableOf(Charset::EucJpMs).characters, [](char16_t c, std::size_t codeLength) {
+        const EncodeTable& cp932 = EncodeTableFor<Charset::Cp932>();
+        // A JIS X 0212 character that CP932 cannot hold reads as EUC-JP-MS reads it.
+        if (codeLength == 3 && c != kNoCharacter && cp932.EntryOf(c) == kQuestionMark) return c;
+        return ThroughMiddleSet(c, cp932, TableOf(Charset::Cp932));
       });
   return cells.Cells();
 }

@@ -32,9 +32,11 @@ inline char32_t DecodeNext(std::string_view bytes, std::size_t& at, Charset char
 }
 
 // What each code of EUC-JP-MS reads as once re-encoded as CP932 and read back in CP932, as
-// ConvertBytes and DecodeBytes would make it in two steps: one lookup a code, laid out as
-// EUC-JP-MS's codes (see charset_tables::CodeAt). A cell is a character ("?" for one that CP932
-// cannot hold), or kNoCode where the bytes are no EUC-JP-MS code (the two steps make it "?").
+// ConvertBytes and DecodeBytes would make it in two steps, so that an EUC-JP page and a Shift_JIS
+// page of the same characters read alike: one lookup a code, laid out as EUC-JP-MS's codes (see
+// charset_tables::CodeAt). A cell is a character, or kNoCode where the bytes are no EUC-JP-MS code
+// (the two steps make it "?"). A character that CP932 cannot hold is "?", but for the three-byte
+// codes of JIS X 0212 (丂 at 8F B0 A1), which read as EUC-JP-MS reads them.
 namespace eucjp_through_cp932 {
 inline constexpr char16_t kNoCode = u'\uFFFF';
 const charset_tables::CodeCells<char16_t>& Cells();

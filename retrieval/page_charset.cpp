@@ -1,9 +1,9 @@
 #include "retrieval/page_charset.h"
 
-#include <array>
 #include <string>
 
 #include "common/charset.h"
+#include "retrieval/encoding_labels.h"
 
 namespace zumie {
 namespace {
@@ -20,41 +20,8 @@ std::string Lowercase(std::string_view text) {
   return lower;
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsAsciiWhiteSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsAsciiWhiteSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
+}  // namespace
 
-struct Label {
-  const char* label;
-  PageCharset charset;
-};
-
-// The Encoding Standard's labels of the three sets, and "cp932", which servers send too.
-constexpr std::array kLabels = {
-    Label{"unicode-1-1-utf-8", PageCharset::Utf8},
-    Label{"unicode11utf8", PageCharset::Utf8},
-    Label{"unicode20utf8", PageCharset::Utf8},
-    Label{"utf-8", PageCharset::Utf8},
-    Label{"utf8", PageCharset::Utf8},
-    Label{"x-unicode20utf8", PageCharset::Utf8},
-    Label{"csshiftjis", PageCharset::ShiftJis},
-    Label{"ms932", PageCharset::ShiftJis},
-    Label{"ms_kanji", PageCharset::ShiftJis},
-    Label{"shift-jis", PageCharset::ShiftJis},
-    Label{"shift_jis", PageCharset::ShiftJis},
-    Label{"sjis", PageCharset::ShiftJis},
-    Label{"windows-31j", PageCharset::ShiftJis},
-    Label{"x-sjis", PageCharset::ShiftJis},
-    Label{"cp932", PageCharset::ShiftJis},
-    Label{"cseucpkdfmtjapanese", PageCharset::EucJp},
-    Label{"euc-jp", PageCharset::EucJp},
-    Label{"x-euc-jp", PageCharset::EucJp},
-};
-
-// The value after "charset" in a Content-Type value or a meta's content, as the HTML standard's
-// algorithm for extracting a character encoding from a meta element finds it.
 std::optional<std::string_view> CharsetParameter(std::string_view text) {
   const std::string lower = Lowercase(text);
   for (std::size_t at = lower.find("charset"); at != std::string::npos;
@@ -77,57 +44,6 @@ std::optional<std::string_view> CharsetParameter(std::string_view text) {
   return std::nullopt;
 }
 
-// One attribute of a tag, as the prescan reads it; empty name at the tag's end.
-struct Attribute {
-  std::string name;
-  std::string value;
-};
-
-// Reads the attribute at bytes[at], moving at past it.
-Attribute NextAttribute(std::string_view bytes, std::size_t& at) {
-  while (at < bytes.size() && (IsAsciiWhiteSpace(bytes[at]) || bytes[at] == '/')) ++at;
-  Attribute attribute;
-  if (at >= bytes.size() || bytes[at] == '>') return attribute;
-  while (at < bytes.size() && bytes[at] != '=' && bytes[at] != '>' && bytes[at] != '/' &&
-         !IsAsciiWhiteSpace(bytes[at])) {
-    attribute.name += Lower(bytes[at++]);
-  }
-  while (at < bytes.size() && IsAsciiWhiteSpace(bytes[at])) ++at;
-  if (at >= bytes.size() || bytes[at] != '=') return attribute;
-  ++at;
-  while (at < bytes.size() && IsAsciiWhiteSpace(bytes[at])) ++at;
-  if (at < bytes.size() && (bytes[at] == '"' || bytes[at] == '\'')) {
-    const char quote = bytes[at++];
-    while (at < bytes.size() && bytes[at] != quote) attribute.value += Lower(bytes[at++]);
-    if (at < bytes.size()) ++at;
-    return attribute;
-  }
-  while (at < bytes.size() && bytes[at] != '>' && !IsAsciiWhiteSpace(bytes[at])) {
-    attribute.value += Lower(bytes[at++]);
-  }
-  return attribute;
-}
-
-// What one <meta> tag, its attributes from bytes[at] on, declares.
-std::optional<PageCharset> MetaCharset(std::string_view bytes, std::size_t& at) {
-  bool contentType = false;
-  std::optional<std::string> charset;
-  std::optional<std::string> content;
-  for (Attribute attribute = NextAttribute(bytes, at); !attribute.name.empty();
-       attribute = NextAttribute(bytes, at)) {
-    if (attribute.name == "http-equiv" && attribute.value == "content-type") contentType = true;
-    if (attribute.name == "charset" && !charset) charset = attribute.value;
-    if (attribute.name == "content" && !content) content = attribute.value;
-  }
-  if (charset) return CharsetOfLabel(*charset);
-  if (contentType && content) {
-    if (const auto label = CharsetParameter(*content)) return CharsetOfLabel(*label);
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 const char* CharsetName(PageCharset charset) {
   switch (charset) {
     case PageCharset::EucJp:
@@ -136,39 +52,31 @@ const char* CharsetName(PageCharset charset) {
       return "Shift_JIS";
     case PageCharset::Utf8:
       return "UTF-8";
+    case PageCharset::Utf16Le:
+      return "UTF-16LE";
+    case PageCharset::Utf16Be:
+      return "UTF-16BE";
   }
   return "";
 }
 
 std::optional<PageCharset> CharsetOfLabel(std::string_view label) {
-  const std::string lower = Lowercase(Trimmed(label));
-  for (const Label& known : kLabels) {
-    if (lower == known.label) return known.charset;
-  }
-  return std::nullopt;
+  const std::optional<LabelledEncoding> encoding = EncodingOfLabel(label);
+  return encoding ? encoding->charset : std::nullopt;
 }
 
-std::optional<PageCharset> CharsetOfContentType(std::string_view contentType) {
-  const auto parameter = CharsetParameter(contentType);
-  return parameter ? CharsetOfLabel(*parameter) : std::nullopt;
+std::optional<CharsetDeclaration> DeclaredInContentType(std::string_view contentType) {
+  const std::optional<std::string_view> label = CharsetParameter(contentType);
+  if (!label) return std::nullopt;
+  return CharsetDeclaration{std::string(*label), CharsetOfLabel(*label)};
 }
 
-std::optional<PageCharset> CharsetOfMeta(std::string_view firstBytes) {
-  const std::string lower = Lowercase(firstBytes);
-  for (std::size_t at = 0; at < lower.size();) {
-    if (lower.compare(at, 4, "<!--") == 0) {
-      const std::size_t end = lower.find("-->", at + 2);
-      if (end == std::string::npos) return std::nullopt;
-      at = end + 3;
-    } else if (lower.compare(at, 5, "<meta") == 0 && at + 5 < lower.size() &&
-               (IsAsciiWhiteSpace(lower[at + 5]) || lower[at + 5] == '/')) {
-      at += 5;
-      if (const auto charset = MetaCharset(firstBytes, at)) return charset;
-    } else {
-      ++at;
-    }
-  }
-  return std::nullopt;
+std::string ShownLabel(std::string_view label) {
+  constexpr std::size_t kLongest = 40;
+  std::string shown;
+  for (const char c : label.substr(0, kLongest)) shown += c >= 0x20 && c < 0x7F ? c : '?';
+  if (label.size() > kLongest) shown += "...";
+  return shown;
 }
 
 bool IsValidEucJp(std::string_view bytes, bool whole) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/charset.h"
+#include "retrieval/charset_prescan.h"
 
 namespace zumie {
 namespace {
@@ -15,7 +16,17 @@ constexpr std::size_t kMetaPrescanBytes = 1024;
 // How many bytes past the first 1024 an undeclared page is judged on: enough to hold many
 // Japanese characters, little beside the page.
 constexpr std::size_t kSniffBytes = std::size_t{64} << 10;
-constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The byte order marks of the Encoding Standard's BOM sniff, in its order.
+struct ByteOrderMark {
+  std::string_view bytes;
+  PageCharset charset;
+};
+constexpr ByteOrderMark kByteOrderMarks[] = {
+    {"\xEF\xBB\xBF", PageCharset::Utf8},
+    {"\xFE\xFF", PageCharset::Utf16Be},
+    {"\xFF\xFE", PageCharset::Utf16Le},
+};
 
 // Decodes the run of bytes at p of 0x20 to 0x7F, each a character of the same value and no line
 // end, eight at a time, up to `end`; returns where the run stopped (at a multiple of eight bytes,
@@ -95,6 +106,46 @@ struct Utf8Step {
   }
 };
 
+// The next code unit of a UTF-16 text at p[at], of `left` bytes, by the Encoding Standard's
+// decoder: a surrogate without its other half, or a byte left over at the end, is one U+FFFD.
+// Writes one or two units.
+template <bool kBigEndian>
+struct Utf16Step {
+  static constexpr bool asciiIsItself = false;
+
+  // No character takes one byte.
+  char16_t Plain(unsigned char) const { return 0; }
+
+  static char16_t UnitAt(const unsigned char* p) {
+    return static_cast<char16_t>(kBigEndian ? p[0] << 8 | p[1] : p[1] << 8 | p[0]);
+  }
+
+  std::size_t operator()(const unsigned char* p, std::size_t left, char16_t* units,
+                         std::size_t& unitCount, bool& invalid) const {
+    unitCount = 1;
+    invalid = true;
+    units[0] = u'\uFFFD';
+    if (left < 2) return left;
+    const char16_t unit = UnitAt(p);
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return 2;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      // A lead surrogate and a byte that the end cut off are one error together.
+      if (left < 4) return left;
+      const char16_t trail = UnitAt(p + 2);
+      // A unit that is no trail is read afresh.
+      if (trail < 0xDC00 || trail > 0xDFFF) return 2;
+      units[0] = unit;
+      units[1] = trail;
+      unitCount = 2;
+      invalid = false;
+      return 4;
+    }
+    units[0] = unit;
+    invalid = false;
+    return 2;
+  }
+};
+
 // The next character of a set laid out in code cells, "?" for a byte that starts no code.
 template <char16_t kNoCode>
 struct CellStep {
@@ -156,7 +207,7 @@ class MarkerSearch {
 }  // namespace
 
 void PageDecoder::Start(std::string_view contentType) {
-  declared_ = CharsetOfContentType(contentType);
+  declared_ = DeclaredInContentType(contentType);
 }
 
 void PageDecoder::Receive(std::string_view bytes) {
@@ -175,22 +226,34 @@ PageDecoding PageDecoder::Finish() {
 bool PageDecoder::Choose(bool ended) {
   PageReading& reading = page_.reading;
   if (bytes_.size() < 3 && !ended) return false;
-  if (std::string_view(bytes_).starts_with(kUtf8ByteOrderMark)) {
-    bytes_.erase(0, 3);
-    reading = {PageCharset::Utf8, CharsetSource::ByteOrderMark, 0};
-  } else if (declared_) {
-    reading = {*declared_, CharsetSource::Header, 0};
-  } else if (bytes_.size() < kMetaPrescanBytes && !ended) {
-    return false;
-  } else if (const auto meta =
-                 CharsetOfMeta(std::string_view(bytes_).substr(0, kMetaPrescanBytes))) {
-    reading = {*meta, CharsetSource::Meta, 0};
-  } else if (bytes_.size() < kMetaPrescanBytes + kSniffBytes && !ended) {
-    return false;
-  } else if (!IsValidEucJp(bytes_, ended) && IsValidUtf8(bytes_, ended)) {
-    reading = {PageCharset::Utf8, CharsetSource::Sniffed, 0};
+  for (const ByteOrderMark& mark : kByteOrderMarks) {
+    if (!std::string_view(bytes_).starts_with(mark.bytes)) continue;
+    bytes_.erase(0, mark.bytes.size());
+    reading.charset = mark.charset;
+    reading.source = CharsetSource::ByteOrderMark;
+    chosen_ = true;
+    return true;
+  }
+  if (declared_ && declared_->charset) {
+    reading.charset = *declared_->charset;
+    reading.source = CharsetSource::Header;
+    chosen_ = true;
+    return true;
+  }
+  if (bytes_.size() < kMetaPrescanBytes && !ended) return false;
+  const std::optional<CharsetDeclaration> meta =
+      PrescanForCharset(std::string_view(bytes_).substr(0, kMetaPrescanBytes));
+  const bool metaRead = meta && meta->charset;
+  if (!metaRead && bytes_.size() < kMetaPrescanBytes + kSniffBytes && !ended) return false;
+  if (declared_) reading.unread.push_back({declared_->label, CharsetSource::Header});
+  if (metaRead) {
+    reading.charset = *meta->charset;
+    reading.source = CharsetSource::Meta;
   } else {
-    reading = {PageCharset::EucJp, CharsetSource::Default, 0};
+    if (meta) reading.unread.push_back({meta->label, CharsetSource::Meta});
+    const bool sniffed = !IsValidEucJp(bytes_, ended) && IsValidUtf8(bytes_, ended);
+    reading.charset = sniffed ? PageCharset::Utf8 : PageCharset::EucJp;
+    reading.source = sniffed ? CharsetSource::Sniffed : CharsetSource::Default;
   }
   chosen_ = true;
   return true;
@@ -207,6 +270,12 @@ void PageDecoder::Decode(bool ended) {
     case PageCharset::Utf8:
       DecodeWith(ended, 4, Utf8Step{});
       break;
+    case PageCharset::Utf16Le:
+      DecodeWith(ended, 4, Utf16Step<false>{});
+      break;
+    case PageCharset::Utf16Be:
+      DecodeWith(ended, 4, Utf16Step<true>{});
+      break;
   }
 }
 
@@ -218,8 +287,9 @@ void PageDecoder::DecodeWith(bool ended, std::size_t longestCode, Step step) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
   std::u16string& text = decoded_;
   const std::size_t start = text.size();
-  // No more units than bytes: room for all, cut to what was written.
-  text.resize(start + end);
+  // No more units than bytes, counting those that the last code reads past `end`: room for all,
+  // cut to what was written.
+  text.resize(start + bytes_.size());
   char16_t* out = text.data() + start;
   std::size_t at = 0;
   char16_t units[2] = {};

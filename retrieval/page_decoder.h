@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/page_text_sink.h"
 #include "retrieval/downloader.h"
@@ -15,12 +16,22 @@ namespace zumie {
 inline constexpr std::u16string_view kServerNotFoundMarker =
     u"サーバーが見つからないか、DNS エラーです。<BR>Internet Explor";
 
+// A charset that the page declared in its header or a meta tag, whose label names no set read
+// here: the page was read as if it had not been declared.
+struct UnreadCharset {
+  std::string label;
+  CharsetSource source;
+};
+
 // How the page's bytes were read.
 struct PageReading {
   PageCharset charset = PageCharset::EucJp;
   CharsetSource source = CharsetSource::Default;
-  // Byte sequences that were no character of the set: each became "?" (U+FFFD in UTF-8).
+  // Byte sequences that were no character of the set: each became "?" (U+FFFD in UTF-8 and
+  // UTF-16).
   std::size_t invalidSequences = 0;
+  // The declarations passed over on the way to the charset, in the order they were looked at.
+  std::vector<UnreadCharset> unread;
 };
 
 // What the decoding found of the page: its lines, the marker and how it was read. Its text went
@@ -37,11 +48,12 @@ struct PageDecoding {
 };
 
 // The sink a fetch downloads into: decodes the body as it comes, straight on to a PageTextSink, in
-// the page's own character set, found as a browser finds it: a byte order mark, else the charset
-// of the Content-Type header, else a meta tag in the first 1024 bytes, else EUC-JP, unless the
-// page is not valid EUC-JP but is valid UTF-8. EUC-JP is read as EUC-JP-MS re-encoded as CP932
-// and read back, in one lookup a character, and Shift_JIS as CP932, so that both give the same
-// text of the same characters (a character that CP932 cannot hold becomes "?"). The lines are
+// the page's own character set, found as a browser finds it: a byte order mark (UTF-8, UTF-16BE,
+// UTF-16LE), else the charset of the Content-Type header, else the HTML standard's prescan of the
+// first 1024 bytes, else EUC-JP, unless the page is not valid EUC-JP but is valid UTF-8. EUC-JP is
+// read as EUC-JP-MS re-encoded as CP932 and read back, in one lookup a character, and Shift_JIS
+// as CP932, so that both give the same text of the same characters (a character that CP932 cannot
+// hold becomes "?", but for JIS X 0212's, which EUC-JP-MS reads). The lines are
 // split and the server-not-found marker looked for on the way, so that neither the page's bytes
 // nor its text are ever held whole.
 class PageDecoder final : public BodySink {
@@ -66,7 +78,7 @@ class PageDecoder final : public BodySink {
 
   PageTextSink& text_;
   PageDecoding page_;
-  std::optional<PageCharset> declared_;
+  std::optional<CharsetDeclaration> declared_;
   bool chosen_ = false;
   // Bytes received and not yet decoded: the start of a code that the last bytes cut off, or the
   // first bytes while the character set is not yet known.

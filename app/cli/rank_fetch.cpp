@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "app/actions/fetch_month.h"
 #include "common/pause.h"
@@ -55,6 +56,21 @@ std::optional<Text> InvalidBytesNote(const MonthOutcome& outcome) {
              FromUtf8(CharsetName(reading.charset)), SourceWords(reading.source)});
 }
 
+// What the page declared in a label that names no set read here, a line for each: the page was
+// read without it.
+std::vector<Text> UnreadCharsetNotes(const MonthOutcome& outcome) {
+  const PageReading& reading = outcome.reading;
+  std::vector<Text> notes;
+  for (const UnreadCharset& unread : reading.unread) {
+    notes.push_back(
+        Tr("the charset %1$s %2$s is not one that is read here; the page was read as "
+           "%3$s (%4$s)",
+           {FromUtf8(ShownLabel(unread.label)), SourceWords(unread.source),
+            FromUtf8(CharsetName(reading.charset)), SourceWords(reading.source)}));
+  }
+  return notes;
+}
+
 // Fetches and tallies months into a table; gives what each month added to each slot, kept only
 // for --by-month: a long range of many names would cost months × names otherwise.
 MonthCounts FetchInto(const std::vector<Text>& months, CommenterTable& table,
@@ -80,6 +96,8 @@ MonthCounts FetchInto(const std::vector<Text>& months, CommenterTable& table,
       console.WriteErrorLine(month + U": " + *failure);
       failedMonths.push_back(month);
     }
+    for (const Text& note : UnreadCharsetNotes(outcome))
+      console.WriteErrorLine(month + U": " + note);
     if (const std::optional<Text> note = InvalidBytesNote(outcome)) {
       console.WriteErrorLine(month + U": " + *note);
     }

@@ -17,6 +17,7 @@
 #include "report/display_width.h"
 #include "tally/scan_page.h"
 #include "tests/cli/rank_run.h"
+#include "tests/support/collected_text.h"
 #include "tests/support/files.h"
 
 namespace zumie {
@@ -319,6 +320,33 @@ TEST_F(RankCommandTest, AUtf8PageKeepsEveryNameAndItsBadBytesAreTold) {
   EXPECT_THAT(run.errors,
               HasSubstr("2005/12: 1 invalid byte sequences in the page, read as UTF-8 (from the "
                         "Content-Type header)"));
+}
+
+// A UTF-16 page with its byte order mark ranks as its UTF-8 twin; a charset that the header names
+// and that is not read here is told once, with the label and where it came from.
+TEST_F(RankCommandTest, AUtf16PageRanksAndACharsetNotReadIsTold) {
+  const Text page = U"<h2>2005/12/01</h2>" + Text(kListMarker) +
+                    U"あ😀 2005/12/01 21:15<BR>やあ<LI>たろう 2005/12/01 22:00<BR></ul>";
+  server.RespondRaw(LoopbackServer::PagePath("zumie200512.html"),
+                    "Content-Type: text/html; charset=\"iso-8859-2\x1B[2J\"",
+                    "\xFF\xFE" + testing::Utf16Bytes(testing::Utf16(page)));
+  const RankRun run = Rank({"--month", "2005/12", "--format", "csv", "--encoding", "utf-8"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "あ😀,1,2005/12\r\nたろう,1,2005/12\r\n");
+  EXPECT_EQ(run.errors, "");
+
+  server.RespondRaw(LoopbackServer::PagePath("zumie200512.html"),
+                    "Content-Type: text/html; charset=\"iso-8859-2\x1B[2J\"",
+                    EncodeText(U"<h2>2005/12/01</h2>" + Text(kListMarker) +
+                                   U"たろう 2005/12/01 22:00<BR><LI>丂 2005/12/01 23:00<BR></ul>",
+                               Charset::EucJpMs));
+  const RankRun told = Rank({"--month", "2005/12", "--format", "csv", "--encoding", "utf-8"});
+  EXPECT_EQ(told.status, 0);
+  // A JIS X 0212 name as it is, not "?".
+  EXPECT_EQ(told.out, "たろう,1,2005/12\r\n丂,1,2005/12\r\n");
+  EXPECT_EQ(told.errors,
+            "zumie-rank: 2005/12: the charset iso-8859-2?[2J from the Content-Type header is not "
+            "one that is read here; the page was read as EUC-JP (by default)\n");
 }
 
 TEST_F(RankCommandTest, TheServerNotFoundPageFailsTheMonth) {

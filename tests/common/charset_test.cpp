@@ -175,7 +175,8 @@ Text ThroughComposedCells(const std::string& bytes) {
 
 // The one lookup stands for re-encoding as CP932 and decoding that: the same on every sequence of
 // one and two bytes and on every three-byte sequence that starts a JIS X 0212 code, which holds
-// every code of EUC-JP-MS and every way for one to be cut or broken.
+// every code of EUC-JP-MS and every way for one to be cut or broken; but a JIS X 0212 character
+// that CP932 cannot hold reads as EUC-JP-MS reads it.
 TEST(CharsetTest, ComposedCellsEqualTheTwoStepsOnEveryCode) {
   std::vector<std::string> sequences;
   for (int a = 0; a < 256; ++a) {
@@ -190,14 +191,23 @@ TEST(CharsetTest, ComposedCellsEqualTheTwoStepsOnEveryCode) {
     }
   }
   int differences = 0;
+  int keptFromJisX0212 = 0;
   for (const std::string& bytes : sequences) {
-    const Text twoSteps =
+    Text expected =
         DecodeBytes(ConvertBytes(bytes, Charset::EucJpMs, Charset::Cp932), Charset::Cp932);
-    if (ThroughComposedCells(bytes) != twoSteps && ++differences <= 5) {
+    const Text euc = DecodeBytes(bytes, Charset::EucJpMs);
+    if (bytes.size() == 3 && euc.size() == 1 && euc != U"\uFFFD" &&
+        EncodeText(euc, Charset::Cp932) == "?") {
+      expected = euc;
+      ++keptFromJisX0212;
+    }
+    if (ThroughComposedCells(bytes) != expected && ++differences <= 5) {
       ADD_FAILURE() << "differs on " << ::testing::PrintToString(bytes);
     }
   }
   EXPECT_EQ(differences, 0);
+  EXPECT_EQ(keptFromJisX0212, 5785);
+  EXPECT_EQ(ThroughComposedCells("a\x8F\xB0\xA1\x8F\xA2\xC3\xAD\xA1\x80"), U"a丂￤①?");
 }
 
 }  // namespace

@@ -188,6 +188,31 @@ TEST(CharsetIconvTest, TextsEncodeAsIconvDoes) {
   EXPECT_TRUE(differences.None());
 }
 
+// What a page's EUC-JP reads as, a code at a time, against iconv on every three bytes after 0x8F:
+// each JIS X 0212 character as EUC-JP-MS decodes it, re-encoded as CP932 and read back where CP932
+// holds it, and the bytes that iconv takes for no code, none.
+TEST(CharsetIconvTest, EveryThreeByteCodeReadsThroughCp932AsIconvReadsIt) {
+  const auto& cells = eucjp_through_cp932::Cells();
+  Differences differences;
+  for (int t = 0; t < 256; ++t) {
+    for (int u = 0; u < 256; ++u) {
+      const std::string bytes = Bytes({0x8F, t, u});
+      std::size_t length = 0;
+      const char16_t cell = charset_tables::CodeAt<char16_t, eucjp_through_cp932::kNoCode>(
+          cells, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), length);
+      const Text decoded = IconvDecodeBytes(bytes, "EUC-JP-MS");
+      if (decoded.size() != 1 || decoded[0] == U'\uFFFD') {
+        differences.Compare(cell == eucjp_through_cp932::kNoCode, Shown(bytes));
+        continue;
+      }
+      const std::string inCp932 = IconvEncodeText(decoded, "CP932");
+      const Text expected = inCp932 == "?" ? decoded : IconvDecodeBytes(inCp932, "CP932");
+      differences.Compare(length == 3 && Text(1, cell) == expected, Shown(bytes));
+    }
+  }
+  EXPECT_TRUE(differences.None());
+}
+
 // ---- The iconv wrapper itself -------------------------------------------------------------------
 
 TEST(IconvCharsetTest, ConvertsInputLargerThanOneConversionBuffer) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -50,23 +51,41 @@ std::u16string JoinedLines(const Text& text) {
   return joined;
 }
 
+// EUC-JP-MS's text as the page decoder reads it back through CP932: each character re-encoded as
+// CP932 and decoded again, but a character of a three-byte code (JIS X 0212) that CP932 cannot
+// hold, which stays as it is.
+Text ThroughCp932(const Text& eucText) {
+  std::map<char32_t, char32_t> known;
+  Text through;
+  for (const char32_t c : eucText) {
+    auto [at, added] = known.try_emplace(c, c);
+    if (added && c != U'\uFFFD') {
+      const std::string inCp932 = IconvEncodeText(Text(1, c), "CP932");
+      const bool kept =
+          inCp932 == "?" && c != U'?' && IconvEncodeText(Text(1, c), "EUC-JP-MS").size() == 3;
+      if (!kept) at->second = IconvDecodeBytes(inCp932, "CP932").at(0);
+    }
+    through += at->second;
+  }
+  return through;
+}
+
 struct SetCase {
   const char* contentType;
   bool withTriples;
-  // iconv's steps: what the page's bytes are converted to first (nullptr for none), then what
-  // that is decoded from.
-  const char* convertedFrom;
+  // The set iconv decodes the page's bytes from, and whether the text then goes through CP932.
   const char* decodedFrom;
+  bool throughCp932;
 };
 
 TEST(PageDecoderIconvTest, EveryShortCodeAmidAsciiReadsAsIconvReadsIt) {
-  for (const SetCase& set : {SetCase{"text/html; charset=EUC-JP", true, "EUC-JP-MS", "CP932"},
-                             SetCase{"text/html; charset=Shift_JIS", false, nullptr, "CP932"}}) {
+  for (const SetCase& set : {SetCase{"text/html; charset=EUC-JP", true, "EUC-JP-MS", true},
+                             SetCase{"text/html; charset=Shift_JIS", false, "CP932", false}}) {
     SCOPED_TRACE(set.contentType);
     const std::string bytes = EveryShortCode(set.withTriples);
-    const std::string decodable =
-        set.convertedFrom ? IconvConvertBytes(bytes, set.convertedFrom, set.decodedFrom) : bytes;
-    const std::u16string expected = JoinedLines(IconvDecodeBytes(decodable, set.decodedFrom));
+    const std::u16string expected =
+        JoinedLines(set.throughCp932 ? ThroughCp932(IconvDecodeBytes(bytes, set.decodedFrom))
+                                     : IconvDecodeBytes(bytes, set.decodedFrom));
     for (std::size_t piece = 1; piece <= 17; ++piece) {
       SCOPED_TRACE(piece);
       EXPECT_TRUE(testing::DecodePage(set.contentType, bytes, piece).text == expected);

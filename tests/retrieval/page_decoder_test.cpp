@@ -52,29 +52,42 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LfBeforeCr", "a\n\rb", u"a\nb", 2}, LineCase{"EmptyPage", "", u"", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// EUC-JP-MS read as CP932 reads it back, with "?" for every byte that is no code.
+// EUC-JP-MS read as CP932 reads it back, with "?" for every byte that is no code; a JIS X 0212
+// character that CP932 cannot hold as EUC-JP-MS reads it.
 TEST(PageDecoderTest, ReadsEucJpThroughCp932) {
-  // "<LI>たろう ﾐｹ ①", a stray byte, "z", and a code cut off by the end.
-  const std::string bytes = "<LI>\xA4\xBF\xA4\xED\xA4\xA6 \x8E\xD0\x8E\xB9 \xAD\xA1\xFFz\xA4";
-  EXPECT_EQ(Decoded(bytes).text, u"<LI>たろう ﾐｹ ①?z?");
+  // "<LI>たろう ﾐｹ ① 丂", a stray byte, "z", and a code cut off by the end.
+  const std::string bytes =
+      "<LI>\xA4\xBF\xA4\xED\xA4\xA6 \x8E\xD0\x8E\xB9 \xAD\xA1 \x8F\xB0\xA1\xFFz\xA4";
+  EXPECT_EQ(Decoded(bytes).text, u"<LI>たろう ﾐｹ ① 丂?z?");
 }
 
-// The bytes may come in pieces of any size: codes, CR LF pairs and the marker fall across them.
+// The bytes may come in pieces of any size: codes, CR LF pairs and the marker fall across them, in
+// each set.
 TEST(PageDecoderTest, PiecesOfAnySizeGiveTheSamePage) {
-  const std::string bytes = EncodeText(
+  const Text page =
       U"<p>前置き\r\nサーバーが見つからないか、DNS エラーです。<BR>Internet Explorer\r\n"
-      U"たろう 2005/12/03\r\rﾐｹ①\n",
-      Charset::EucJpMs);
+      U"たろう 2005/12/03\r\rﾐｹ①\n";
+  // Beyond the Basic Multilingual Plane, two units from four bytes.
+  const Text emoji = U"ab\U0001F600cd\U0001F600\U0001F600e";
   // Declared, so that each piece is decoded and handed on as it comes.
-  constexpr char kType[] = "text/html; charset=EUC-JP";
-  const DecodedPage whole = testing::DecodePage(kType, bytes, bytes.size());
-  ASSERT_TRUE(whole.serverNotFound);
-  for (std::size_t piece = 1; piece <= 7; ++piece) {
-    SCOPED_TRACE(piece);
-    const DecodedPage cut = testing::DecodePage(kType, bytes, piece);
-    EXPECT_EQ(cut.text, whole.text);
-    EXPECT_EQ(cut.lines, whole.lines);
-    EXPECT_TRUE(cut.serverNotFound);
+  const struct {
+    const char* type;
+    std::string bytes;
+  } kPages[] = {{"text/html; charset=EUC-JP", EncodeText(page, Charset::EucJpMs)},
+                {"text/html; charset=UTF-8", ToUtf8(page + emoji)},
+                {"text/html; charset=UTF-16LE", testing::Utf16Bytes(testing::Utf16(page + emoji))}};
+  for (const auto& [type, bytes] : kPages) {
+    SCOPED_TRACE(type);
+    const DecodedPage whole = testing::DecodePage(type, bytes, bytes.size());
+    ASSERT_TRUE(whole.serverNotFound);
+    EXPECT_EQ(whole.reading.invalidSequences, 0u);
+    for (std::size_t piece = 1; piece <= 9; ++piece) {
+      SCOPED_TRACE(piece);
+      const DecodedPage cut = testing::DecodePage(type, bytes, piece);
+      EXPECT_EQ(cut.text, whole.text);
+      EXPECT_EQ(cut.lines, whole.lines);
+      EXPECT_TRUE(cut.serverNotFound);
+    }
   }
 }
 
