@@ -12,6 +12,11 @@ class OutputFile {
   virtual ~OutputFile() = default;
   // Throws std::system_error when the bytes cannot be written.
   virtual void Write(std::string_view bytes) = 0;
+  // Makes the written content durable where it waits, so that Commit has only to put it in place:
+  // of several files, each is flushed before the first is committed, and a failure of any leaves
+  // them all as they were. Throws on failure; Commit flushes first when this was not called. A
+  // file that holds nothing to flush does nothing.
+  virtual void Flush() {}
   // Puts the written content in place of the file at the path, whole. Throws on failure.
   virtual void Commit() = 0;
 };

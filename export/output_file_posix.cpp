@@ -178,9 +178,15 @@ class ReplacementFile final : public OutputFile {
     WriteAllOrThrow(temporary_.Fd(), bytes, temporary_.Path());
   }
 
-  void Commit() override {
+  void Flush() override {
+    if (flushed_) return;
     if (fsync(temporary_.Fd()) != 0) ThrowErrno(temporary_.Path().string());
     temporary_.Close();
+    flushed_ = true;
+  }
+
+  void Commit() override {
+    Flush();
     if (std::rename(temporary_.Path().c_str(), target_.c_str()) != 0) {
       ThrowErrno(target_.string());
     }
@@ -198,6 +204,7 @@ class ReplacementFile final : public OutputFile {
 
   std::filesystem::path target_;
   TemporaryFile temporary_;
+  bool flushed_ = false;
 };
 
 // An existing file that cannot be replaced, such as a device, a pipe or one of this process's
@@ -222,9 +229,13 @@ class InPlaceFile final : public OutputFile {
 
   void Write(std::string_view bytes) override { WriteAllOrThrow(fd_, bytes, path_); }
 
-  void Commit() override {
+  void Flush() override {
     // Pipes, terminals and most character devices hold nothing to flush and answer EINVAL.
     if (fsync(fd_) != 0 && errno != EINVAL) ThrowErrno(path_.string());
+  }
+
+  void Commit() override {
+    Flush();
     const int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0) ThrowErrno(path_.string());

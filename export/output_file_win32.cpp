@@ -85,8 +85,14 @@ class ReplacementFile final : public OutputFile {
     if (!WriteAll(file_.Get(), bytes)) ThrowLastError(temporary_);
   }
 
-  void Commit() override {
+  void Flush() override {
+    if (flushed_) return;
     if (!FlushFileBuffers(file_.Get()) || !file_.Close()) ThrowLastError(temporary_);
+    flushed_ = true;
+  }
+
+  void Commit() override {
+    Flush();
     BOOL moved = FALSE;
     if (replaces_) {
       moved = ReplaceFileW(target_.c_str(), temporary_.c_str(), nullptr, 0, nullptr, nullptr);
@@ -126,6 +132,7 @@ class ReplacementFile final : public OutputFile {
   std::filesystem::path shown_;
   bool replaces_;
   std::filesystem::path temporary_;
+  bool flushed_ = false;
   bool committed_ = false;
   Handle file_;
   std::optional<RemovedOnInterrupt> removal_;

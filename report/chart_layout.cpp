@@ -12,6 +12,8 @@ namespace {
 constexpr double kMargin = 16;
 constexpr double kTitleSize = 18;
 constexpr double kTitleHeight = 36;
+// The colour of the line under the title that says the comparison is not whole.
+constexpr ChartColour kNoteInk = {179, 38, 30};
 constexpr double kRowHeight = 26;
 constexpr double kBarHeight = 16;
 constexpr double kTextSize = 13;
@@ -101,6 +103,12 @@ ChartLayout LayOutChart(const RankingReport& report, int top) {
   const std::int32_t largest = LargestCount(report);
 
   double y = kMargin + kTitleHeight;
+  if (const Text note = ComparisonNote(report); !note.empty()) {
+    chart.texts.push_back({kMargin, y + kTextSize,
+                           Fitted(note, kChartWidth - 2 * kMargin, kTextSize - 1), kTextSize - 1,
+                           ChartText::Anchor::Start, false, kNoteInk});
+    y += kRowHeight;
+  }
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const ReportRow& row = *rows[i];
     const double baseline = y + (kRowHeight + kTextSize) / 2 - 2;

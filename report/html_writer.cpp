@@ -55,8 +55,11 @@ void WriteHtml(const RankingReport& report, const WriterSettings& settings, Repo
                title, U"</title>\n</head>\n<body>\n");
   }
   AppendText(piece, U"<div style=\"font-family:", kFontStack, U";font-size:14px;color:#222\">\n",
-             U"<p style=\"margin:0 0 6px;font-size:16px;font-weight:bold\">", title, U"</p>\n",
-             U"<table style=\"border-collapse:collapse\">\n<thead><tr>");
+             U"<p style=\"margin:0 0 6px;font-size:16px;font-weight:bold\">", title, U"</p>\n");
+  if (const Text note = ComparisonNote(report); !note.empty()) {
+    AppendText(piece, U"<p style=\"margin:0 0 6px;color:#b3261e\">", html(note), U"</p>\n");
+  }
+  AppendText(piece, U"<table style=\"border-collapse:collapse\">\n<thead><tr>");
   for (const Text& cell : HeaderCells(report, columns)) {
     AppendText(piece, U"<th style=\"", kCellStyle, U";text-align:center\">", html(cell), U"</th>");
   }

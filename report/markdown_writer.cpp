@@ -42,7 +42,11 @@ void WriteMarkdown(const RankingReport& report, const WriterSettings& settings, 
   const char32_t block = HeldSign(settings, {U'█', U'■', U'#'});
   const char32_t rangeSign = HeldSign(settings, {U'〜', U'～', U'~'});
   Text& piece = out.Piece();
-  AppendText(piece, U"**", Escaped(ReportTitle(report, rangeSign)), U"**\n\n|");
+  AppendText(piece, U"**", Escaped(ReportTitle(report, rangeSign)), U"**\n\n");
+  if (const Text note = ComparisonNote(report); !note.empty()) {
+    AppendText(piece, Escaped(note), U"\n\n");
+  }
+  piece += U"|";
   for (const Text& cell : HeaderCells(report, columns))
     AppendText(piece, U" ", Escaped(cell), U" |");
   piece += U" グラフ |\n|";

@@ -1,4 +1,5 @@
 #include "report/ranking_report.h"
+#include "report/control_characters.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -55,6 +56,7 @@ RankingReport RankedReport(const CommenterTable& table, const MonthCounts& count
   report.mode = settings.mode;
   report.byMonth = settings.byMonth;
   report.compared = earlier != nullptr;
+  if (report.compared) report.earlierMissing = settings.earlierMissing;
   report.rows = RankedRows(table, settings.excluded);
   report.table = &table;
   // The ranks are settled before the cut, so the rows past it need no side data at all.
@@ -128,6 +130,16 @@ Text ReportTitle(const RankingReport& report, char32_t rangeSign) {
   }
   return months + (report.mode == RankingMode::CommentRanking ? U"コメントランキング"
                                                               : U"一番乗りランキング");
+}
+
+Text ComparisonNote(const RankingReport& report) {
+  if (!report.compared || report.earlierMissing.empty()) return {};
+  Text months;
+  for (const Text& month : report.earlierMissing) {
+    if (!months.empty()) months += U'、';
+    months += WithoutControlCharacters(month);
+  }
+  return U"※ 前の期間の " + months + U" を取得できなかったため、変動と前回の順位は正しくありません";
 }
 
 Text ChangeText(const EarlierPlace& place) {

@@ -49,6 +49,8 @@ struct ReportSettings {
   std::vector<Text> excluded;
   // Keep only the rows of the first top ranks (ties at the last one included).
   std::optional<int> top;
+  // The months of the earlier period that could not be fetched: the changes are not right then.
+  std::vector<Text> earlierMissing;
 };
 
 // The ranking as every format and the chart show it.
@@ -57,6 +59,8 @@ struct RankingReport {
   RankingMode mode = RankingMode::CommentRanking;
   bool byMonth = false;
   bool compared = false;
+  // When compared, the months of the earlier period that could not be fetched.
+  std::vector<Text> earlierMissing;
   // Most comments first, ties in first-seen order.
   std::vector<ReportRow> rows;
   // The table the rows are slots of: the counted one, which must outlive the report, or its merge
@@ -93,6 +97,10 @@ RankingReport BuildRankingReport(const CommenterTable& table, const MonthCounts&
 // The report's title: its months ("2005/12", or "2004/09〜2004/12", the sign between them as
 // given) and its kind.
 Text ReportTitle(const RankingReport& report, char32_t rangeSign = U'〜');
+
+// The line under the title that says the comparison lacks months of the earlier period, or
+// nothing when it is whole or there is none.
+Text ComparisonNote(const RankingReport& report);
 
 // The change as shown: "↑3", "↓1", "→" or "NEW".
 Text ChangeText(const EarlierPlace& place);

@@ -125,6 +125,10 @@ void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportP
     piece += U'\n';
     out.LineDone();
   };
+  // The text table has no title: the note goes above it.
+  if (const Text note = ComparisonNote(report); !note.empty()) {
+    AppendText(out.Piece(), note, U"\n");
+  }
   line(header);
   for (const ReportRow& row : report.rows) {
     RowCells(report, row, columns, cells);

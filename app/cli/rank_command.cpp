@@ -83,8 +83,10 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   std::optional<RankOutputs> outputs = OpenRankOutputs(options, services.files, console);
   if (!outputs) return 1;
 
+  // The stop question keeps its own copy of the signal's question: the downloader made may outlive
+  // the services handed in.
   const std::unique_ptr<Downloader> downloader = services.makeDownloader(
-      LimitsOf(options), [&services] { return services.caughtSignal() != 0; });
+      LimitsOf(options), [caughtSignal = services.caughtSignal] { return caughtSignal() != 0; });
   FetchServices retrieval{*downloader};
   RankTallies tallies;
   try {

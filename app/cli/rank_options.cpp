@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <iterator>
 #include <map>
+#include <utility>
 
 #include "app/cli/wrapped_lines.h"
+#include "common/path_text.h"
+#include "platform/same_file.h"
 #include "platform/system_charset.h"
 #include "platform/translation.h"
 #include "retrieval/http_downloader.h"
@@ -218,6 +222,24 @@ std::filesystem::path PathOf(const std::string& bytes, ArgumentEncoding encoding
   return std::u8string(bytes.begin(), bytes.end());
 }
 
+// Two of the files naming one would have the run overwrite what it reads or writes: the alias file
+// replaced by the suggestions, the report by the chart.
+void RefuseOneFileTwice(const RankOptions& options) {
+  const std::pair<const char*, const std::optional<std::filesystem::path>*> files[] = {
+      {"--aliases", &options.aliases}, {"--output", &options.output}, {"--chart", &options.chart}};
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    for (std::size_t j = i + 1; j < std::size(files); ++j) {
+      const std::optional<std::filesystem::path>& first = *files[i].second;
+      const std::optional<std::filesystem::path>& second = *files[j].second;
+      if (first && second && SameFile(*first, *second)) {
+        throw UsageError(
+            Tr("%1$s and %2$s name the same file: %3$s",
+               {FromUtf8(files[i].first), FromUtf8(files[j].first), FromUtf8(Utf8Path(*second))}));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 Text DecodeArgument(std::string_view bytes, ArgumentEncoding encoding) {
@@ -347,6 +369,7 @@ RankOptions ParseRankOptions(const std::vector<std::string>& arguments, Argument
     throw UsageError(Tr("--from %s is after --to %s",
                         {DecodeArgument(*from, encoding), DecodeArgument(*to, encoding)}));
   }
+  RefuseOneFileTwice(options);
   if (compare) {
     const int length = static_cast<int>(options.months.size());
     if (first.year * 12 + first.month - 1 < length) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "aliases/suggest_aliases.h"
@@ -92,8 +93,10 @@ Text ReplacesText(const std::vector<int>& lines) {
 }
 
 // What the report is made of besides the tallies.
-ReportSettings ReportSettingsFor(const RankOptions& options, const AliasSet& aliases) {
+ReportSettings ReportSettingsFor(const RankOptions& options, const AliasSet& aliases,
+                                 const std::vector<Text>& earlierMissing) {
   ReportSettings settings;
+  settings.earlierMissing = earlierMissing;
   settings.months = options.months;
   settings.mode = options.mode;
   settings.byMonth = options.byMonth;
@@ -141,10 +144,23 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
   const std::vector<Text>& failedMonths = tallies.failedMonths;
   // Files are written only when every month came, or when asked to all the same.
   const bool writeFiles = failedMonths.empty() || options.partial;
+  // The months of the earlier period that did not come: the changes cannot be right.
+  std::vector<Text> earlierMissing;
+  for (const Text& month : options.earlierMonths) {
+    if (std::find(failedMonths.begin(), failedMonths.end(), month) != failedMonths.end()) {
+      earlierMissing.push_back(month);
+    }
+  }
+  if (!earlierMissing.empty() && !options.suggestAliases) {
+    console.WriteErrorLine(
+        Tr("--compare: %s of the earlier period could not be fetched, so the changes and the "
+           "earlier ranks are not right",
+           {Joined(earlierMissing)}));
+  }
   std::optional<RankingReport> shown;
   std::vector<AliasSuggestion> suggestions;
   // The names the report or the suggestions write.
-  std::vector<std::u32string_view> written;
+  std::vector<std::u32string_view> namesWritten;
   if (writeFiles || !file) {
     // A signal while the report is written stops it there: the temporary file goes and the old
     // output stays.
@@ -161,32 +177,52 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
         throw std::runtime_error(ToUtf8(Tr("the stream refused the bytes")));
       }
     };
+    // The output a failure is named by.
+    Text target = file ? NameOf(*options.output) : Tr("standard output");
     try {
       if (options.suggestAliases) {
         suggestions = SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding());
         for (const AliasSuggestion& suggestion : suggestions) {
-          written.insert(written.end(), suggestion.names.begin(), suggestion.names.end());
+          namesWritten.insert(namesWritten.end(), suggestion.names.begin(), suggestion.names.end());
         }
         write(AliasSuggestionLines(suggestions, ReplacesText));
       } else {
-        shown =
-            BuildRankingReport(table, tallies.countsByMonth, ReportSettingsFor(options, aliases),
-                               options.earlierMonths.empty() ? nullptr : &tallies.earlier);
-        for (const ReportRow& row : shown->rows) written.push_back(shown->NameOf(row));
+        shown = BuildRankingReport(table, tallies.countsByMonth,
+                                   ReportSettingsFor(options, aliases, earlierMissing),
+                                   options.earlierMonths.empty() ? nullptr : &tallies.earlier);
+        for (const ReportRow& row : shown->rows) namesWritten.push_back(shown->NameOf(row));
         WriteReport(*shown, options.format, WriterSettingsFor(options), write);
       }
+      if (!(chartFile && writeFiles && shown)) chartFile.reset();
+      if (chartFile) {
+        target = NameOf(*options.chart);
+        const ChartLayout chart = LayOutChart(*shown, options.top.value_or(kChartRanks));
+        WriteChartSvg(chart, [&](const Text& piece) { chartFile->Write(ToUtf8(piece)); });
+      }
       stopWhenAsked();
-      if (file) file->Commit();
+      // Both files are written and flushed before either takes its place, so that a failure of
+      // one leaves both as they were.
+      const std::pair<OutputFile*, Text> written[] = {
+          {file.get(), file ? NameOf(*options.output) : Text()},
+          {chartFile.get(), chartFile ? NameOf(*options.chart) : Text()}};
+      for (const auto& [each, name] : written) {
+        target = name;
+        if (each) each->Flush();
+      }
+      for (const auto& [each, name] : written) {
+        target = name;
+        if (each) each->Commit();
+      }
     } catch (const ShutdownRequested&) {
       file.reset();
       chartFile.reset();
       return StoppedBySignal(caughtSignal(), console);
     } catch (const std::exception& error) {
-      const Text target = file ? NameOf(*options.output) : Tr("standard output");
       console.WriteErrorLine(Tr("cannot write %s: %s", {target, FromUtf8(error.what())}));
       return 1;
     }
-    const std::int32_t unwritable = encoder.Replaced() > 0 ? NamesNotWritable(written, encoder) : 0;
+    const std::int32_t unwritable =
+        encoder.Replaced() > 0 ? NamesNotWritable(namesWritten, encoder) : 0;
     if (unwritable > 0) {
       console.WriteErrorLine(
           Tr("%s names hold characters that --encoding %s cannot write; each shows as \"?\". "
@@ -199,17 +235,6 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
              "\"?\". --encoding utf-8 writes every character",
              {DecimalText(static_cast<long long>(encoder.Replaced())),
               FromUtf8(EncodingName(encoder.Encoding()))}));
-    }
-  }
-  if (chartFile && writeFiles && shown) {
-    try {
-      const ChartLayout chart = LayOutChart(*shown, options.top.value_or(kChartRanks));
-      WriteChartSvg(chart, [&](const Text& piece) { chartFile->Write(ToUtf8(piece)); });
-      chartFile->Commit();
-    } catch (const std::exception& error) {
-      console.WriteErrorLine(
-          Tr("cannot write %s: %s", {NameOf(*options.chart), FromUtf8(error.what())}));
-      return 1;
     }
   }
   if (!failedMonths.empty()) {

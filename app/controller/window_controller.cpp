@@ -209,6 +209,7 @@ void WindowController::SaveChartImage() {
                     step(twin, [&] { second = files_.Open(twin); }) &&
                     step(*path, [&] { first->Write(once); }) &&
                     step(twin, [&] { second->Write(twice); }) &&
+                    step(*path, [&] { first->Flush(); }) && step(twin, [&] { second->Flush(); }) &&
                     step(*path, [&] { first->Commit(); }) && step(twin, [&] { second->Commit(); }));
 }
 

@@ -106,6 +106,35 @@ TEST_F(RankAliasesTest, SuggestsTheVariantsAsLinesOfTheFile) {
   EXPECT_EQ(Rank({"--suggest-aliases", "--format", "csv"}).status, 2);
 }
 
+// The suggestions written over the alias file would lose the user's groups: however the two
+// options spell the file, the run stops before any fetch and leaves it as it was.
+TEST_F(RankAliasesTest, TheAliasFileNamedAsAnOutputToo) {
+  const std::string before = testing::ReadBytes(aliases);
+  std::filesystem::create_directory(folder.Path() / "sub");
+  const std::filesystem::path hardLink = folder.Path() / "sub" / "linked.txt";
+  std::filesystem::create_hard_link(aliases, hardLink);
+  const std::filesystem::path dotted = folder.Path() / "sub" / ".." / "aliases.txt";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string words;
+  };
+  const Case cases[] = {
+      {{"--aliases", aliases.string(), "--suggest-aliases", "--output", dotted.string()},
+       "--aliases and --output name the same file: " + dotted.string()},
+      {{"--aliases", aliases.string(), "--chart", hardLink.string()},
+       "--aliases and --chart name the same file: " + hardLink.string()},
+      {{"--output", aliases.string(), "--chart", hardLink.string()},
+       "--output and --chart name the same file: " + hardLink.string()},
+  };
+  for (const Case& c : cases) {
+    const RankRun run = Rank(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.errors, HasSubstr("zumie-rank: " + c.words + "\n"));
+    EXPECT_EQ(testing::ReadBytes(aliases), before);
+  }
+  EXPECT_EQ(server.RequestCount(LoopbackServer::PagePath("zumie200511.html")), 0);
+}
+
 TEST_F(RankAliasesTest, ABrokenFileStopsTheRunBeforeAnyFetch) {
   testing::WriteBytes(aliases, "ken = Ｋｅｎ\r\nけん\r\n");
   const RankRun broken = Rank({"--aliases", aliases.string()});

@@ -151,6 +151,8 @@ TEST(RankOptionsTest, RefusesBadArguments) {
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--standalone"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--top", "0"},
       {"--url", "http://h/z.cgi", "--month", "2005/12", "--chart="},
+      // One file named twice, even before it is there.
+      {"--url", "http://h/z.cgi", "--month", "2005/12", "--output", "x.svg", "--chart", "./x.svg"},
       {"--url", "http://h/z.cgi", "--month", "0000/01", "--compare"},
   };
   for (const auto& arguments : cases) {
@@ -540,9 +542,23 @@ TEST_F(RankCommandTest, CompareGivesEachNamesMoveAgainstThePeriodBefore) {
   const RankRun failed = Rank({"--month", "2005/12", "--compare", "--top", "1"});
   EXPECT_EQ(failed.status, 1);
   EXPECT_THAT(failed.errors, HasSubstr("could not fetch 2005/11"));
-  EXPECT_EQ(failed.out,
-            "順位  変動  前回  名前    回数  日付\n"
-            "   1  NEW      -  たろう     3  2005/12\n");
+  // Every row then shows as new: the table and standard error say why.
+  const std::string note =
+      "※ 前の期間の 2005/11 を取得できなかったため、変動と前回の順位は正しくありません\n";
+  EXPECT_EQ(failed.out, note +
+                            "順位  変動  前回  名前    回数  日付\n"
+                            "   1  NEW      -  たろう     3  2005/12\n");
+  EXPECT_THAT(failed.errors,
+              HasSubstr("zumie-rank: --compare: 2005/11 of the earlier period could not be "
+                        "fetched, so the changes and the earlier ranks are not right\n"));
+  // With --partial the file shows it too.
+  testing::ScopedTempDir folder;
+  const std::filesystem::path output = folder.Path() / "ranking.md";
+  const RankRun partial = Rank({"--month", "2005/12", "--compare", "--partial", "--format",
+                                "markdown", "--encoding", "utf-8", "--output", output.string()});
+  EXPECT_EQ(partial.status, 1);
+  EXPECT_THAT(testing::ReadBytes(output),
+              ::testing::StartsWith("**2005/12 コメントランキング**\n\n" + note + "\n| 順位 |"));
 }
 
 TEST_F(RankCommandTest, DrawsTheChartIntoItsFileOnlyWhenEveryMonthCame) {

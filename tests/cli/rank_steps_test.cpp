@@ -44,7 +44,8 @@ class FakeDownloader final : public Downloader {
   std::vector<std::string> addresses;
 };
 
-// Files in memory: what each path holds once committed; a path in `refused` cannot be opened.
+// Files in memory: what each path holds once committed; a path in `refused` cannot be opened, one
+// in `fullAt` fails its writes, one in `unflushable` its flush.
 class MemoryFiles final : public FileOpener {
  public:
   std::unique_ptr<OutputFile> Open(const fs::path& path) override {
@@ -53,13 +54,19 @@ class MemoryFiles final : public FileOpener {
   }
 
   std::map<fs::path, std::string> committed;
-  fs::path refused;
+  fs::path refused, fullAt, unflushable;
 
  private:
   class File final : public OutputFile {
    public:
     File(MemoryFiles& files, fs::path path) : files_(files), path_(std::move(path)) {}
-    void Write(std::string_view bytes) override { bytes_ += bytes; }
+    void Write(std::string_view bytes) override {
+      if (path_ == files_.fullAt) throw std::system_error(ENOSPC, std::generic_category(), "full");
+      bytes_ += bytes;
+    }
+    void Flush() override {
+      if (path_ == files_.unflushable) throw std::system_error(EIO, std::generic_category(), "io");
+    }
     void Commit() override { files_.committed[path_] = bytes_; }
 
    private:
@@ -154,6 +161,37 @@ TEST(RankStepsTest, AnOutputThatCannotBeOpenedEndsTheRunBeforeAnyFetch) {
   EXPECT_EQ(run.Run({"--url", kCgi, "--month", "2005/12", "--chart", "chart.svg"}), 1);
   EXPECT_THAT(run.errors.Utf8(), HasSubstr("zumie-rank: cannot write chart.svg: refused"));
   EXPECT_TRUE(run.downloader.addresses.empty());
+}
+
+// The report and the chart are both written and flushed before either is committed: a failure of
+// either, at its write or its flush, leaves both as they were.
+TEST(RankStepsTest, AFailureOfEitherOutputCommitsNeither) {
+  struct Case {
+    fs::path MemoryFiles::*fault;
+    fs::path file;
+    const char* words;
+  };
+  const Case cases[] = {
+      {&MemoryFiles::fullAt, "chart.svg", "cannot write chart.svg: full"},
+      {&MemoryFiles::fullAt, "r.csv", "cannot write r.csv: full"},
+      {&MemoryFiles::unflushable, "r.csv", "cannot write r.csv: io"},
+      {&MemoryFiles::unflushable, "chart.svg", "cannot write chart.svg: io"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    FakeRun run;
+    run.files.*c.fault = c.file;
+    EXPECT_EQ(run.Run({"--url", kCgi, "--month", "2005/12", "--format", "csv", "--output", "r.csv",
+                       "--chart", "chart.svg"}),
+              1);
+    EXPECT_THAT(run.errors.Utf8(), HasSubstr(std::string("zumie-rank: ") + c.words));
+    EXPECT_TRUE(run.files.committed.empty());
+  }
+  FakeRun whole;
+  EXPECT_EQ(
+      whole.Run({"--url", kCgi, "--month", "2005/12", "--output", "r.csv", "--chart", "chart.svg"}),
+      0);
+  EXPECT_EQ(whole.files.committed.size(), 2u);
 }
 
 TEST(RankStepsTest, ASignalDuringTheFetchStopsTheRunAndCommitsNothing) {

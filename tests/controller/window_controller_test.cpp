@@ -10,11 +10,14 @@
 
 #include "aliases/alias_file_example.h"
 #include "app/form/web_addresses.h"
+#include "common/charset.h"
 #include "common/path_text.h"
 #include "common/state_texts.h"
 #include "common/tick_clock.h"
 #include "export/output_file.h"
 #include "platform/system_charset.h"
+#include "report/append_text.h"
+#include "tally/scan_page.h"
 #include "tests/support/fake_view.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_rankings.h"
@@ -618,6 +621,19 @@ TEST_F(WindowControllerTest, SavingTheChartWritesItAtOneAndTwoTimesWhereTheDialo
                                     Utf8Path(std::filesystem::absolute(unwritable)) + "\r\n"));
   EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr(".chart.png.")));
   EXPECT_FALSE(std::filesystem::exists(programFolder.Path() / "missing"));
+}
+
+// The saved chart draws the first 20 ranks, however many names are tied at the last of them.
+TEST_F(WindowControllerTest, TheSavedChartDrawsTheFirstTwentyRanks) {
+  Text page = JoinedText(U"<h2>2005/12/01</h2>", kListMarker);
+  for (int i = 0; i < 25; ++i)
+    AppendText(page, U"n", DecimalText(i), U" 2005/12/01 21:15<BR>やあ<LI>");
+  downloader.page = EncodeText(page + U"</Font></ul>", Charset::EucJpMs);
+  view.Click(kGetCommentsButton);
+  ASSERT_EQ(view.ShownRows().size(), 25u);
+  view.chartFile = programFolder.Path() / "chart.png";
+  controller.ChooseListMenu(ListMenuItem::SaveChartImage);
+  EXPECT_EQ(testing::ReadBytes(programFolder.Path() / "chart.png"), "png 1x 20 bars");
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ TEST(OutputFileTest, TheOldFileStaysWholeUntilTheCommitPutsTheNewOneInItsPlace) 
   ReplacingFileOpener opener;
   const auto file = opener.Open(target);
   file->Write(kNew);
-  // The bytes go to a temporary file beside the target.
+  file->Flush();
+  // The bytes go to a temporary file beside the target, flushed or not.
   EXPECT_EQ(ReadBytes(target), kOld);
   EXPECT_EQ(testing::Entries(folder.Path()).size(), 2u);
   file->Commit();

@@ -147,6 +147,24 @@ TEST(ChartLayoutTest, MarksEachNamesChangeBesideIt) {
   }
 }
 
+// An earlier month that did not come is said under the title, above the first bar.
+TEST(ChartLayoutTest, SaysUnderTheTitleThatTheComparisonLacksMonths) {
+  CommenterTable earlier, table;
+  Record(table, U"たろう", 2, U"2005/12");
+  ReportSettings settings = ForMonths({U"2005/12"});
+  const ChartLayout whole = LayOutChart(BuildRankingReport(table, {}, settings, &earlier), 20);
+  settings.earlierMissing = {U"2005/11"};
+  const ChartLayout lacking = LayOutChart(BuildRankingReport(table, {}, settings, &earlier), 20);
+  const Text note =
+      U"※ 前の期間の 2005/11 を取得できなかったため、変動と前回の順位は正しくありません";
+  EXPECT_EQ(TextOf(whole, note), nullptr);
+  const ChartText* shown = TextOf(lacking, note);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_GT(shown->y, lacking.texts.front().y);
+  EXPECT_LT(shown->y, TextOf(lacking, U"たろう")->y);
+  EXPECT_GT(lacking.height, whole.height);
+}
+
 bool operator==(ChartColour a, ChartColour b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }

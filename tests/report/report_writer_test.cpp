@@ -54,6 +54,35 @@ TEST(ReportWriterTest, TextAndTsvShowTheChangeAndTheEarlierRankAfterTheRank) {
                         "   1  →        1  たろう                        4  2005/12\n"));
 }
 
+// December against a November that did not come: every name is new, and the formats with a title
+// say why under it; the text table says it above its header. The others keep their shape, for the
+// scripts that read them.
+TEST(ReportWriterTest, AComparisonLackingMonthsIsSaidUnderTheTitle) {
+  CommenterTable earlier, table;
+  Record(table, U"たろう", 2, U"2005/12");
+  ReportSettings settings = ForMonths({U"2005/12"});
+  settings.earlierMissing = {U"2005/10", U"2005/11"};
+  const RankingReport report = BuildRankingReport(table, {}, settings, &earlier);
+  const std::string note =
+      "※ 前の期間の 2005/10、2005/11 を取得できなかったため、変動と前回の順位は正しくありません";
+  EXPECT_THAT(Written(report, ReportFormat::Markdown),
+              ::testing::StartsWith("**2005/12 コメントランキング**\n\n" + note + "\n\n| 順位 |"));
+  EXPECT_THAT(Written(report, ReportFormat::Html),
+              HasSubstr("コメントランキング</p>\n<p style=\"margin:0 0 6px;color:#b3261e\">" +
+                        note + "</p>\n<table"));
+  EXPECT_THAT(Written(report, ReportFormat::Text), ::testing::StartsWith(note + "\n順位  変動"));
+  for (const ReportFormat format : {ReportFormat::Csv, ReportFormat::Tsv, ReportFormat::Json}) {
+    EXPECT_THAT(Written(report, format), Not(HasSubstr("※"))) << static_cast<int>(format);
+  }
+  // A whole comparison, or none, says nothing.
+  settings.earlierMissing.clear();
+  EXPECT_THAT(Written(BuildRankingReport(table, {}, settings, &earlier), ReportFormat::Markdown),
+              Not(HasSubstr("※")));
+  settings.earlierMissing = {U"2005/11"};
+  EXPECT_THAT(Written(BuildRankingReport(table, {}, settings), ReportFormat::Markdown),
+              Not(HasSubstr("※")));
+}
+
 TEST(ReportWriterTest, CsvKeepsFirstSeenOrderWithTheChangeLast) {
   EXPECT_EQ(Written(December(true), ReportFormat::Csv),
             "こはる,1,2005/12,1,↓2,2\r\n<script>alert(1)</script>,2,2005/12,2,NEW,\r\n"

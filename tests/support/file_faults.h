@@ -39,6 +39,7 @@ class FailingMidwayOpener : public FileOpener {
       budget_ -= bytes.size();
       real_->Write(bytes);
     }
+    void Flush() override { real_->Flush(); }
     void Commit() override { real_->Commit(); }
 
    private:
