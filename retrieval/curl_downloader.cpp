@@ -1,7 +1,10 @@
 // The HttpDownloader of Linux, over libcurl's easy handle driven by a multi handle.
 #include <curl/curl.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <initializer_list>
@@ -43,11 +46,17 @@ using Easy = std::unique_ptr<CURL, EasyDeleter>;
 struct Transfer {
   BodySink& sink;
   std::uint64_t maxBytes;
+  std::uint32_t maxHeaderBytes;
   const std::function<bool()>& stopRequested;
   // The last response's headers that the body's reading needs.
   std::string contentType;
   std::string contentEncoding;
   std::string retryAfter;
+  // The bytes of the last response's headers so far, and whether they have all come.
+  std::uint64_t headerBytes = 0;
+  bool headersDone = false;
+  // When the download began, before libcurl counts its own time.
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::optional<BodyDecoder> decoder;
   // Why the body's handling gave up, when it did.
   std::optional<DownloadResult> failure;
@@ -80,6 +89,17 @@ std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* co
     transfer.contentType.clear();
     transfer.contentEncoding.clear();
     transfer.retryAfter.clear();
+    transfer.headerBytes = 0;
+    transfer.headersDone = false;
+  }
+  transfer.headerBytes += line.size();
+  if (transfer.headerBytes > transfer.maxHeaderBytes) {
+    // Anything but the full count ends the transfer.
+    transfer.failure = HeadersTooLarge(transfer.maxHeaderBytes);
+    return 0;
+  }
+  if (line == "\r\n" || line == "\n") {
+    transfer.headersDone = true;
   } else if (const auto wait = HeaderValue(line, "retry-after")) {
     transfer.retryAfter = *wait;
   } else if (const auto type = HeaderValue(line, "content-type")) {
@@ -303,13 +323,81 @@ FailureCause CauseOf(CURLcode code) {
   }
 }
 
+// A number that libcurl tells of the transfer, or 0 when it cannot.
+template <typename Number>
+Number InfoOf(CURL* easy, CURLINFO info) {
+  Number value = 0;
+  return curl_easy_getinfo(easy, info, &value) == CURLE_OK ? value : 0;
+}
+
+// Our own failure for the libcurl codes that a user meets, so that the cause reads in the user's
+// language, as the WinHTTP errors do, with libcurl's code; nothing for the rest, which keep
+// libcurl's words.
+std::optional<DownloadResult> OwnFailure(CURL* easy, CURLcode code, const Transfer& transfer,
+                                         const DownloadLimits& limits) {
+  const auto failed = [code](FailureCause cause, const Text& words, bool final) {
+    return DownloadResult::Failed(
+        cause, ToUtf8(Tr("%s (libcurl error %s)", {words, DecimalText(static_cast<int>(code))})),
+        final);
+  };
+  const auto secure = [](const Text& words) {
+    return Tr("the secure connection failed: %s", {words});
+  };
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+      return failed(FailureCause::Connect, Tr("cannot connect to the server"), false);
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return failed(FailureCause::Resolve, Tr("the server name cannot be resolved"), false);
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return failed(FailureCause::Resolve, Tr("the proxy's name cannot be resolved"), false);
+    case CURLE_OPERATION_TIMEDOUT: {
+      // libcurl gives one code to the three limits: which one ran out is told by the times.
+      if (InfoOf<curl_off_t>(easy, CURLINFO_CONNECT_TIME_T) == 0) {
+        return failed(FailureCause::TimeOut, Tr("the request timed out"), false);
+      }
+      const auto elapsed = std::chrono::steady_clock::now() - transfer.started;
+      // libcurl's clock runs a few milliseconds apart from this one.
+      constexpr std::chrono::milliseconds kClocksApart{100};
+      return elapsed + kClocksApart >= limits.totalTimeout ? DownloadTimedOut(limits)
+                                                           : TransferTooSlow(limits);
+    }
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: {
+      const long error = InfoOf<long>(easy, CURLINFO_OS_ERRNO);
+      if (error != ECONNRESET && error != EPIPE) return std::nullopt;
+      return failed(code == CURLE_SEND_ERROR ? FailureCause::Connect : FailureCause::CutBody,
+                    Tr("the connection with the server was reset"), false);
+    }
+    case CURLE_SSL_CONNECT_ERROR:
+      return failed(FailureCause::Certificate,
+                    secure(Tr("the TLS handshake with the server failed")), true);
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return failed(FailureCause::Certificate,
+                    secure(Tr("the server's certificate does not verify")), true);
+    case CURLE_TOO_MANY_REDIRECTS:
+      return TooManyRedirects(InfoOf<long>(easy, CURLINFO_REDIRECT_COUNT));
+    case CURLE_OUT_OF_MEMORY:
+      // libcurl's words for a header line longer than it takes.
+      if (!transfer.headersDone) return HeadersTooLarge(transfer.maxHeaderBytes);
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
 // The failure of a transfer that ended with code, in words.
-DownloadResult Failure(CURL* easy, CURLcode code, const Transfer& transfer, const char* errorText) {
+DownloadResult Failure(CURL* easy, CURLcode code, const Transfer& transfer, const char* errorText,
+                       const DownloadLimits& limits) {
   if (transfer.failure) return *transfer.failure;
   if (code == CURLE_HTTP_RETURNED_ERROR) {
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     return HttpStatusFailure(status, transfer.retryAfter);
+  }
+  const std::string proxy = ProxyFor(easy);
+  if (std::optional<DownloadResult> own = OwnFailure(easy, code, transfer, limits)) {
+    own->cause = ThroughProxy(own->cause, proxy);
+    return *own;
   }
   const std::string cause = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
   FailureCause codeOfCause = CauseOf(code);
@@ -319,7 +407,7 @@ DownloadResult Failure(CURL* easy, CURLcode code, const Transfer& transfer, cons
       curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK && redirects > 0) {
     codeOfCause = FailureCause::RedirectRefused;
   }
-  return DownloadResult::Failed(codeOfCause, ThroughProxy(cause, ProxyFor(easy)), IsFinal(code));
+  return DownloadResult::Failed(codeOfCause, ThroughProxy(cause, proxy), IsFinal(code));
 }
 
 }  // namespace
@@ -337,13 +425,25 @@ DownloadResult HttpDownloader::Download(const std::string& address, BodySink& si
     return DownloadResult::Failed(FailureCause::Other,
                                   ToUtf8(Tr("libcurl cannot start a transfer")), false);
   }
-  Transfer transfer{sink, limits_.maxPageBytes, stopRequested_, {}, {}, {}, {}, {}, {}};
+  Transfer transfer{sink,
+                    limits_.maxPageBytes,
+                    limits_.maxHeaderBytes,
+                    stopRequested_,
+                    {},
+                    {},
+                    {},
+                    0,
+                    false,
+                    std::chrono::steady_clock::now(),
+                    {},
+                    {},
+                    {}};
   char errorText[CURL_ERROR_SIZE] = {};
   CURLcode code = curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, errorText);
   if (code == CURLE_OK) code = Configure(easy.get(), address, transfer, limits_);
   if (code == CURLE_OK) code = Perform(easy.get(), transfer);
   if (transfer.error) std::rethrow_exception(transfer.error);
-  if (code != CURLE_OK) return Failure(easy.get(), code, transfer, errorText);
+  if (code != CURLE_OK) return Failure(easy.get(), code, transfer, errorText, limits_);
   try {
     // An empty body calls no body callback.
     StartBody(transfer);

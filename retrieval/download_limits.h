@@ -16,6 +16,8 @@ struct DownloadLimits {
   std::chrono::milliseconds totalTimeout{300'000};
   // The page may hold at most this many bytes, counted after any content encoding is undone.
   std::uint64_t maxPageBytes = std::uint64_t{64} << 20;
+  // The headers of one response may hold at most this many bytes, as WinHTTP's own default.
+  std::uint32_t maxHeaderBytes = std::uint32_t{64} << 10;
 };
 
 }  // namespace zumie

@@ -48,6 +48,17 @@ DownloadResult HttpStatusFailure(long status, std::string_view retryAfter = {});
 // The failure of a page past the size limit.
 DownloadResult PageTooLarge(std::uint64_t maxPageBytes);
 
+// The failure of a response whose headers are larger than the limit.
+DownloadResult HeadersTooLarge(std::uint32_t maxHeaderBytes);
+
+// The failures of a download that took longer than its limit, and of one slower than the low-speed
+// bar over its span.
+DownloadResult DownloadTimedOut(const DownloadLimits& limits);
+DownloadResult TransferTooSlow(const DownloadLimits& limits);
+
+// The failure of a download that met more redirects than it follows.
+DownloadResult TooManyRedirects(long redirects);
+
 // The cause of a failure on the way through a proxy, naming the proxy, which may be the one at
 // fault; the cause as it is when no proxy was used (proxy empty).
 std::string ThroughProxy(const std::string& cause, const std::string& proxy);

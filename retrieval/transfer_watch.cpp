@@ -1,9 +1,5 @@
 #include "retrieval/transfer_watch.h"
 
-#include <string>
-
-#include "platform/translation.h"
-
 namespace zumie {
 namespace {
 
@@ -27,21 +23,8 @@ void TransferWatch::Check() {
     throw DownloadFailure{DownloadStopped()};
   }
   const Clock::time_point now = Clock::now();
-  if (now >= deadline_) {
-    throw DownloadFailure{DownloadResult::Failed(
-        FailureCause::TimeOut,
-        ToUtf8(Tr("the download timed out after %s ms",
-                  {DecimalText(static_cast<long long>(limits_.totalTimeout.count()))})),
-        false)};
-  }
-  if (TooSlow(now)) {
-    throw DownloadFailure{DownloadResult::Failed(
-        FailureCause::TimeOut,
-        ToUtf8(Tr("the transfer was too slow: fewer than %s bytes a second over %s s",
-                  {DecimalText(static_cast<long long>(limits_.lowSpeedBytesPerSecond)),
-                   DecimalText(static_cast<long long>(limits_.lowSpeedTime.count()))})),
-        false)};
-  }
+  if (now >= deadline_) throw DownloadFailure{DownloadTimedOut(limits_)};
+  if (TooSlow(now)) throw DownloadFailure{TransferTooSlow(limits_)};
 }
 
 bool TransferWatch::TooSlow(Clock::time_point now) {

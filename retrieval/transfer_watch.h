@@ -26,6 +26,7 @@ class TransferWatch {
   void Received(std::uint64_t bytes) { received_ += bytes; }
   // Throws DownloadFailure when the download is to end now.
   void Check();
+  const DownloadLimits& Limits() const { return limits_; }
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -228,9 +228,7 @@ DownloadResult HttpDownloader::Download(const std::string& address, BodySink& si
       if (IsRedirect(status)) {
         if (const std::optional<std::wstring> location = request.Header(WINHTTP_QUERY_LOCATION)) {
           if (redirects == limits_.maxRedirects) {
-            throw DownloadFailure{DownloadResult::Failed(
-                FailureCause::RedirectRefused,
-                ToUtf8(Tr("gave up after %s redirects", {DecimalText(redirects)})), true)};
+            throw DownloadFailure{TooManyRedirects(redirects)};
           }
           current = Resolved(current, *location);
           continue;

@@ -265,10 +265,26 @@ void WinHttpRequest::CountReceived() {
 }
 
 void WinHttpRequest::Fail(DWORD error) const {
+  // Windows stops at its own limit of the headers, which is the limit's default.
+  if (error == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW || error == ERROR_WINHTTP_HEADER_COUNT_EXCEEDED) {
+    throw DownloadFailure{HeadersTooLarge(watch_.Limits().maxHeaderBytes)};
+  }
   DownloadFailure failure = WinHttpFailure(error, completion_->certificateFlags);
   if (request_ != nullptr)
     failure.result.cause = ThroughProxy(failure.result.cause, ProxyOf(request_));
   throw failure;
+}
+
+void WinHttpRequest::CheckHeaderSize() const {
+  // Asked with no room, WinHTTP tells the bytes that the headers take as UTF-16 text.
+  DWORD size = 0;
+  if (WinHttpQueryHeaders(request_, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
+                          WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX) ||
+      GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+    return;
+  }
+  const std::uint32_t limit = watch_.Limits().maxHeaderBytes;
+  if (size / sizeof(wchar_t) > limit) throw DownloadFailure{HeadersTooLarge(limit)};
 }
 
 void WinHttpRequest::Send(const wchar_t* headers) {
@@ -277,6 +293,7 @@ void WinHttpRequest::Send(const wchar_t* headers) {
                                0, 0, reinterpret_cast<DWORD_PTR>(completion_)));
   if (error == NO_ERROR) error = Await(WinHttpReceiveResponse(request_, nullptr));
   if (error != NO_ERROR) Fail(error);
+  CheckHeaderSize();
   watch_.StartBody();
   announced_ = LengthOf(Header(WINHTTP_QUERY_CONTENT_LENGTH));
   chunked_ = Header(WINHTTP_QUERY_TRANSFER_ENCODING).has_value();

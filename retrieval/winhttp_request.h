@@ -85,6 +85,9 @@ class WinHttpRequest {
   // connection, or those read, whichever is more.
   void CountReceived();
   [[noreturn]] void Fail(DWORD error) const;
+  // Fails a response whose headers are larger than the limit, which Wine's WinHTTP does not hold
+  // them to.
+  void CheckHeaderSize() const;
   // Fails a body that ended with bytes of the announced length still to come.
   void CheckNothingMissing() const;
 

@@ -270,7 +270,7 @@ TEST_F(RankFaultTest, LimitsComeFromTheOptions) {
   const RankRun trickle =
       Run({"--url", server.CgiAddress(), "--month", "2005/12", "--timeout", "1"});
   EXPECT_EQ(trickle.status, 1);
-  EXPECT_THAT(trickle.errors, HasSubstr("Operation timed out after 1"));
+  EXPECT_THAT(trickle.errors, HasSubstr("the download timed out after 1000 ms"));
   EXPECT_TRUE(Entries(temporary.Path()).empty());
 }
 

@@ -118,6 +118,10 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "package_test: not root, so the .deb is not installed and removed"
   exit 0
 fi
+# The install and removal change the whole system: two runs on one machine (two build folders)
+# take turns, so that neither sees the other's programs in /usr.
+exec 8>/var/lock/zumie-comment-package-test
+flock 8
 if dpkg-query -W -f='${Status}' zumie-comment 2>/dev/null | grep -q "install ok installed"; then
   echo "package_test: zumie-comment is installed already, so the .deb is not installed and removed"
   exit 0

@@ -191,6 +191,19 @@ TEST_F(DownloaderTest, InflatesAGzipBodyAndCountsTheLimitAfterIt) {
   EXPECT_TRUE(result.final);
 }
 
+// gzip goes by its old name too (RFC 9110), in any case.
+TEST_F(DownloaderTest, InflatesAGzipBodyByEitherName) {
+  const std::string page = SampleBytes(kPage);
+  for (const char* name : {"gzip", "x-gzip", "X-Gzip"}) {
+    SCOPED_TRACE(name);
+    server_.RespondRaw(LoopbackServer::PagePath(kPage), std::string("Content-Encoding: ") + name,
+                       testing::Gzipped(page));
+    RecordingSink sink;
+    EXPECT_TRUE(downloader_.Download(server_.PageAddress(kPage), sink).succeeded);
+    EXPECT_EQ(sink.body, page);
+  }
+}
+
 // A failed download, whatever the fault, says why. Besides the faults of the
 // server, addresses that are not to be downloaded at all.
 std::vector<DownloadFault> AddressFaults() {

@@ -52,7 +52,7 @@ std::string Compressed(std::string_view bytes, int windowBits) {
   return out;
 }
 
-std::string GzipPage() { return Compressed(SampleBytes(kFaultPage), 15 + 16); }
+std::string GzipPage() { return Gzipped(SampleBytes(kFaultPage)); }
 
 // The bytes in chunks of 1000 bytes, without the last chunk that would end them.
 std::string Chunks(std::string_view bytes) {
@@ -71,7 +71,8 @@ constexpr char kLastChunk[] = "0\r\n\r\n";
 // A 200 with these headers and body bytes, framed by hand; cause is a piece of its failure's.
 DownloadFault Raw(const char* name, std::function<std::string()> headers,
                   std::function<std::string()> body, const char* cause,
-                  FailureCause code = FailureCause::CutBody, bool unseenUnderWine = false) {
+                  FailureCause code = FailureCause::CutBody,
+                  const char* unseenUnderWine = nullptr) {
   return {name,
           [headers, body](LoopbackServer& s, const RefusingPort&) {
             s.RespondRaw(kPath, headers(), body());
@@ -83,6 +84,21 @@ DownloadFault Raw(const char* name, std::function<std::string()> headers,
           code,
           nullptr,
           unseenUnderWine};
+}
+
+constexpr char kChunksUnchecked[] =
+    "Wine's WinHTTP hands over a chunked body without checking its chunks";
+
+// A 200 whose headers are larger than the limit of ShortDownloadLimits: asking again would only
+// repeat them.
+DownloadFault HeadersTooLarge(const char* name, std::function<std::string()> headers,
+                              const char* unseenUnderWine = nullptr) {
+  DownloadFault fault = Raw(
+      name, std::move(headers), [] { return SampleBytes(kFaultPage); },
+      "the response's headers are larger than the limit of 64 KiB", FailureCause::SizeLimit,
+      unseenUnderWine);
+  fault.final = true;
+  return fault;
 }
 
 bool UnderWine() {
@@ -159,6 +175,8 @@ LoopbackServer& OtherHost() {
 
 }  // namespace
 
+std::string Gzipped(std::string_view bytes) { return Compressed(bytes, 15 + 16); }
+
 std::string WithPassword(const std::string& address) {
   const std::size_t host = address.find("://") + 3;
   return address.substr(0, host) + "bob:" + kSecret + "@" + address.substr(host);
@@ -180,8 +198,13 @@ const std::vector<DownloadFault>& DownloadFaults() {
       Busy("BusyUntilADate", kFarDate, UntilFarDate),
       {"ConnectionRefused",
        [](LoopbackServer&, const RefusingPort& r) { return r.BaseUrl() + kPath; }, 0,
-       CauseOf("Failed to connect", "cannot connect to the server (error 12029)"), false,
-       FailureCause::Connect},
+       "cannot connect to the server", false, FailureCause::Connect},
+      // A name that no resolver knows: ".invalid" is reserved for that (RFC 6761).
+      {"UnknownHost",
+       [](LoopbackServer&, const RefusingPort&) {
+         return std::string("http://no-such-host.invalid") + kPath;
+       },
+       0, "the server name cannot be resolved", false, FailureCause::Resolve},
       {"CutOffMidway",
        [](LoopbackServer& s, const RefusingPort&) {
          CutOff(s);
@@ -193,14 +216,13 @@ const std::vector<DownloadFault>& DownloadFaults() {
          Stall(s);
          return s.PageAddress(kFaultPage);
        },
-       1, "too slow", false, FailureCause::TimeOut,
-       CauseOf("Operation timed out", "timed out after")},
+       1, "too slow", false, FailureCause::TimeOut, "timed out after"},
       {"TricklingBody",
        [](LoopbackServer& s, const RefusingPort&) {
          s.RespondTrickle(kPath, kTrickleBytesPerSecond);
          return s.PageAddress(kFaultPage);
        },
-       1, CauseOf("Operation timed out", "timed out after"), false, FailureCause::TimeOut},
+       1, "the download timed out after 2000 ms", false, FailureCause::TimeOut},
       {"GzipBomb",
        [](LoopbackServer& s, const RefusingPort&) {
          s.RespondGzipBomb(kPath, std::uint64_t{1} << 30);
@@ -219,7 +241,7 @@ const std::vector<DownloadFault>& DownloadFaults() {
          s.RespondRedirect(kPath, s.PageAddress(kFaultPage));
          return s.PageAddress(kFaultPage);
        },
-       1 + static_cast<int>(ShortDownloadLimits().maxRedirects), "redirects", true,
+       1 + static_cast<int>(ShortDownloadLimits().maxRedirects), "gave up after 10 redirects", true,
        FailureCause::RedirectRefused},
       // A body that is not whole, or not only the page, however it is framed and compressed.
       Raw(
@@ -249,7 +271,7 @@ const std::vector<DownloadFault>& DownloadFaults() {
       Raw(
           "ChunkedWithoutLastChunk", [] { return std::string("Transfer-Encoding: chunked"); },
           [] { return Chunks(SampleBytes(kFaultPage)); },
-          CauseOf("outstanding read data", "error 12"), FailureCause::CutBody, true),
+          CauseOf("outstanding read data", "error 12"), FailureCause::CutBody, kChunksUnchecked),
       Raw(
           "ChunkedBadChunk", [] { return std::string("Transfer-Encoding: chunked"); },
           [] {
@@ -257,7 +279,21 @@ const std::vector<DownloadFault>& DownloadFaults() {
             return Chunks(page.substr(0, 1000)) + "zz\r\n" + page.substr(1000) + "\r\n" +
                    kLastChunk;
           },
-          CauseOf("chunk", "error 12"), FailureCause::CutBody, true),
+          CauseOf("chunk", "error 12"), FailureCause::CutBody, kChunksUnchecked),
+      // Response headers past the limit, in one line longer than libcurl takes or in many lines.
+      HeadersTooLarge(
+          "OneHeaderOf2MiB", [] { return "X-Padding: " + std::string(std::size_t{2} << 20, 'a'); },
+          "Wine's WinHTTP downloads a page whose one header line is 2 MiB long, where Windows "
+          "stops at its limit of 64 KiB"),
+      HeadersTooLarge("HeadersOf200KiB",
+                      [] {
+                        std::string headers;
+                        for (int i = 0; i < 2000; ++i) {
+                          headers +=
+                              "X-Padding-" + std::to_string(i) + ": " + std::string(90, 'a') + "\n";
+                        }
+                        return headers;
+                      }),
       // The page moved to https on a host whose certificate does not verify. Windows names the
       // certificate's fault after WinHTTP's lead-in; Wine reports only a channel that failed.
       {"UntrustedCertificate",
@@ -265,18 +301,17 @@ const std::vector<DownloadFault>& DownloadFaults() {
          s.RespondRedirect(kPath, UntrustedTlsServer().PageAddress(kFaultPage));
          return s.PageAddress(kFaultPage);
        },
-       1, CauseOf("certificate", "secure connection failed"), true, FailureCause::Certificate},
+       1, "the secure connection failed", true, FailureCause::Certificate},
       // The password is never shown, and never sent to another host that a redirect leads to.
       [] {
-        DownloadFault fault{
-            "PasswordInTheAddress",
-            [](LoopbackServer&, const RefusingPort& r) {
-              return WithPassword(r.BaseUrl() + kPath);
-            },
-            0,
-            CauseOf("Failed to connect", "cannot connect to the server (error 12029)"),
-            false,
-            FailureCause::Connect};
+        DownloadFault fault{"PasswordInTheAddress",
+                            [](LoopbackServer&, const RefusingPort& r) {
+                              return WithPassword(r.BaseUrl() + kPath);
+                            },
+                            0,
+                            "cannot connect to the server",
+                            false,
+                            FailureCause::Connect};
         fault.secret = kSecret;
         return fault;
       }(),
@@ -299,9 +334,7 @@ const std::vector<DownloadFault>& DownloadFaults() {
 }
 
 std::optional<std::string> WhyNotTriedHere(const DownloadFault& fault) {
-  if (fault.unseenUnderWine && UnderWine()) {
-    return "Wine's WinHTTP hands over a chunked body without checking its chunks";
-  }
+  if (fault.unseenUnderWine && UnderWine()) return fault.unseenUnderWine;
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "loopback/loopback_server.h"
@@ -62,9 +63,9 @@ struct DownloadFault {
   // The piece of the cause under zumie-rank's own low-speed bar with --timeout 2, where it
   // differs from `cause`.
   const char* causeWithTimeoutOnly = nullptr;
-  // Why this platform cannot see the fault, where it cannot: Wine's WinHTTP takes a chunked body
-  // for whole whatever its chunks, where Windows's checks them below the API.
-  bool unseenUnderWine = false;
+  // Why Wine's WinHTTP cannot show the fault, where it cannot: it takes a chunked body for whole
+  // whatever its chunks, where Windows's checks them below the API.
+  const char* unseenUnderWine = nullptr;
   // The wait that the server asks for in a Retry-After header, as of now, when it sends one.
   std::function<std::chrono::seconds()> retryAfter = nullptr;
   // A piece of the address that no message may show: its password.
@@ -80,6 +81,9 @@ inline void PrintTo(const DownloadFault& fault, std::ostream* os) { *os << fault
 // sends them.
 inline constexpr char kSecret[] = "s3cr3t";
 inline constexpr char kBasicAuthorization[] = "Basic Ym9iOnMzY3IzdA==";
+
+// The bytes compressed with gzip's wrapper, as a server sends them.
+std::string Gzipped(std::string_view bytes);
 
 // The address with the user "bob" and the password kSecret in it.
 std::string WithPassword(const std::string& address);
