@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 namespace zumie {
 namespace {
 
-// The names of one suggestion while it is gathered: a group of the file, or a counted name.
-struct Node {
-  const AliasGroup* group = nullptr;
-  std::int32_t slot = -1;  // of a counted name outside every group
-};
+// The names of one suggestion are gathered as nodes: the groups of the file first, each node its
+// group's index, then the counted names outside every group, each node of one slot.
+using NodeId = std::uint32_t;
 
 // A name of a suggestion with its comments and the slot it was first seen in.
 struct SeenName {
@@ -22,10 +22,44 @@ struct SeenName {
 };
 
 // Union-find over the nodes.
-std::size_t Root(std::vector<std::size_t>& parent, std::size_t node) {
+NodeId Root(std::vector<NodeId>& parent, NodeId node) {
   while (parent[node] != node) node = parent[node] = parent[parent[node]];
   return node;
 }
+
+// Each spelling key once, with the first node that had it: open addressing over key numbers, so
+// that a key costs its view (most keys view their own names), its node and a number in the index.
+class KeyIndex {
+ public:
+  // Room for `keys` keys, the most it will be given.
+  explicit KeyIndex(std::size_t keys) {
+    keys_.reserve(keys);
+    firstNodes_.reserve(keys);
+    std::size_t size = 16;
+    while (size < keys + keys / 3) size *= 2;
+    numbers_.assign(size, kFree);
+  }
+
+  // The first node of the key, which is `node` when the key is new here.
+  NodeId FirstNode(std::u32string_view key, NodeId node) {
+    const std::size_t mask = numbers_.size() - 1;
+    for (std::size_t at = std::hash<std::u32string_view>{}(key)&mask;; at = (at + 1) & mask) {
+      if (numbers_[at] == kFree) {
+        numbers_[at] = static_cast<std::uint32_t>(keys_.size());
+        keys_.push_back(key);
+        firstNodes_.push_back(node);
+        return node;
+      }
+      if (keys_[numbers_[at]] == key) return firstNodes_[numbers_[at]];
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kFree = 0xFFFFFFFF;
+  std::vector<std::u32string_view> keys_;
+  std::vector<NodeId> firstNodes_;
+  std::vector<std::uint32_t> numbers_;
+};
 
 bool HasLineBreak(std::u32string_view name) { return name.find_first_of(U"\r\n") != name.npos; }
 
@@ -47,48 +81,52 @@ std::vector<AliasSuggestion> SuggestAliases(const CommenterTable& counted, const
     return SeenName{name, counted.Slot(found->second).Count, found->second};
   };
 
-  std::vector<Node> nodes;
-  std::vector<std::size_t> parent;
-  // Each spelling key's first node. Most names are their own key and are keyed by a view of
-  // themselves; the keys made for the others are kept here.
-  std::unordered_map<std::u32string_view, std::size_t> nodeOfKey;
-  nodeOfKey.reserve(static_cast<std::size_t>(counted.EntryCount()));
+  const std::vector<AliasGroup>& groups = aliases.Groups();
+  std::size_t nameCount = static_cast<std::size_t>(counted.EntryCount());
+  for (const AliasGroup& group : groups) nameCount += group.names.size();
+  // The slot of each node after the groups', and each node's parent.
+  std::vector<std::int32_t> slots;
+  slots.reserve(static_cast<std::size_t>(counted.EntryCount()));
+  std::vector<NodeId> parent;
+  parent.reserve(groups.size() + static_cast<std::size_t>(counted.EntryCount()));
+  // The keys made for names that are not their own; a key already known is dropped again.
   std::deque<Text> madeKeys;
-  const auto join = [&](std::u32string_view name, std::size_t node) {
+  std::optional<KeyIndex> keys(std::in_place, nameCount);
+  const auto join = [&](std::u32string_view name, NodeId node) {
     const bool made = !IsOwnSpellingKey(name);
     const std::u32string_view key = made ? madeKeys.emplace_back(SpellingKey(name, folding)) : name;
-    const auto [found, added] = nodeOfKey.emplace(key, node);
-    if (added) return;
+    const NodeId first = keys->FirstNode(key, node);
+    if (first == node) return;
     if (made) madeKeys.pop_back();
-    parent[Root(parent, node)] = Root(parent, found->second);
+    parent[Root(parent, node)] = Root(parent, first);
   };
-  const auto addNode = [&](Node node) {
-    nodes.push_back(node);
-    parent.push_back(parent.size());
-    return nodes.size() - 1;
+  const auto addNode = [&] {
+    parent.push_back(static_cast<NodeId>(parent.size()));
+    return parent.back();
   };
-  for (const AliasGroup& group : aliases.Groups()) {
-    const std::size_t node = addNode({&group, -1});
+  for (const AliasGroup& group : groups) {
+    const NodeId node = addNode();
     for (const Text& name : group.names) join(name, node);
   }
   for (std::int32_t slot = 0; slot < counted.EntryCount(); ++slot) {
     const std::u32string_view name = counted.Slot(slot).Name;
     if (aliases.GroupOf(name) || HasLineBreak(name)) continue;
-    join(name, addNode({nullptr, slot}));
+    slots.push_back(slot);
+    join(name, addNode());
   }
-  nodeOfKey = {};
+  keys.reset();
   madeKeys = {};
 
   // The nodes of every group of two or more, by their root, each group in node order.
-  std::vector<std::uint32_t> sizes(nodes.size(), 0);
-  for (std::size_t node = 0; node < nodes.size(); ++node)
-    ++sizes[parent[node] = Root(parent, node)];
-  std::vector<std::size_t> grouped;
-  for (std::size_t node = 0; node < nodes.size(); ++node) {
+  std::vector<std::uint32_t> sizes(parent.size(), 0);
+  for (NodeId node = 0; node < parent.size(); ++node) ++sizes[parent[node] = Root(parent, node)];
+  std::vector<NodeId> grouped;
+  for (NodeId node = 0; node < parent.size(); ++node) {
     if (sizes[parent[node]] >= 2) grouped.push_back(node);
   }
+  sizes = {};
   std::stable_sort(grouped.begin(), grouped.end(),
-                   [&](std::size_t a, std::size_t b) { return parent[a] < parent[b]; });
+                   [&](NodeId a, NodeId b) { return parent[a] < parent[b]; });
 
   std::vector<AliasSuggestion> suggestions;
   std::vector<std::int32_t> firstSlots;
@@ -98,13 +136,14 @@ std::vector<AliasSuggestion> SuggestAliases(const CommenterTable& counted, const
     AliasSuggestion suggestion;
     std::vector<SeenName> names;
     for (std::size_t i = start; i < end; ++i) {
-      const Node& node = nodes[grouped[i]];
-      if (node.group) {
-        suggestion.replacesLines.push_back(node.group->line);
-        for (const Text& name : node.group->names) names.push_back(seenName(name));
+      const NodeId node = grouped[i];
+      if (node < groups.size()) {
+        suggestion.replacesLines.push_back(groups[node].line);
+        for (const Text& name : groups[node].names) names.push_back(seenName(name));
       } else {
-        const CommenterRecord record = counted.Slot(node.slot);
-        names.push_back({record.Name, record.Count, node.slot});
+        const std::int32_t slot = slots[node - groups.size()];
+        const CommenterRecord record = counted.Slot(slot);
+        names.push_back({record.Name, record.Count, slot});
       }
     }
     start = end;

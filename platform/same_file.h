@@ -11,4 +11,8 @@ namespace zumie {
 // one that does not name two files.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// The path made absolute, the links of the folders that exist resolved, "." and ".." taken out;
+// where a folder cannot be asked, its absolute form as written.
+std::filesystem::path ResolvedPath(const std::filesystem::path& path);
+
 }  // namespace zumie

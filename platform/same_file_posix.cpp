@@ -15,9 +15,7 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     return firstExists && secondExists && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
   }
-  std::error_code ignored;
-  return std::filesystem::weakly_canonical(std::filesystem::absolute(a, ignored), ignored) ==
-         std::filesystem::weakly_canonical(std::filesystem::absolute(b, ignored), ignored);
+  return ResolvedPath(a) == ResolvedPath(b);
 }
 
 }  // namespace zumie

@@ -40,11 +40,8 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     return first && second && first->volume == second->volume &&
            first->indexHigh == second->indexHigh && first->indexLow == second->indexLow;
   }
-  std::error_code ignored;
-  const std::wstring firstFull =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(a, ignored), ignored).wstring();
-  const std::wstring secondFull =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(b, ignored), ignored).wstring();
+  const std::wstring firstFull = ResolvedPath(a).wstring();
+  const std::wstring secondFull = ResolvedPath(b).wstring();
   return CompareStringOrdinal(firstFull.c_str(), static_cast<int>(firstFull.size()),
                               secondFull.c_str(), static_cast<int>(secondFull.size()),
                               TRUE) == CSTR_EQUAL;

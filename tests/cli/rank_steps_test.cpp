@@ -194,6 +194,18 @@ TEST(RankStepsTest, AFailureOfEitherOutputCommitsNeither) {
   EXPECT_EQ(whole.files.committed.size(), 2u);
 }
 
+// The alias file's read asks for a signal as it goes: a long file does not hold the run.
+TEST(RankStepsTest, ASignalDuringTheAliasFilesReadStopsTheRunBeforeAnyFetch) {
+  testing::ScopedTempDir folder;
+  const fs::path aliases = folder.Path() / "aliases.txt";
+  testing::WriteBytes(aliases, "ken = Ｋｅｎ\n");
+  FakeRun run;
+  run.signal = 2;
+  EXPECT_EQ(run.Run({"--url", kCgi, "--month", "2005/12", "--aliases", aliases.string()}), 128 + 2);
+  EXPECT_THAT(run.errors.Utf8(), HasSubstr("zumie-rank: stopped by signal 2\n"));
+  EXPECT_TRUE(run.downloader.addresses.empty());
+}
+
 TEST(RankStepsTest, ASignalDuringTheFetchStopsTheRunAndCommitsNothing) {
   FakeRun run;
   run.downloader.answer = [&run](const std::string&, BodySink& sink) {

@@ -205,6 +205,12 @@ const std::vector<DownloadFault>& DownloadFaults() {
          return std::string("http://no-such-host.invalid") + kPath;
        },
        0, "the server name cannot be resolved", false, FailureCause::Resolve},
+      // https to a server that speaks plain http: no secure connection can be made.
+      {"HttpsToAPlainServer",
+       [](LoopbackServer& s, const RefusingPort&) {
+         return "https" + s.PageAddress(kFaultPage).substr(std::string("http").size());
+       },
+       0, "the secure connection failed", true, FailureCause::Certificate},
       {"CutOffMidway",
        [](LoopbackServer& s, const RefusingPort&) {
          CutOff(s);

@@ -88,12 +88,13 @@ std::string Gzipped(std::string_view bytes);
 // The address with the user "bob" and the password kSecret in it.
 std::string WithPassword(const std::string& address);
 
-// Every fault of the server and the connection, under ShortDownloadLimits: refused, client and
-// server errors, a busy server that asks for a wait (in seconds: a few, the longest that is
-// waited, more, more than can be counted; or until a date), cut off midway, stalled, trickling
-// past the time limit, a gzip body that inflates past the size limit, redirected to a file:
-// address or in a loop, redirected to https where the certificate does not verify, an address
-// with a password, and a redirect to another host that wants the password.
+// Every fault of the server and the connection, under ShortDownloadLimits: refused, a host no
+// resolver knows, https to a plain server, client and server errors, a busy server that asks for
+// a wait (in seconds: a few, the longest that is waited, more, more than can be counted; or until
+// a date), cut off midway, stalled, trickling past the time limit, a gzip body that inflates past
+// the size limit, headers past their limit, redirected to a file: address or in a loop,
+// redirected to https where the certificate does not verify, an address with a password, and a
+// redirect to another host that wants the password.
 const std::vector<DownloadFault>& DownloadFaults();
 
 }  // namespace zumie::testing
