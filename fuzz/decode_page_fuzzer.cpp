@@ -1,7 +1,8 @@
 // Decoding of a downloaded page: the bytes go through a whole fetch (the page decoder's one pass,
 // in pieces of every size, and the paced reading) and the page text is checked against the steps
-// it stands for done one by one (EUC-JP-MS to CP932, CP932 decoding, the line rule), and these
-// against iconv where the build has it.
+// it stands for done one by one (EUC-JP-MS decoding, each character through CP932 but the JIS X
+// 0212 ones that CP932 cannot hold, the line rule), and these against iconv where the build has
+// it.
 
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +69,21 @@ std::pair<Text, int> JoinLines(const Text& text) {
   return {joined, lines + (lineOpen ? 1 : 0)};
 }
 
+// The page decoder's reading of EUC-JP, a character at a time: each character of EUC-JP-MS
+// re-encoded as CP932 and read back, but one of a three-byte code (JIS X 0212) that CP932 cannot
+// hold, which stays as it is.
+Text ThroughCp932(const Text& eucText) {
+  Text through;
+  for (const char32_t c : eucText) {
+    const Text one(1, c);
+    const std::string inCp932 = EncodeText(one, Charset::Cp932);
+    const bool kept = inCp932 == "?" && c != U'?' && c != U'\uFFFD' &&
+                      EncodeText(one, Charset::EucJpMs).size() == 3;
+    through += kept ? one : DecodeBytes(inCp932, Charset::Cp932);
+  }
+  return through;
+}
+
 }  // namespace
 }  // namespace zumie
 
@@ -102,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Text pageText(collected.text.begin(), collected.text.end());
   // Every CR ends a line, so none is left in the page text.
   ZUMIE_FUZZ_CHECK(pageText.find(U'\r') == Text::npos);
-  const auto [expected, lines] = JoinLines(decoded);
+  const auto [expected, lines] = JoinLines(ThroughCp932(DecodeBytes(bytes, Charset::EucJpMs)));
   ZUMIE_FUZZ_CHECK(pageText == expected);
   // Two rounds of events in the Pause after each line, one after the download, one after reading.
   ZUMIE_FUZZ_CHECK(window.eventRounds == 2 * lines + 2);

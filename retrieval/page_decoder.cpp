@@ -161,6 +161,14 @@ struct CellStep {
   const charset_tables::CodeCells<char16_t>& cells;
   bool asciiIsItself = AsciiOf(cells);
 
+  // The character of the two-byte code at p, of at least two bytes, when it is a character and
+  // no control; else 0, for the whole step (and the line rule) to read.
+  char16_t Pair(const unsigned char* p) const {
+    if (cells.single[p[0]] != kNoCode || p[0] == cells.prefix) return 0;
+    const char16_t c = charset_tables::Lookup<char16_t, kNoCode>(cells.pairs, p[0], p[1]);
+    return c == kNoCode || c < 0x20 ? 0 : c;
+  }
+
   char16_t Plain(unsigned char b) const {
     const char16_t c = cells.single[b];
     return c != kNoCode && c >= 0x20 ? c : 0;
@@ -309,6 +317,18 @@ void PageDecoder::DecodeWith(bool ended, std::size_t longestCode, Step step) {
       afterCr_ = false;
       lineOpen_ = true;
       continue;
+    }
+    // Most of the rest of a Japanese page is two-byte codes, read by the table alone.
+    if constexpr (requires { step.Pair(p); }) {
+      if (at + 2 <= bytes_.size()) {
+        if (const char16_t c = step.Pair(p + at)) {
+          *out++ = c;
+          at += 2;
+          afterCr_ = false;
+          lineOpen_ = true;
+          continue;
+        }
+      }
     }
     at += step(p + at, bytes_.size() - at, units, unitCount, invalid);
     if (invalid) ++page_.reading.invalidSequences;

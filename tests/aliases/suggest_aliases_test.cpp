@@ -99,6 +99,17 @@ TEST(SuggestAliasesTest, PutsTheMostCountedSpellingFirstAndTheLargestGroupsFirst
   EXPECT_EQ(AliasSuggestionLines(suggestions, {}), U"Ｋｅｎ = ken, KEN\nカタカナ = ｶﾀｶﾅ\n");
 }
 
+// A name that holds a line break cannot be written as a line of the file: it is never suggested,
+// with a spelling of its own or not.
+TEST(SuggestAliasesTest, NeverSuggestsANameThatHoldsALineBreak) {
+  CommenterTable table;
+  for (const char32_t* name : {U"ab\ncd", U"AB\nCD", U"x\r", U"X\r", U"ken", U"KEN"}) {
+    Count(table, name);
+  }
+  const auto suggestions = SuggestAliases(table, AliasSet(), {}, PlatformUnicodeFolding());
+  EXPECT_EQ(AliasSuggestionLines(suggestions, {}), U"ken = KEN\n");
+}
+
 // A variant of a group of the file brings the whole group, which keeps its shown name, with the
 // lines it replaces; a group the file has already is not suggested again.
 TEST(SuggestAliasesTest, AVariantOfAGroupOfTheFileSuggestsTheGroupWhole) {

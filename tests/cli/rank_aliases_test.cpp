@@ -95,6 +95,20 @@ TEST_F(RankAliasesTest, MergesEveryGroupInEveryFormat) {
   }
 }
 
+// The earlier period is merged by the same file, so that each group moves against its own
+// earlier rank: in 2005/11 ken 4, カタカナ 2, こはる 1; in 2005/12 ken 2, カタカナ 2, こはる 1.
+TEST_F(RankAliasesTest, CompareMergesTheEarlierPeriodByTheSameFile) {
+  const RankRun run =
+      testing::RunRankCaptured({"--url", server.CgiAddress(), "--month", "2005/12", "--compare",
+                                "--aliases", aliases.string(), "--format", "tsv"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.out,
+            "順位\t変動\t前回\t名前\t回数\t日付\n"
+            "1\t→\t1\tken\t2\t2005/12\n"
+            "1\t↑1\t2\tカタカナ\t2\t2005/12\n"
+            "3\t→\t3\tこはる\t1\t2005/12\n");
+}
+
 TEST_F(RankAliasesTest, SuggestsTheVariantsAsLinesOfTheFile) {
   const RankRun run = Rank({"--suggest-aliases"});
   EXPECT_EQ(run.status, 0);

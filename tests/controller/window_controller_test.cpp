@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,37 @@ TEST_F(WindowControllerTest, AFailedLastMonthOfARangeNamesItsCauseInTheTip) {
   EXPECT_EQ(view.stateTip, U"HTTP 503\nhttp://127.0.0.1:9/cgi-bin/zumie/zumie200412.html");
 }
 
+// A month whose fetch ends by a failure on the way, not by a failed download, shows no box: the
+// tip says why, and where it was asked.
+TEST_F(WindowControllerTest, AFetchEndedByAFailureNamesItsCauseAndAddressInTheTip) {
+  downloader.during = [] { throw std::runtime_error("not enough memory for the page"); };
+
+  view.Click(kGetCommentsButton);
+
+  EXPECT_EQ(view.stateTip,
+            U"not enough memory for the page\nhttp://127.0.0.1:9/cgi-bin/zumie/zumie200512.html");
+  EXPECT_THAT(view.messages, IsEmpty());
+  EXPECT_TRUE(view.buttonsEnabled);
+}
+
+// Between two months of a range the buttons are back for 100 ms before the next month is asked
+// for; Pause(100) ends at the first tick past 100 ms.
+TEST_F(WindowControllerTest, ARangeWaitsAHundredMillisecondsBetweenTwoMonths) {
+  std::vector<std::uint32_t> buttonsBack, asked;
+  view.onWorkingButtons = [&](bool enabled) {
+    if (enabled) buttonsBack.push_back(clock.Ticks());
+  };
+  downloader.during = [&] { asked.push_back(clock.Ticks()); };
+
+  view.Click(kGetMonthRangeButton);
+
+  ASSERT_EQ(asked.size(), 4u);
+  ASSERT_EQ(buttonsBack.size(), 4u);
+  for (std::size_t month = 1; month < asked.size(); ++month) {
+    EXPECT_EQ(asked[month] - buttonsBack[month - 1], 101u) << "before month " << month + 1;
+  }
+}
+
 TEST_F(WindowControllerTest, AFailureOfAnActionIsShownInABoxUnderTheApplicationTitle) {
   Record(table, U"abc", 5, U"2005/12");
   RefreshRankingList(table, controller);
@@ -319,6 +352,21 @@ TEST_F(WindowControllerTest, ClosingWhileABoxIsOpenEndsTheActionWhenTheBoxCloses
   EXPECT_EQ(view.ends, 1);
   EXPECT_EQ(view.statePanel, kFetchFailedText);
   EXPECT_FALSE(view.buttonsEnabled);
+}
+
+// A close while the suggestions' Yes/No box is open: the answer copies nothing, and the window
+// ends once the box has closed.
+TEST_F(WindowControllerTest, ClosingWhileAYesNoBoxIsOpenActsOnNoAnswer) {
+  ServeTheSampleMonths();
+  view.Click(kGetMonthRangeButton);
+  view.answerYes = true;
+  view.onMessage = [&](const testing::ViewMessage&) { controller.Close(); };
+
+  controller.ChooseListMenu(ListMenuItem::ShowAliasSuggestions);
+
+  ASSERT_EQ(view.questions.size(), 1u);
+  EXPECT_FALSE(view.clipboard);
+  EXPECT_EQ(view.ends, 1);
 }
 
 // aliases.txt beside setting.csv is read at each fetch: the list and both exports show its

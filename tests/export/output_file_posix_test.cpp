@@ -105,6 +105,34 @@ TEST(OutputFileTest, ARefusedModeLeavesNoTemporaryFile) {
   }
 }
 
+// Replaces the target with kNew in a child where the kernel refuses the call: what it said.
+testing::RefusedRun ReplaceWithCallRefused(const testing::RefusedCall& call,
+                                           const fs::path& target) {
+  return testing::RunWithCallRefused(call, [&]() -> std::string {
+    try {
+      Replace(target, kNew);
+    } catch (const std::system_error& error) {
+      return error.what();
+    }
+    return "replaced";
+  });
+}
+
+// The new file's bytes are synced before its name replaces the old file's: when they cannot be,
+// the old file stays as it was and the new one goes.
+TEST(OutputFileTest, TheFileIsSyncedBeforeItReplacesTheOldOne) {
+  testing::ScopedTempDir folder;
+  const fs::path target = folder.Path() / "setting.csv";
+  WriteBytes(target, kOld);
+
+  const testing::RefusedRun run = ReplaceWithCallRefused({SYS_fsync, EIO}, target);
+
+  ASSERT_TRUE(run.ran);
+  EXPECT_THAT(run.said, HasSubstr("Input/output error"));
+  EXPECT_EQ(ReadBytes(target), kOld);
+  EXPECT_EQ(SortedEntries(folder.Path()), std::vector<std::string>{"setting.csv"});
+}
+
 // The folder is synced after the rename, so that the new name survives a power cut: a folder
 // that cannot be opened for it is reported, with the file already in place.
 TEST(OutputFileTest, TheFolderIsSyncedAfterTheRename) {
@@ -112,15 +140,7 @@ TEST(OutputFileTest, TheFolderIsSyncedAfterTheRename) {
   const fs::path target = folder.Path() / "setting.csv";
   WriteBytes(target, kOld);
 
-  const testing::RefusedRun run =
-      testing::RunWithCallRefused({SYS_openat, EIO, 2, O_DIRECTORY}, [&]() -> std::string {
-        try {
-          Replace(target, kNew);
-        } catch (const std::system_error& error) {
-          return error.what();
-        }
-        return "replaced";
-      });
+  const testing::RefusedRun run = ReplaceWithCallRefused({SYS_openat, EIO, 2, O_DIRECTORY}, target);
 
   ASSERT_TRUE(run.ran);
   EXPECT_THAT(run.said, HasSubstr("the new file is in place, but its folder could not be synced: " +

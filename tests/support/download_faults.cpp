@@ -202,7 +202,9 @@ const std::vector<DownloadFault>& DownloadFaults() {
       // A name that no resolver knows: ".invalid" is reserved for that (RFC 6761).
       {"UnknownHost",
        [](LoopbackServer&, const RefusingPort&) {
-         return std::string("http://no-such-host.invalid") + kPath;
+         // A label longer than DNS allows (63 octets) fails in the resolver itself, with no query
+         // sent, so the row does not wait on a name server that may be slow or out of reach.
+         return "http://" + std::string(64, 'n') + ".invalid" + kPath;
        },
        0, "the server name cannot be resolved", false, FailureCause::Resolve},
       // https to a server that speaks plain http: no secure connection can be made.

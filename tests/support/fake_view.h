@@ -51,7 +51,10 @@ class FakeView final : public WindowView {
   void SetStatePanel(const Text& text) override { statePanel = text; }
   void SetStateTip(const Text& text) override { stateTip = text; }
   void SetCountPanel(const Text& text) override { countPanel = text; }
-  void SetWorkingButtons(bool enabled) override { buttonsEnabled = enabled; }
+  void SetWorkingButtons(bool enabled) override {
+    buttonsEnabled = enabled;
+    if (onWorkingButtons) onWorkingButtons(enabled);
+  }
   Text ReadTextBox(TextBox box) override { return textBoxes[static_cast<std::size_t>(box)]; }
   void WriteTextBox(TextBox box, const Text& text) override {
     textBoxes[static_cast<std::size_t>(box)] = text;
@@ -81,6 +84,7 @@ class FakeView final : public WindowView {
   }
   bool AskYesNo(const Text& text, const Text& title) override {
     questions.push_back({text, MessageIcon::None, title});
+    if (onMessage) onMessage(questions.back());
     return answerYes;
   }
   void ShowRows(std::int32_t count) override {
@@ -134,8 +138,10 @@ class FakeView final : public WindowView {
   int eventRounds = 0;
   // Runs when the list's input is switched: off at the start of a rebuild, after the page's count.
   std::function<void(bool)> onListInput;
-  // Runs while a message box is open.
+  // Runs while a message box or a Yes/No box is open.
   std::function<void(const ViewMessage&)> onMessage;
+  // Runs when the working buttons are greyed or come back.
+  std::function<void(bool)> onWorkingButtons;
 
  private:
   WindowController* controller_ = nullptr;
