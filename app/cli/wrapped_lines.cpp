@@ -26,6 +26,8 @@ bool MayBreakBetween(char32_t before, char32_t after) {
          Columns(std::u32string_view(&after, 1)) == 2;
 }
 
+bool IsNumber(const Text& text) { return text.find_first_not_of(U"0123456789") == Text::npos; }
+
 // A piece that no line breaks inside, and whether a space stood before it.
 struct Piece {
   Text text;
@@ -40,7 +42,10 @@ std::vector<Piece> Pieces(const Text& text) {
       space = true;
       continue;
     }
-    if (pieces.empty() || space || MayBreakBetween(pieces.back().text.back(), c)) {
+    if (!pieces.empty() && space && IsNumber(pieces.back().text)) {
+      // A number stays with the word after it (1 s, 60 秒, 128 + N).
+      pieces.back().text += Text(U" ") + c;
+    } else if (pieces.empty() || space || MayBreakBetween(pieces.back().text.back(), c)) {
       pieces.push_back({Text(1, c), space && !pieces.empty()});
     } else {
       pieces.back().text += c;

@@ -28,8 +28,24 @@ void WriteHeldMessages() {
   HeldMessages().clear();
 }
 
+// Whether Qt's start failed for want of a display: none is named, or the one named did not
+// answer. A platform plugin that is missing or broken is another fault, which Qt's words tell.
+bool NoDisplayAnswered() {
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    return true;
+  }
+  for (const QString& held : HeldMessages()) {
+    if (held.contains(QStringLiteral("could not connect to display")) ||
+        held.contains(QStringLiteral("wl_display"))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtFatalMsg && message.contains(QStringLiteral("platform plugin"))) {
+  if (type == QtFatalMsg && message.contains(QStringLiteral("platform plugin")) &&
+      NoDisplayAnswered()) {
     const QString line = QString::fromStdString(ToUtf8(
         Tr("zumie-comment: no display to open the window on (DISPLAY and WAYLAND_DISPLAY name "
            "none that answers); run it on a desktop, or on a virtual display: xvfb-run "

@@ -16,6 +16,7 @@
 
 #include "app/actions/fetch_month.h"
 #include "app/cli/rank_command.h"
+#include "tally/scan_page.h"
 #include "tests/cli/rank_run.h"
 #include "tests/support/files.h"
 
@@ -204,6 +205,47 @@ TEST(RankStepsTest, ASignalDuringTheAliasFilesReadStopsTheRunBeforeAnyFetch) {
   EXPECT_EQ(run.Run({"--url", kCgi, "--month", "2005/12", "--aliases", aliases.string()}), 128 + 2);
   EXPECT_THAT(run.errors.Utf8(), HasSubstr("zumie-rank: stopped by signal 2\n"));
   EXPECT_TRUE(run.downloader.addresses.empty());
+}
+
+// The names said to be unwritable in the encoding are those the report writes: not a name past
+// --top, nor one that the alias file shows under another of its group.
+TEST(RankStepsTest, TheNamesTheEncodingCannotWriteAreCountedAmongTheNamesWritten) {
+  testing::ScopedTempDir folder;
+  const fs::path aliases = folder.Path() / "aliases.txt";
+  testing::WriteBytes(aliases, "ken = ken\xF0\x9F\x98\x80\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    // The rows written, after the header.
+    std::string rows;
+  };
+  const Case cases[] = {
+      {{"--top", "1"}, "1\t?\t3\t2005/12\n"},
+      {{"--aliases", aliases.string()}, "1\t?\t3\t2005/12\n1\tken\t3\t2005/12\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    FakeRun run;
+    run.downloader.answer = [](const std::string&, BodySink& sink) {
+      Text list(kListMarker);
+      for (const Text name :
+           {U"\U0001F600", U"\U0001F600", U"\U0001F600", U"ken", U"ken", U"ken\U0001F600"}) {
+        if (list.size() > kListMarker.size()) list += U"<LI>";
+        list += name + U" 2005/12/01 21:00<BR>" + Text(120, U'x') + U"\r\n";
+      }
+      sink.Start("text/html; charset=UTF-8");
+      sink.Receive(ToUtf8(U"<h2>2005/12 の日記</h2><h3>y</h3>\r\n" + list + U"</Font></ul>\r\n"));
+      return DownloadResult(true);
+    };
+    std::vector<std::string> arguments = {"--url",    kCgi,  "--month",    "2005/12",
+                                          "--format", "tsv", "--encoding", "cp932"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    EXPECT_EQ(run.Run(arguments), 0);
+    const std::string& out = run.out.Bytes();
+    EXPECT_EQ(out.substr(out.find('\n') + 1), c.rows);
+    EXPECT_EQ(run.errors.Utf8(),
+              "zumie-rank: 1 names hold characters that --encoding cp932 cannot write; each shows "
+              "as \"?\". --encoding utf-8 writes every name\n");
+  }
 }
 
 TEST(RankStepsTest, ASignalDuringTheFetchStopsTheRunAndCommitsNothing) {

@@ -27,6 +27,9 @@ TEST(WrappedLinesTest, BreaksAtSpacesAndBetweenJapaneseCharactersWithinTheWidth)
       // A run of katakana is one word; ASCII beside a wide character may part from it.
       {U"使い方 [オプション]", 12, {U"使い方", U"[オプション]"}},
       {U"既定はUTF-8です", 10, {U"既定は", U"UTF-8です"}},
+      // A number stays with the word after it.
+      {U"after 1 s and 60 s", 8, {U"after", U"1 s and", U"60 s"}},
+      {U"待ちます 60 秒", 10, {U"待ちます", U"60 秒"}},
       // A character of ambiguous width counts two columns.
       {U"①②③", 4, {U"①②", U"③"}},
       // A word wider than the line is cut.
