@@ -173,7 +173,8 @@ class InPlaceFile final : public OutputFile {
 }
 
 // The path made absolute in the system's own form (drive or share, backslashes, no "." or ".."):
-// ReplaceFileW refuses a relative path ("The directory name is invalid").
+// Wine's ReplaceFileW refuses a relative path ("The directory name is invalid"), and Windows'
+// documentation promises nothing of one.
 std::filesystem::path FullPath(const std::filesystem::path& path) {
   std::wstring full(MAX_PATH, L'\0');
   for (;;) {

@@ -61,6 +61,8 @@ def read_rooms():
             continue
         allowed = parse_allowed(cells[column], rooms, where)
         for name in names:
+            if any(name == above for above, _ in rooms):
+                failures.append(f"{where}: `{name}` has a row already")
             rooms.append((name, allowed))
     return rooms
 
