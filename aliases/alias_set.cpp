@@ -1,8 +1,10 @@
 #include "aliases/alias_set.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "common/event_pump.h"
 #include "platform/translation.h"
@@ -155,8 +157,8 @@ AliasSet AliasSet::Read(std::string_view fileText, const std::function<bool()>& 
 AliasSet AliasSet::ReadFile(const std::filesystem::path& path,
                             const std::function<bool()>& stopRequested) {
   // A folder would open as an empty file on POSIX, and a device might never end.
-  std::error_code ignored;
-  const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+  std::error_code asked;
+  const std::filesystem::file_status status = std::filesystem::status(path, asked);
   if (std::filesystem::is_directory(status)) {
     throw std::runtime_error(ToUtf8(Tr("a folder, not an alias file")));
   }
@@ -165,7 +167,13 @@ AliasSet AliasSet::ReadFile(const std::filesystem::path& path,
     throw std::runtime_error(ToUtf8(Tr("not a regular file")));
   }
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error(ToUtf8(Tr("cannot open the file")));
+  if (!file) {
+    // The system's cause: why the path could not be asked (no such file), else why the open
+    // failed (a file that may not be read).
+    const std::error_code cause = asked ? asked : std::error_code(errno, std::generic_category());
+    if (!cause) throw std::runtime_error(ToUtf8(Tr("cannot open the file")));
+    throw std::system_error(cause, ToUtf8(Tr("cannot open the file")));
+  }
   std::ostringstream bytes;
   bytes << file.rdbuf();
   if (file.bad()) throw std::runtime_error(ToUtf8(Tr("cannot read the file")));

@@ -62,7 +62,7 @@ class AliasSet {
 
   // Read of the file's bytes (a regular file or a FIFO). Throws AliasFileError, ShutdownRequested
   // as Read does, and std::runtime_error when the path is a folder or another kind of file, or
-  // cannot be read.
+  // cannot be read (a std::system_error with the system's cause when it cannot be opened).
   static AliasSet ReadFile(const std::filesystem::path& path,
                            const std::function<bool()>& stopRequested = {});
 

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
+#include "aliases/merge_aliases.h"
 #include "report/append_text.h"
 
 namespace zumie {
@@ -45,10 +48,9 @@ EarlierPlace PlaceAgainst(int rank, int earlierRank) {
   return {change, earlierRank, std::abs(rank - earlierRank)};
 }
 
-}  // namespace
-
-RankingReport BuildRankingReport(const CommenterTable& table, const MonthCounts& countsByMonth,
-                                 const ReportSettings& settings, const CommenterTable* earlier) {
+// The report of a table whose names are the ones to show.
+RankingReport RankedReport(const CommenterTable& table, const MonthCounts& countsByMonth,
+                           const ReportSettings& settings, const CommenterTable* earlier) {
   RankingReport report;
   report.months = settings.months;
   report.mode = settings.mode;
@@ -85,6 +87,26 @@ RankingReport BuildRankingReport(const CommenterTable& table, const MonthCounts&
           PlaceAgainst(row.rank, found == earlierRanks.end() ? 0 : found->second));
     }
   }
+  return report;
+}
+
+}  // namespace
+
+RankingReport BuildRankingReport(const CommenterTable& counted, const MonthCounts& countsByMonth,
+                                 const ReportSettings& settings, const CommenterTable* earlier) {
+  if (settings.aliases.empty()) return RankedReport(counted, countsByMonth, settings, earlier);
+  MergedTally merged = MergeAliases(counted, settings.aliases);
+  const MonthCounts mergedCounts =
+      settings.byMonth ? MergeMonthCounts(countsByMonth, merged) : MonthCounts();
+  std::optional<MergedTally> mergedEarlier;
+  if (earlier) mergedEarlier = MergeAliases(*earlier, settings.aliases);
+  ReportSettings shown = settings;
+  // A name left out takes its whole group with it.
+  for (Text& name : shown.excluded) name = Text(settings.aliases.ShownNameOf(name));
+  auto table = std::make_shared<const CommenterTable>(std::move(merged.table));
+  RankingReport report =
+      RankedReport(*table, mergedCounts, shown, mergedEarlier ? &mergedEarlier->table : nullptr);
+  report.merged = std::move(table);
   return report;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "aliases/alias_set.h"
 #include "common/ranking_mode.h"
 #include "common/text.h"
 #include "tally/commenter_table.h"
@@ -41,6 +43,9 @@ struct ReportSettings {
   std::vector<Text> months;
   RankingMode mode = RankingMode::CommentRanking;
   bool byMonth = false;
+  // The groups of the alias file: each is one row, under its shown name.
+  AliasSet aliases;
+  // The names left out; a name of a group takes the whole group with it.
   std::vector<Text> excluded;
   // Keep only the rows of the first top ranks (ties at the last one included).
   std::optional<int> top;
@@ -58,8 +63,10 @@ struct RankingReport {
   std::vector<Text> earlierMissing;
   // Most comments first, ties in first-seen order.
   std::vector<ReportRow> rows;
-  // The table the rows are slots of, which must outlive the report; null when there are no rows.
+  // The table the rows are slots of: the counted one, which must outlive the report, or its merge
+  // by the alias file, which the report then holds itself (merged); null when there are no rows.
   const CommenterTable* table = nullptr;
+  std::shared_ptr<const CommenterTable> merged;
   // With byMonth, what each month added to each row: the rows' months one after the other, in
   // the rows' order; empty otherwise.
   std::vector<std::int32_t> countsByMonth;
@@ -77,9 +84,12 @@ struct RankingReport {
   const EarlierPlace* EarlierOf(const ReportRow& row) const;
 };
 
-// The report of a table, with what each month added to each slot when byMonth is asked. With an
-// earlier table, each row also gets its place in the earlier period, ranked the same way (the
-// excluded names left out) before the top ranks are cut.
+// The ranking that every front end shows and writes, made in this one place: the report of a
+// table, with the groups of the alias file merged first (in the earlier period alike) and the
+// excluded names left out, with what each month added to each row when byMonth is asked. With an
+// earlier table, each row also gets its place in the earlier period, ranked the same way before
+// the top ranks are cut. Throws std::overflow_error when a merged count would pass the 32-bit
+// range.
 RankingReport BuildRankingReport(const CommenterTable& table, const MonthCounts& countsByMonth,
                                  const ReportSettings& settings,
                                  const CommenterTable* earlier = nullptr);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "aliases/aliased_ranking.h"
 #include "app/actions/fetch_month.h"
 #include "app/actions/window_interface.h"
 #include "common/tick_clock.h"
+#include "report/shown_ranking.h"
 #include "retrieval/fetch_month_page.h"
 #include "tally/commenter_table.h"
 
@@ -15,8 +15,8 @@ struct ActionContext {
   TickClock& clock;
   CommenterTable& table;
   FetchServices& retrieval;
-  // The ranking the list shows when it is not the table itself (an alias file in use).
-  AliasedRanking* shown = nullptr;
+  // The ranking the list shows, made anew after each scan; the table itself when there is none.
+  ShownRanking* shown = nullptr;
   // What paces the reading of a page, a line at a time, when it is not `clock`: the command line
   // reads without pausing, and keeps `clock` for the waits between tries and between months.
   TickClock* readingClock = nullptr;

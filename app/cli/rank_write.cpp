@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "aliases/merge_aliases.h"
 #include "aliases/suggest_aliases.h"
 #include "app/cli/text_encoder.h"
 #include "common/path_text.h"
@@ -71,22 +70,12 @@ WriterSettings WriterSettingsFor(const RankOptions& options) {
   return settings;
 }
 
-// How many of the names written, the ranking's rows or the suggestions' names, the encoder cannot
-// write whole.
-std::int32_t NamesNotWritable(const RankingReport* report,
-                              const std::vector<AliasSuggestion>& suggestions,
+// How many of the names written the encoder cannot write whole.
+std::int32_t NamesNotWritable(const std::vector<std::u32string_view>& names,
                               const TextEncoder& encoder) {
-  std::int32_t count = 0;
-  const auto check = [&](std::u32string_view name) {
-    if (!encoder.CanEncode(name)) ++count;
-  };
-  if (report) {
-    for (const ReportRow& row : report->rows) check(report->NameOf(row));
-  }
-  for (const AliasSuggestion& suggestion : suggestions) {
-    for (const Text& name : suggestion.names) check(name);
-  }
-  return count;
+  return static_cast<std::int32_t>(
+      std::count_if(names.begin(), names.end(),
+                    [&](std::u32string_view name) { return !encoder.CanEncode(name); }));
 }
 
 Text Joined(const std::vector<Text>& months) {
@@ -104,39 +93,19 @@ Text ReplacesText(const std::vector<int>& lines) {
   return lines.size() == 1 ? Tr("replaces line %s", {numbers}) : Tr("replaces lines %s", {numbers});
 }
 
-// The ranking that every format and the chart show, made from the tallies: with an alias file,
-// each group is one row, in the months asked for and in the earlier period alike. The report
-// reads its names from the tables it is made of, so it keeps them. Throws std::overflow_error.
-class ShownRanking {
- public:
-  ShownRanking(const CommenterTable& table, const MonthCounts& countsByMonth,
-               const CommenterTable& earlier, const std::vector<Text>& earlierMissing,
-               const AliasSet& aliases, const RankOptions& options) {
-    ReportSettings settings;
-    settings.earlierMissing = earlierMissing;
-    settings.months = options.months;
-    settings.mode = options.mode;
-    settings.byMonth = options.byMonth;
-    settings.excluded = options.excluded;
-    settings.top = options.top;
-    const bool compare = !options.earlierMonths.empty();
-    if (aliases.empty()) {
-      report_ = BuildRankingReport(table, countsByMonth, settings, compare ? &earlier : nullptr);
-      return;
-    }
-    // A name left out takes its whole group with it.
-    for (Text& name : settings.excluded) name = aliases.ShownNameOf(name);
-    merged_ = MergeAliases(table, aliases);
-    mergedEarlier_ = MergeAliases(earlier, aliases);
-    report_ = BuildRankingReport(merged_->table, MergeMonthCounts(countsByMonth, *merged_),
-                                 settings, compare ? &mergedEarlier_->table : nullptr);
-  }
-  const RankingReport& Report() const { return report_; }
-
- private:
-  std::optional<MergedTally> merged_, mergedEarlier_;
-  RankingReport report_;
-};
+// What the report is made of besides the tallies.
+ReportSettings ReportSettingsFor(const RankOptions& options, const AliasSet& aliases,
+                                 const std::vector<Text>& earlierMissing) {
+  ReportSettings settings;
+  settings.earlierMissing = earlierMissing;
+  settings.months = options.months;
+  settings.mode = options.mode;
+  settings.byMonth = options.byMonth;
+  settings.aliases = aliases;
+  settings.excluded = options.excluded;
+  settings.top = options.top;
+  return settings;
+}
 
 Text NameOf(const std::filesystem::path& path) { return FromUtf8(Utf8Path(path)); }
 
@@ -189,8 +158,10 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
            "earlier ranks are not right",
            {Joined(earlierMissing)}));
   }
-  std::optional<ShownRanking> shown;
+  std::optional<RankingReport> shown;
   std::vector<AliasSuggestion> suggestions;
+  // The names the report or the suggestions write.
+  std::vector<std::u32string_view> namesWritten;
   if (writeFiles || !file) {
     // A signal while the report is written stops it there: the temporary file goes and the old
     // output stays.
@@ -214,16 +185,21 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
         WriteCommentList(tallies.comments, options.format, write);
       } else if (options.suggestAliases) {
         suggestions = SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding());
+        for (const AliasSuggestion& suggestion : suggestions) {
+          namesWritten.insert(namesWritten.end(), suggestion.names.begin(), suggestion.names.end());
+        }
         write(AliasSuggestionLines(suggestions, ReplacesText));
       } else {
-        shown.emplace(table, tallies.countsByMonth, tallies.earlier, earlierMissing, aliases,
-                      options);
-        WriteReport(shown->Report(), options.format, WriterSettingsFor(options), write);
+        shown = BuildRankingReport(table, tallies.countsByMonth,
+                                   ReportSettingsFor(options, aliases, earlierMissing),
+                                   options.earlierMonths.empty() ? nullptr : &tallies.earlier);
+        for (const ReportRow& row : shown->rows) namesWritten.push_back(shown->NameOf(row));
+        WriteReport(*shown, options.format, WriterSettingsFor(options), write);
       }
       if (!(chartFile && writeFiles && shown)) chartFile.reset();
       if (chartFile) {
         target = NameOf(*options.chart);
-        const ChartLayout chart = LayOutChart(shown->Report(), options.top.value_or(kChartRanks));
+        const ChartLayout chart = LayOutChart(*shown, options.top.value_or(kChartRanks));
         WriteChartSvg(chart, [&](const Text& piece) { chartFile->Write(ToUtf8(piece)); });
       }
       stopWhenAsked();
@@ -249,9 +225,7 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
       return 1;
     }
     const std::int32_t unwritable =
-        encoder.Replaced() > 0
-            ? NamesNotWritable(shown ? &shown->Report() : nullptr, suggestions, encoder)
-            : 0;
+        encoder.Replaced() > 0 ? NamesNotWritable(namesWritten, encoder) : 0;
     if (unwritable > 0) {
       console.WriteErrorLine(
           Tr("%s names hold characters that --encoding %s cannot write; each shows as \"?\". "

@@ -249,12 +249,7 @@ void WindowController::WriteMonthText(const Text& month) {
   NoteMonth(month, ReadRankingMode());
 }
 
-RankingReport WindowController::ShownReport() const {
-  ReportSettings settings;
-  settings.months = months_;
-  settings.mode = mode_;
-  return BuildRankingReport(table_, {}, settings);
-}
+RankingReport WindowController::ShownReport() const { return shown_.Report(months_, mode_); }
 
 void WindowController::Close() {
   closing_ = true;

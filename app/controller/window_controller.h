@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "aliases/aliased_ranking.h"
 #include "app/actions/action_context.h"
 #include "app/actions/month_outcome.h"
 #include "app/actions/window_interface.h"
@@ -16,6 +15,7 @@
 #include "export/output_file.h"
 #include "export/ranking_export.h"
 #include "report/ranking_report.h"
+#include "report/shown_ranking.h"
 #include "retrieval/fetch_month_page.h"
 #include "tally/commenter_table.h"
 #include "view/ranking_rows.h"
@@ -127,7 +127,7 @@ class WindowController final : public WindowInterface {
   // Notes a month whose page the table has counted, and the ranking mode it counted by, for the
   // report's title.
   void NoteMonth(const Text& month, RankingMode mode);
-  // The table's ranking, titled with the months counted since the last clear.
+  // The list's ranking, titled with the months counted since the last clear.
   RankingReport ShownReport() const;
   void SaveChartImage();
   // The folder the chart's save dialog starts in: the documents folder, else the home folder.
@@ -135,8 +135,9 @@ class WindowController final : public WindowInterface {
 
   WindowView& view_;
   CommenterTable& table_;
-  // The list's ranking: the table, or its merge by the alias file read at the last fetch.
-  AliasedRanking shown_;
+  // The ranking the list, the exports, the copies and the chart show: the report of the table by
+  // the alias file read at the last fetch.
+  ShownRanking shown_;
   ActionContext context_;
   ExportServices exports_;
 

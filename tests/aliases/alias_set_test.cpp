@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "common/event_pump.h"
 #include "tests/support/files.h"
@@ -134,7 +135,16 @@ TEST(AliasSetTest, AFileThatCannotBeOpenedIsAnError) {
   const std::filesystem::path missing =
       std::filesystem::temp_directory_path() / "zumie-no-such-aliases.txt";
   std::filesystem::remove(missing);
-  EXPECT_THROW(AliasSet::ReadFile(missing), std::runtime_error);
+  // The system's cause comes with it, so that a path mistyped is told from a file unreadable.
+  try {
+    AliasSet::ReadFile(missing);
+    ADD_FAILURE() << missing << " read as an alias file";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(std::string(error.what()),
+              "cannot open the file: " +
+                  std::make_error_code(std::errc::no_such_file_or_directory).message());
+  }
 }
 
 // A folder is no empty file, and a device might never end.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -431,6 +432,104 @@ TEST_F(WindowControllerTest, EachFetchReadsTheAliasFileBesideSettingCsvForTheLis
   view.Click(kClearButton);
   view.Click(kGetMonthRangeButton);
   EXPECT_THAT(view.ShownRows(), ElementsAreArray(kRanking200409To200412));
+}
+
+// A name and its count, as one of the window's outputs shows them.
+using NameAndCount = std::pair<Text, Text>;
+
+// Every output of the window holds the list's rows: the CSV copy, the markdown and HTML copies and
+// the chart, with the alias file's groups merged and without the file.
+TEST_F(WindowControllerTest, TheCopiesTheExportAndTheChartHoldTheListsRows) {
+  ServeTheSampleMonths();
+  const auto cells = [](const Text& line, const Text& open, const Text& close) {
+    std::vector<Text> found;
+    for (std::size_t at = line.find(open); at != Text::npos; at = line.find(open, at)) {
+      const std::size_t start = line.find(U'>', at) + 1;
+      const std::size_t end = line.find(close, start);
+      found.push_back(line.substr(start, end - start));
+      at = end;
+    }
+    return found;
+  };
+  const auto lines = [](const Text& text) {
+    std::vector<Text> all;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find(U'\n', from)) != Text::npos; from = end + 1) {
+      all.push_back(text.substr(from, end - from));
+    }
+    return all;
+  };
+  const auto trimmed = [](Text text) {
+    while (!text.empty() && text.front() == U' ') text.erase(0, 1);
+    while (!text.empty() && (text.back() == U' ' || text.back() == U'\r')) text.pop_back();
+    return text;
+  };
+  for (const bool withAliases : {true, false}) {
+    SCOPED_TRACE(withAliases ? "with aliases.txt" : "without aliases.txt");
+    const std::filesystem::path aliases = programFolder.Path() / "aliases.txt";
+    if (withAliases) {
+      testing::WriteBytes(aliases, "ＡＢＣ = ABC\r\nミケ = ﾐｹ\r\n");
+    } else {
+      std::filesystem::remove(aliases);
+    }
+    view.Click(kClearButton);
+    view.Click(kGetMonthRangeButton);
+
+    std::vector<NameAndCount> list;
+    for (const RankingRow& row : view.ShownRows()) list.emplace_back(row[0], trimmed(row[1]));
+    std::sort(list.begin(), list.end());
+    ASSERT_EQ(list.size(), withAliases ? 7u : 8u);
+
+    view.Click(kCopyButton);
+    std::vector<NameAndCount> csv;
+    for (const Text& line : lines(*view.clipboard)) {
+      const std::size_t comma = line.find(U',');
+      csv.emplace_back(line.substr(0, comma),
+                       line.substr(comma + 1, line.find(U',', comma + 1) - comma - 1));
+    }
+    std::sort(csv.begin(), csv.end());
+    EXPECT_EQ(csv, list);
+
+    controller.ChooseListMenu(ListMenuItem::CopyMarkdown);
+    std::vector<NameAndCount> markdown;
+    const std::vector<Text> markdownLines = lines(*view.clipboard);
+    for (const Text& line : markdownLines) {
+      // The rows of the table, after its header and the line of its alignments.
+      if (!line.starts_with(U"| ") || line.starts_with(U"| 順位") ||
+          line.find(U"---") != Text::npos) {
+        continue;
+      }
+      std::vector<Text> row;
+      for (std::size_t from = 1, bar; (bar = line.find(U'|', from)) != Text::npos; from = bar + 1) {
+        row.push_back(trimmed(line.substr(from, bar - from)));
+      }
+      markdown.emplace_back(row.at(1), row.at(2));
+    }
+    std::sort(markdown.begin(), markdown.end());
+    EXPECT_EQ(markdown, list);
+
+    controller.ChooseListMenu(ListMenuItem::CopyHtml);
+    ASSERT_TRUE(view.clipboardHtml);
+    std::vector<NameAndCount> html;
+    for (const Text& line : lines(view.clipboardHtml->first)) {
+      const std::vector<Text> row = cells(line, U"<td", U"</td>");
+      if (row.size() >= 3) html.emplace_back(row[1], row[2]);
+    }
+    std::sort(html.begin(), html.end());
+    EXPECT_EQ(html, list);
+
+    view.chartFile = programFolder.Path() / "chart.png";
+    controller.ChooseListMenu(ListMenuItem::SaveChartImage);
+    ASSERT_TRUE(view.paintedChart);
+    // After the title, each row's rank, name and count.
+    std::vector<NameAndCount> chart;
+    const std::vector<ChartText>& texts = view.paintedChart->texts;
+    for (std::size_t i = 1; i + 2 < texts.size(); i += 3) {
+      chart.emplace_back(texts[i + 1].text, texts[i + 2].text);
+    }
+    std::sort(chart.begin(), chart.end());
+    EXPECT_EQ(chart, list);
+  }
 }
 
 // A broken file is told once for a whole range, with its line; the range is counted without it.

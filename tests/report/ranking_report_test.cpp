@@ -136,6 +136,53 @@ TEST(RankingReportTest, ComparesEachRowWithItsRankInTheEarlierPeriod) {
   EXPECT_EQ(ChangeText({Change::Same, 2, 0}), U"→");
 }
 
+// With an alias file, each group is one row under its shown name, in the months asked for and
+// in the earlier period alike; a spelling left out takes its whole group with it.
+TEST(RankingReportTest, MergesTheGroupsOfTheAliasFileEverywhereBeforeRankingOrLeavingOut) {
+  CommenterTable counted;
+  std::vector<std::int32_t> before = MonthCounts::CountsOf(counted);
+  Record(counted, U"ＡＢＣ", 4, U"2005/11");
+  Record(counted, U"ken", 3, U"2005/11");
+  Record(counted, U"ポチ", 5, U"2005/11");
+  MonthCounts counts;
+  counts.AddMonth(before, MonthCounts::CountsOf(counted));
+  before = MonthCounts::CountsOf(counted);
+  Record(counted, U"abc", 2, U"2005/12");
+  Record(counted, U"ABC", 1, U"2005/12");
+  Record(counted, U"Ｋｅｎ", 1, U"2005/12");
+  counts.AddMonth(before, MonthCounts::CountsOf(counted));
+  CommenterTable earlier;
+  Record(earlier, U"ポチ", 1, U"2005/09");
+  Record(earlier, U"abc", 1, U"2005/09");
+  Record(earlier, U"ＡＢＣ", 1, U"2005/10");
+
+  ReportSettings settings = ForMonths({U"2005/11", U"2005/12"});
+  settings.byMonth = true;
+  settings.aliases = AliasSet::Read("ABC = ＡＢＣ, abc\nken = Ｋｅｎ\n");
+  const RankingReport report = BuildRankingReport(counted, counts, settings, &earlier);
+  EXPECT_EQ(Rows(report), (std::vector<Expected>{{U"ABC", 7, 1}, {U"ポチ", 5, 2}, {U"ken", 4, 3}}));
+  EXPECT_EQ(report.LastMonthOf(report.rows[0]), U"2005/12");
+  EXPECT_EQ(Added(report, 0), (std::vector<std::int32_t>{4, 3}));
+  EXPECT_EQ(Added(report, 2), (std::vector<std::int32_t>{3, 1}));
+  // Before: ABC 2 (two spellings), ポチ 1.
+  EXPECT_EQ(ChangeText(*report.EarlierOf(report.rows[0])), U"→");
+  EXPECT_EQ(ChangeText(*report.EarlierOf(report.rows[1])), U"→");
+  EXPECT_EQ(ChangeText(*report.EarlierOf(report.rows[2])), U"NEW");
+  // The report holds the merged table its rows view, in first-seen order of the groups.
+  ASSERT_EQ(report.table, report.merged.get());
+  ASSERT_EQ(report.table->EntryCount(), 3);
+  EXPECT_EQ(report.table->Slot(0).Name, U"ABC");
+  EXPECT_EQ(report.table->Slot(1).Name, U"ken");
+
+  settings.excluded = {U"abc"};
+  EXPECT_EQ(Rows(BuildRankingReport(counted, counts, settings, &earlier)),
+            (std::vector<Expected>{{U"ポチ", 5, 1}, {U"ken", 4, 2}}));
+  settings.aliases = AliasSet();
+  const RankingReport unmerged = BuildRankingReport(counted, counts, settings);
+  EXPECT_EQ(unmerged.table, &counted);
+  EXPECT_EQ(unmerged.rows.size(), 5u);
+}
+
 TEST(RankingReportTest, TitleNamesTheMonthsAndTheKind) {
   RankingReport report;
   report.months = {U"2005/12"};

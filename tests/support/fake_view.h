@@ -71,8 +71,9 @@ class FakeView final : public WindowView {
     suggestedChartFile = suggested;
     return chartFile;
   }
-  // Not an image: its scale and its number of bars, for the test to read back.
+  // Not an image: its scale and its number of bars, for the test to read back; the chart is kept.
   std::string PaintChartPng(const ChartLayout& chart, double scale) override {
+    paintedChart = chart;
     return "png " + std::to_string(static_cast<int>(scale)) + "x " +
            std::to_string(chart.boxes.size()) + " bars";
   }
@@ -114,6 +115,8 @@ class FakeView final : public WindowView {
   // What the save dialog answers, and where it was asked to start.
   std::optional<std::filesystem::path> chartFile;
   std::filesystem::path suggestedChartFile;
+  // The last chart painted.
+  std::optional<ChartLayout> paintedChart;
   // When set, a clipboard write fails with this text.
   std::string clipboardFailure;
   std::vector<std::string> pages;

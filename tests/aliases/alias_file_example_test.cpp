@@ -1,31 +1,12 @@
-#include "aliases/aliased_ranking.h"
+#include "aliases/alias_file_example.h"
 
 #include <gtest/gtest.h>
 
-#include "aliases/alias_file_example.h"
+#include "aliases/alias_set.h"
 #include "tests/support/files.h"
 
 namespace zumie {
 namespace {
-
-TEST(AliasedRankingTest, ShowsTheCountedTableOrItsMergeMadeAnewAfterEachChange) {
-  CommenterTable counted;
-  counted.AddComments(U"ken", 2, U"2005/12");
-  counted.AddComments(U"Ｋｅｎ", 1, U"2005/12");
-  AliasedRanking shown(counted);
-  EXPECT_EQ(&shown.Update(), &counted);
-
-  shown.UseAliases(AliasSet::Read("ken = Ｋｅｎ"));
-  EXPECT_EQ(&shown.Table(), &counted);
-  ASSERT_EQ(shown.Update().EntryCount(), 1);
-  EXPECT_EQ(shown.Table().Slot(0).Count, 3);
-  counted.AddComments(U"Ｋｅｎ", 4, U"2006/01");
-  EXPECT_EQ(shown.Update().Slot(0).Count, 7);
-  EXPECT_EQ(shown.Table().Slot(0).LastMonth, U"2006/01");
-
-  shown.UseAliases(AliasSet());
-  EXPECT_EQ(&shown.Update(), &counted);
-}
 
 // The example merges nothing until a line of it is taken out of its comment.
 TEST(AliasFileExampleTest, IsMadeOnceAndReadsAsNoGroupUntilAnExampleLineIsUsed) {
