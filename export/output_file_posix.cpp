@@ -109,16 +109,17 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 
 // A new file beside the target, made with a name of its own and removed again unless released:
-// whatever way out the replacement takes, an interrupt included, it leaves nothing behind.
+// whatever way out the replacement takes, an interrupt included, it leaves nothing behind. Its
+// failures name the target, the file the user knows of, not the hidden name.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::filesystem::path& target) {
+  explicit TemporaryFile(const std::filesystem::path& target) : target_(target) {
     std::string hidden(1, '.');
     hidden += target.filename().string();
     hidden += ".XXXXXX";
     std::string pattern = (target.parent_path() / hidden).string();
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) ThrowErrno(pattern);
+    if (fd_ < 0) ThrowErrno(target.string());
     try {
       removal_.emplace(pattern);
     } catch (...) {
@@ -140,12 +141,13 @@ class TemporaryFile {
   void Close() {
     const int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0) ThrowErrno(Path().string());
+    if (close(fd) != 0) ThrowErrno(target_.string());
   }
   // The file now has another name, and is no longer this one's to remove.
   void Release() { released_ = true; }
 
  private:
+  std::filesystem::path target_;
   int fd_ = -1;
   std::optional<RemovedOnInterrupt> removal_;
   bool released_ = false;
@@ -171,16 +173,14 @@ class ReplacementFile final : public OutputFile {
       umask(mask);
       mode = 0666 & ~mask;
     }
-    if (fchmod(temporary_.Fd(), mode) != 0) ThrowErrno(temporary_.Path().string());
+    if (fchmod(temporary_.Fd(), mode) != 0) ThrowErrno(target_.string());
   }
 
-  void Write(std::string_view bytes) override {
-    WriteAllOrThrow(temporary_.Fd(), bytes, temporary_.Path());
-  }
+  void Write(std::string_view bytes) override { WriteAllOrThrow(temporary_.Fd(), bytes, target_); }
 
   void Flush() override {
     if (flushed_) return;
-    if (fsync(temporary_.Fd()) != 0) ThrowErrno(temporary_.Path().string());
+    if (fsync(temporary_.Fd()) != 0) ThrowErrno(target_.string());
     temporary_.Close();
     flushed_ = true;
   }

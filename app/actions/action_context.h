@@ -17,9 +17,6 @@ struct ActionContext {
   FetchServices& retrieval;
   // The ranking the list shows, made anew after each scan; the table itself when there is none.
   ShownRanking* shown = nullptr;
-  // What paces the reading of a page, a line at a time, when it is not `clock`: the command line
-  // reads without pausing, and keeps `clock` for the waits between tries and between months.
-  TickClock* readingClock = nullptr;
   // The month store the fetches use, if any.
   StoreUse store = {};
 };

@@ -10,9 +10,9 @@ namespace {
 
 void FetchAndTally(ActionContext& context, MonthOutcome& outcome) {
   WindowInterface& window = context.window;
-  TickClock& reading = context.readingClock ? *context.readingClock : context.clock;
+  // The window paces its reading by the clock of its waits, so that it stays live.
   FetchedMonth fetched =
-      FetchMonth(window, context.retrieval, context.clock, reading, context.store);
+      FetchMonth(window, context.retrieval, context.clock, context.clock, context.store);
   outcome = fetched.outcome;
   if (outcome.address.empty() || outcome.kind == MonthOutcome::Kind::Error) return;
   // A fetch brings the list back to most comments first, whatever the user sorted by last.

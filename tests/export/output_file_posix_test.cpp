@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using testing::kNew;
 using testing::kOld;
+using ::testing::Not;
 using testing::ReadBytes;
 using testing::Replace;
 using testing::SortedEntries;
@@ -102,6 +104,37 @@ TEST(OutputFileTest, ARefusedModeLeavesNoTemporaryFile) {
     EXPECT_THAT(run.said, HasSubstr(folder.Path().string()));
     EXPECT_EQ(SortedEntries(folder.Path()),
               exists ? std::vector<std::string>{"setting.csv"} : std::vector<std::string>{});
+  }
+}
+
+// A failure names the file the user asked for, never the hidden temporary file beside it.
+TEST(OutputFileTest, AFailureNamesTheUsersFileNotTheTemporaryOne) {
+  struct Case {
+    const char* what;
+    std::optional<testing::RefusedCall> refused;
+    bool missingFolder;
+  };
+  const Case cases[] = {
+      {"a folder that does not exist", std::nullopt, true},
+      {"the mode refused", testing::RefusedCall{SYS_fchmod, EPERM}, false},
+      {"the sync refused", testing::RefusedCall{SYS_fsync, EIO}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScopedTempDir folder;
+    const fs::path target = (c.missingFolder ? folder.Path() / "missing" : folder.Path()) / "x.csv";
+    const auto replace = [&]() -> std::string {
+      try {
+        Replace(target, kNew);
+      } catch (const std::system_error& error) {
+        return error.what();
+      }
+      return "replaced";
+    };
+    const std::string said =
+        c.refused ? testing::RunWithCallRefused(*c.refused, replace).said : replace();
+    EXPECT_THAT(said, HasSubstr(target.string() + ":"));
+    EXPECT_THAT(said, Not(HasSubstr(".x.csv.")));
   }
 }
 

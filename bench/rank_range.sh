@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# zumie-rank over a range of 1,200 months whose first month's page has 200,000 names, against the
+# sum of its parts in the same run: that first month alone, and the 1,199 months after it alone,
+# all with --pause 0. Each figure is the median of ROUNDS ratios, each ratio from one run of the
+# range and one of each part, one after the other, the order turned each round. A range costs
+# what its months cost: nothing is done after each month for the names counted so far.
+# usage: bench/rank_range.sh [BUILD_DIR] [ROUNDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/bench}
+rounds=${2:-5}
+source bench/serve_month_page.sh
+export LC_ALL=C.UTF-8
+
+seconds() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc
+}
+
+rank() { "$build/app/cli/zumie-rank" --url "$cgi" --pause 0 "$@"; }
+range() { rank --from 2005/12 --to 2105/11; }
+first_month() { rank --month 2005/12; }
+other_months() { rank --from 2006/01 --to 2105/11; }
+
+# 2005/12 holds 200,000 names; the 1,199 months after it each a page with one comment of its own.
+serve_month_page --crowded 10 200000
+for offset in $(seq 1 1199); do
+  m=$((11 + offset))
+  year=$((2005 + m / 12))
+  month=$(printf '%02d' $((m % 12 + 1)))
+  printf '<ul><Font Color="#975580" SIZE="1"><LI>someone %s/%s/01 12:00<BR>hello</Font></ul>\r\n' \
+    "$year" "$month" >"$work/pages/zumie$year$month.html"
+done
+
+ranges=() firsts=() others=() ratios=()
+for i in $(seq "$rounds"); do
+  if ((i % 2)); then
+    a=$(seconds range)
+    b=$(seconds first_month)
+    c=$(seconds other_months)
+  else
+    c=$(seconds other_months)
+    b=$(seconds first_month)
+    a=$(seconds range)
+  fi
+  ranges+=("$a") firsts+=("$b") others+=("$c")
+  ratios+=("$(echo "$a / ($b + $c)" | bc -l)")
+done
+median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+mapfile -t sorted < <(printf '%s\n' "${ratios[@]}" | sort -n)
+printf 'range %.3f s, first month alone %.3f s, other 1199 months alone %.3f s (medians); ' \
+  "$(median "${ranges[@]}")" "$(median "${firsts[@]}")" "$(median "${others[@]}")"
+printf 'range / (first + others) median %.2f [%.2f-%.2f] of %s rounds\n' \
+  "$(median "${ratios[@]}")" "${sorted[0]}" "${sorted[-1]}" "$rounds"
