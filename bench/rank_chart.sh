@@ -10,14 +10,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build/bench}
 pairs=${2:-7}
 source bench/serve_month_page.sh
-
-seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc
-}
+source bench/timing.sh
 
 csv() { "$build/app/cli/zumie-rank" --url "$cgi" --month 2005/12 --max-page-mb 1024 --format csv "$@"; }
 chart() { csv --chart "$work/chart.svg"; }
@@ -38,12 +31,9 @@ for i in $(seq "$pairs"); do
   csvs+=("$b")
   ratios+=("$(echo "$a / $b" | bc -l)")
 done
-mid=$(((pairs + 1) / 2))
-median() { printf '%s\n' "$@" | sort -n | sed -n "${mid}p"; }
 printf 'csv --chart %.3f s, csv %.3f s; ratio median %.2f [%.2f-%.2f] of %s pairs\n' \
   "$(median "${charts[@]}")" "$(median "${csvs[@]}")" "$(median "${ratios[@]}")" \
-  "$(printf '%s\n' "${ratios[@]}" | sort -n | head -1)" \
-  "$(printf '%s\n' "${ratios[@]}" | sort -n | tail -1)" "$pairs"
+  "$(lowest "${ratios[@]}")" "$(highest "${ratios[@]}")" "$pairs"
 echo "SVG: $(stat -c %s "$work/chart.svg") bytes"
 # The peak memory of one csv run, with the arguments given added.
 peak() {

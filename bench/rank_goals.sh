@@ -12,15 +12,8 @@ cd "$(dirname "$0")/.."
 build=${1:-build/bench}
 pairs=${2:-7}
 source bench/serve_month_page.sh
+source bench/timing.sh
 export LC_ALL=C.UTF-8
-
-seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc
-}
 
 rank() { "$build/app/cli/zumie-rank" --url "$cgi" --month 2005/12 --max-page-mb 1024; }
 floor() { curl -s "$page" | iconv -f EUC-JP -t UTF-8; }
@@ -47,13 +40,9 @@ compare() {
     theirs+=("$b")
     ratios+=("$(echo "$a / $b" | bc -l)")
   done
-  local mid=$(((pairs + 1) / 2))
   printf '%s: zumie-rank %.3f s, %s %.3f s; ratio median %.2f [%.2f-%.2f] of %s pairs\n' "$label" \
-    "$(printf '%s\n' "${ours[@]}" | sort -n | sed -n "${mid}p")" "$other" \
-    "$(printf '%s\n' "${theirs[@]}" | sort -n | sed -n "${mid}p")" \
-    "$(printf '%s\n' "${ratios[@]}" | sort -n | sed -n "${mid}p")" \
-    "$(printf '%s\n' "${ratios[@]}" | sort -n | head -1)" \
-    "$(printf '%s\n' "${ratios[@]}" | sort -n | tail -1)" "$pairs"
+    "$(median "${ours[@]}")" "$other" "$(median "${theirs[@]}")" "$(median "${ratios[@]}")" \
+    "$(lowest "${ratios[@]}")" "$(highest "${ratios[@]}")" "$pairs"
 }
 
 serve_month_page 8000

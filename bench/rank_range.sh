@@ -10,15 +10,8 @@ cd "$(dirname "$0")/.."
 build=${1:-build/bench}
 rounds=${2:-5}
 source bench/serve_month_page.sh
+source bench/timing.sh
 export LC_ALL=C.UTF-8
-
-seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc
-}
 
 rank() { "$build/app/cli/zumie-rank" --url "$cgi" --pause 0 "$@"; }
 range() { rank --from 2005/12 --to 2105/11; }
@@ -49,9 +42,7 @@ for i in $(seq "$rounds"); do
   ranges+=("$a") firsts+=("$b") others+=("$c")
   ratios+=("$(echo "$a / ($b + $c)" | bc -l)")
 done
-median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
-mapfile -t sorted < <(printf '%s\n' "${ratios[@]}" | sort -n)
 printf 'range %.3f s, first month alone %.3f s, other 1199 months alone %.3f s (medians); ' \
   "$(median "${ranges[@]}")" "$(median "${firsts[@]}")" "$(median "${others[@]}")"
 printf 'range / (first + others) median %.2f [%.2f-%.2f] of %s rounds\n' \
-  "$(median "${ratios[@]}")" "${sorted[0]}" "${sorted[-1]}" "$rounds"
+  "$(median "${ratios[@]}")" "$(lowest "${ratios[@]}")" "$(highest "${ratios[@]}")" "$rounds"

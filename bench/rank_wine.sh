@@ -10,8 +10,10 @@ build=${1:-build/bench}
 windows=${2:-build/windows}
 rounds=${3:-7}
 source bench/serve_month_page.sh
+source bench/timing.sh
 export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$PWD/$windows/wineprefix} LANG=ja_JP.UTF-8
 
+# As the shared one, and Wine's own messages on standard error dropped too.
 seconds() {
   local start end
   start=$(date +%s.%N)
@@ -30,9 +32,7 @@ for _ in $(seq "$rounds"); do
   linux+=("$l") exe+=("$w") floor+=("$f")
   ratios+=("$(echo "$w / (2 * $l + $f)" | bc -l)")
 done
-median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 printf 'page: %s bytes; median of %s rounds: Linux %.3f s, zumie-rank.exe %.3f s, Wine floor %.3f s\n' \
   "$page_bytes" "$rounds" "$(median "${linux[@]}")" "$(median "${exe[@]}")" "$(median "${floor[@]}")"
 printf 'ratio zumie-rank.exe / (2 x Linux + floor): median %.2f [%.2f-%.2f]\n' \
-  "$(median "${ratios[@]}")" "$(printf '%s\n' "${ratios[@]}" | sort -n | head -1)" \
-  "$(printf '%s\n' "${ratios[@]}" | sort -n | tail -1)"
+  "$(median "${ratios[@]}")" "$(lowest "${ratios[@]}")" "$(highest "${ratios[@]}")"
