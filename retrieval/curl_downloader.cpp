@@ -292,6 +292,7 @@ bool IsFinal(CURLcode code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
     case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
       return true;
     default:
@@ -344,28 +345,29 @@ Number InfoOf(CURL* easy, CURLINFO info) {
 
 // Our own failure for the libcurl codes that a user meets, so that the cause reads in the user's
 // language, as the WinHTTP errors do, with libcurl's code; nothing for the rest, which keep
-// libcurl's words.
+// libcurl's words. The code's cause and finality are those of every failure with that code.
 std::optional<DownloadResult> OwnFailure(CURL* easy, CURLcode code, const Transfer& transfer,
                                          const DownloadLimits& limits) {
-  const auto failed = [code](FailureCause cause, const Text& words, bool final) {
+  const auto failed = [code](const Text& words) {
     return DownloadResult::Failed(
-        cause, ToUtf8(Tr("%s (libcurl error %s)", {words, DecimalText(static_cast<int>(code))})),
-        final);
+        CauseOf(code),
+        ToUtf8(Tr("%s (libcurl error %s)", {words, DecimalText(static_cast<int>(code))})),
+        IsFinal(code));
   };
   const auto secure = [](const Text& words) {
     return Tr("the secure connection failed: %s", {words});
   };
   switch (code) {
     case CURLE_COULDNT_CONNECT:
-      return failed(FailureCause::Connect, Tr("cannot connect to the server"), false);
+      return failed(Tr("cannot connect to the server"));
     case CURLE_COULDNT_RESOLVE_HOST:
-      return failed(FailureCause::Resolve, Tr("the server name cannot be resolved"), false);
+      return failed(Tr("the server name cannot be resolved"));
     case CURLE_COULDNT_RESOLVE_PROXY:
-      return failed(FailureCause::Resolve, Tr("the proxy's name cannot be resolved"), false);
+      return failed(Tr("the proxy's name cannot be resolved"));
     case CURLE_OPERATION_TIMEDOUT: {
       // libcurl gives one code to the three limits: which one ran out is told by the times.
       if (InfoOf<curl_off_t>(easy, CURLINFO_CONNECT_TIME_T) == 0) {
-        return failed(FailureCause::TimeOut, Tr("the request timed out"), false);
+        return failed(Tr("the request timed out"));
       }
       const auto elapsed = std::chrono::steady_clock::now() - transfer.started;
       // libcurl's clock runs a few milliseconds apart from this one.
@@ -377,15 +379,12 @@ std::optional<DownloadResult> OwnFailure(CURL* easy, CURLcode code, const Transf
     case CURLE_RECV_ERROR: {
       const long error = InfoOf<long>(easy, CURLINFO_OS_ERRNO);
       if (error != ECONNRESET && error != EPIPE) return std::nullopt;
-      return failed(code == CURLE_SEND_ERROR ? FailureCause::Connect : FailureCause::CutBody,
-                    Tr("the connection with the server was reset"), false);
+      return failed(Tr("the connection with the server was reset"));
     }
     case CURLE_SSL_CONNECT_ERROR:
-      return failed(FailureCause::Certificate,
-                    secure(Tr("the TLS handshake with the server failed")), true);
+      return failed(secure(Tr("the TLS handshake with the server failed")));
     case CURLE_PEER_FAILED_VERIFICATION:
-      return failed(FailureCause::Certificate,
-                    secure(Tr("the server's certificate does not verify")), true);
+      return failed(secure(Tr("the server's certificate does not verify")));
     case CURLE_TOO_MANY_REDIRECTS:
       return TooManyRedirects(InfoOf<long>(easy, CURLINFO_REDIRECT_COUNT));
     case CURLE_OUT_OF_MEMORY:
