@@ -12,7 +12,7 @@ pairs=${2:-7}
 source bench/serve_month_page.sh
 source bench/timing.sh
 
-csv() { "$build/app/cli/zumie-rank" --url "$cgi" --month 2005/12 --max-page-mb 1024 --format csv "$@"; }
+csv() { "$build/app/cli/zumie-rank" --url "$cgi" --no-store --month 2005/12 --max-page-mb 1024 --format csv "$@"; }
 chart() { csv --chart "$work/chart.svg"; }
 
 serve_month_page --crowded 71 1500000
@@ -37,7 +37,7 @@ printf 'csv --chart %.3f s, csv %.3f s; ratio median %.2f [%.2f-%.2f] of %s pair
 echo "SVG: $(stat -c %s "$work/chart.svg") bytes"
 # The peak memory of one csv run, with the arguments given added.
 peak() {
-  /usr/bin/time -v -o "$work/time" "$build/app/cli/zumie-rank" --url "$cgi" --month 2005/12 \
+  /usr/bin/time -v -o "$work/time" "$build/app/cli/zumie-rank" --url "$cgi" --no-store --month 2005/12 \
     --max-page-mb 1024 --format csv "$@" >/dev/null
   sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$work/time"
 }

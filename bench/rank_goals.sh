@@ -15,7 +15,7 @@ source bench/serve_month_page.sh
 source bench/timing.sh
 export LC_ALL=C.UTF-8
 
-rank() { "$build/app/cli/zumie-rank" --url "$cgi" --month 2005/12 --max-page-mb 1024; }
+rank() { "$build/app/cli/zumie-rank" --url "$cgi" --no-store --month 2005/12 --max-page-mb 1024; }
 floor() { curl -s "$page" | iconv -f EUC-JP -t UTF-8; }
 pipeline() {
   curl -s "$page" | iconv -f EUC-JP -t UTF-8 | grep -o '<LI>[^<]*2005/12' | sort | uniq -c |

@@ -21,7 +21,7 @@ source bench/serve_month_page.sh
 export LC_ALL=C.UTF-8
 
 zumie_rank="$build/app/cli/zumie-rank"
-rank='"$zumie_rank" --url "$cgi" --month 2005/12 --max-page-mb 1024 >/dev/null'
+rank='"$zumie_rank" --url "$cgi" --no-store --month 2005/12 --max-page-mb 1024 >/dev/null'
 download='curl -s -o /dev/null "$page"'
 floor='curl -s "$page" | iconv -f EUC-JP -t UTF-8 >/dev/null'
 export zumie_rank
@@ -65,7 +65,7 @@ peak() {
   local label=$1 peaks=()
   shift
   for _ in $(seq "$pairs"); do
-    /usr/bin/time -f '%M' -o "$work/time" "$zumie_rank" --url "$cgi" --month 2005/12 \
+    /usr/bin/time -f '%M' -o "$work/time" "$zumie_rank" --url "$cgi" --no-store --month 2005/12 \
       --max-page-mb 1024 "$@" >/dev/null
     peaks+=("$(cat "$work/time")")
   done

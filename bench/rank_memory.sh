@@ -23,7 +23,7 @@ measure() {
   shift
   serve_month_page "$@"
   for _ in $(seq "$runs"); do
-    /usr/bin/time -v -o "$work/time" "$build/app/cli/zumie-rank" --url "$cgi" --month 2005/12 \
+    /usr/bin/time -v -o "$work/time" "$build/app/cli/zumie-rank" --url "$cgi" --no-store --month 2005/12 \
       --max-page-mb 1024 >/dev/null
     peaks+=("$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$work/time")")
   done
@@ -50,7 +50,7 @@ for offset in $(seq 1 1199); do
 done
 peaks=()
 for _ in $(seq "$runs"); do
-  /usr/bin/time -v -o "$work/time" "$build/app/cli/zumie-rank" --url "$cgi" --from 2005/12 \
+  /usr/bin/time -v -o "$work/time" "$build/app/cli/zumie-rank" --url "$cgi" --no-store --from 2005/12 \
     --to 2105/11 >/dev/null
   peaks+=("$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$work/time")")
 done

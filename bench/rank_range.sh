@@ -13,7 +13,7 @@ source bench/serve_month_page.sh
 source bench/timing.sh
 export LC_ALL=C.UTF-8
 
-rank() { "$build/app/cli/zumie-rank" --url "$cgi" --pause 0 "$@"; }
+rank() { "$build/app/cli/zumie-rank" --url "$cgi" --no-store --pause 0 "$@"; }
 range() { rank --from 2005/12 --to 2105/11; }
 first_month() { rank --month 2005/12; }
 other_months() { rank --from 2006/01 --to 2105/11; }

@@ -24,7 +24,7 @@ median() {
   printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
 
-rank() { "$build/app/cli/zumie-rank" --url "$cgi" --month 2005/12; }
+rank() { "$build/app/cli/zumie-rank" --url "$cgi" --no-store --month 2005/12; }
 pipeline_file() {
   iconv -f EUC-JP -t UTF-8 "$page_file" | grep -o '<LI>[^<]*2005/12' | sort |
     uniq -c | sort -rn

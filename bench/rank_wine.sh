@@ -26,8 +26,8 @@ serve_month_page 8000
 wine cmd /c exit >/dev/null 2>&1
 linux=() exe=() floor=() ratios=()
 for _ in $(seq "$rounds"); do
-  l=$(seconds "$build/app/cli/zumie-rank" --url "$cgi" --month 2005/12)
-  w=$(seconds wine "$windows/app/cli/zumie-rank.exe" --url "$cgi" --month 2005/12)
+  l=$(seconds "$build/app/cli/zumie-rank" --url "$cgi" --no-store --month 2005/12)
+  w=$(seconds wine "$windows/app/cli/zumie-rank.exe" --url "$cgi" --no-store --month 2005/12)
   f=$(seconds wine cmd /c exit)
   linux+=("$l") exe+=("$w") floor+=("$f")
   ratios+=("$(echo "$w / (2 * $l + $f)" | bc -l)")
