@@ -30,12 +30,13 @@ if ! msgcmp "$source_dir/po/ja.po" "$work/marked.pot" 2>"$work/msgcmp.txt"; then
 fi
 
 cd "$source_dir"
-find app/cli app/actions retrieval export aliases -name '*.cpp' -o -name '*.h' | sort |
+find app/cli app/actions retrieval export aliases store -name '*.cpp' -o -name '*.h' | sort |
   xgettext --language=C++ --from-code=UTF-8 --extract-all --omit-header --no-location --no-wrap \
     --files-from=- --output="$work/all.pot" 2>/dev/null
-# What a server is sent: no person reads it.
+# What a server is sent, and the month file's format line: no person reads them.
 protocol_texts='"gzip, deflate"
-"Accept-Encoding: gzip, deflate\r\n"'
+"Accept-Encoding: gzip, deflate\r\n"
+"zumie-comment month store 1"'
 sentences=$(msgids "$work/all.pot" | grep -E '[a-z]{2,}[,;:.]? [a-z]{2,}' |
   grep -vxF "$protocol_texts" || true)
 marked=$(msgids "$work/marked.pot")
