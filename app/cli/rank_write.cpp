@@ -52,11 +52,20 @@ OutputEncoding EncodingFor(const RankOptions& options) {
 
 // How the report's texts become bytes: an html fragment holds what its encoding can, every other
 // character a numeric reference; a standalone page on a stream, whose head says UTF-8, holds only
-// ASCII, which is UTF-8 too. Markdown draws its signs with what its encoding holds.
-WriterSettings WriterSettingsFor(const RankOptions& options) {
+// ASCII, which is UTF-8 too. Markdown draws its signs with what its encoding holds, and the text
+// table measures its columns by it, unless the stream takes the characters themselves.
+WriterSettings WriterSettingsFor(const RankOptions& options, bool toCharacters) {
   WriterSettings settings;
   settings.standalone = options.standalone;
   settings.ambiguousWidth = options.ambiguousWidth.value_or(AmbiguousWidth::Narrow);
+  if (options.format == ReportFormat::Text) {
+    if (!toCharacters && !TextEncoder(options.encoding).HoldsEveryCharacter()) {
+      settings.holds = [held = std::make_shared<EncodingHolds>(options.encoding)](char32_t c) {
+        return (*held)(c);
+      };
+    }
+    return settings;
+  }
   if (options.format != ReportFormat::Html && options.format != ReportFormat::Markdown) {
     return settings;
   }
@@ -198,7 +207,8 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
         shown = BuildRankingReport(table, tallies.countsByMonth,
                                    ReportSettingsFor(options, aliases, earlierMissing),
                                    options.earlierMonths.empty() ? nullptr : &tallies.earlier);
-        WriteReport(*shown, options.format, WriterSettingsFor(options), write);
+        WriteReport(*shown, options.format,
+                    WriterSettingsFor(options, !file && out.TakesCharacters()), write);
       }
       if (!(chartFile && writeFiles && shown)) chartFile.reset();
       if (chartFile) {
