@@ -33,6 +33,19 @@ bool TextEncoder::CanEncode(std::u32string_view text) const {
   return std::all_of(text.begin(), text.end(), [this](char32_t c) { return CanEncode(c); });
 }
 
+bool TextEncoder::HoldsEveryCharacter() const {
+  switch (encoding_) {
+    case OutputEncoding::Utf8:
+      return true;
+    case OutputEncoding::Cp932:
+    case OutputEncoding::EucJp:
+      return false;
+    case OutputEncoding::Locale:
+      break;
+  }
+  return CanEncode(U'\U0001F600');
+}
+
 std::string TextEncoder::Encode(std::u32string_view text) {
   std::string bytes = Bytes(text);
   if (encoding_ != OutputEncoding::Utf8) {
