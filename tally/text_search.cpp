@@ -79,10 +79,12 @@ class Candidates {
 };
 
 // Whether the pattern begins at a candidate position of text: the characters between its first
-// and last, which match there.
+// and last, which match there. Patterns are short: a loop, where memcmp would cost a call.
 bool MatchesAt(std::u16string_view text, std::size_t at, std::u16string_view pattern) {
-  return pattern.size() <= 2 || std::memcmp(text.data() + at + 1, pattern.data() + 1,
-                                            (pattern.size() - 2) * sizeof(char16_t)) == 0;
+  for (std::size_t i = 1; i + 1 < pattern.size(); ++i) {
+    if (text[at + i] != pattern[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
