@@ -89,14 +89,24 @@ void RowCells(const RankingReport& report, const ReportRow& row, const std::vect
   }
 }
 
+// The columns a cell takes as written: a character the output lacks becomes one "?".
+std::size_t WrittenWidth(std::u32string_view cell, const WriterSettings& settings) {
+  if (!settings.holds) return DisplayWidth(cell, settings.ambiguousWidth);
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < cell.size(); ++i) {
+    width += settings.holds(cell[i]) ? DisplayWidth(cell.substr(i, 1), settings.ambiguousWidth) : 1;
+  }
+  return width;
+}
+
 // The aligned table: the column widths from every line first, then the lines.
-void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportPieces& out) {
+void WriteAligned(const RankingReport& report, const WriterSettings& settings, ReportPieces& out) {
   const std::vector<Column> columns = ReportColumns(report, true);
   const std::vector<Text> header = HeaderCells(report, columns);
   std::vector<std::size_t> widths(header.size(), 0);
   const auto widen = [&](const std::vector<Text>& cells) {
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      widths[c] = std::max(widths[c], DisplayWidth(cells[c], ambiguous));
+      widths[c] = std::max(widths[c], WrittenWidth(cells[c], settings));
     }
   };
   widen(header);
@@ -110,7 +120,7 @@ void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportP
     Text& piece = out.Piece();
     const std::size_t start = piece.size();
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      const std::size_t padding = widths[c] - DisplayWidth(cells[c], ambiguous);
+      const std::size_t padding = widths[c] - WrittenWidth(cells[c], settings);
       // Names, months and changes read from the left, the numbers from the right.
       const Column::Kind kind = columns[c].kind;
       const bool leftAligned = kind == Column::Kind::Name || kind == Column::Kind::LastMonth ||
@@ -182,7 +192,7 @@ void WriteReport(const RankingReport& report, ReportFormat format, const WriterS
       WriteMarkdown(report, settings, out);
       break;
     case ReportFormat::Text:
-      WriteAligned(report, settings.ambiguousWidth, out);
+      WriteAligned(report, settings, out);
       break;
   }
   out.Flush();

@@ -15,8 +15,8 @@ struct WriterSettings {
   // Html: a complete page, declared UTF-8, rather than a fragment to paste.
   bool standalone = false;
   // Whether the output's encoding holds a character. Html writes one it lacks as a numeric
-  // character reference; markdown draws its bars and its title's range with signs it holds.
-  // Unset: every character is held.
+  // character reference; markdown draws its bars and its title's range with signs it holds; text
+  // measures one it lacks as the "?" that stands for it. Unset: every character is held.
   std::function<bool(char32_t)> holds;
   // Text: how the terminal shows the characters of ambiguous East Asian width.
   AmbiguousWidth ambiguousWidth = AmbiguousWidth::Narrow;

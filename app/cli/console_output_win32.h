@@ -22,6 +22,7 @@ class ConsoleOutput final : public TextOutput {
   bool Write(const Text& text, TextEncoder& encoder) override;
   // A console that acts on escape sequences; one that does not gets no progress line.
   bool IsTerminal() const override { return escapesOn_; }
+  bool TakesCharacters() const override { return console_; }
 
  private:
   HANDLE handle_;

@@ -33,13 +33,29 @@ bool TextEncoder::CanEncode(std::u32string_view text) const {
   return std::all_of(text.begin(), text.end(), [this](char32_t c) { return CanEncode(c); });
 }
 
+bool TextEncoder::HoldsEveryCharacter() const {
+  switch (encoding_) {
+    case OutputEncoding::Utf8:
+      return true;
+    case OutputEncoding::Cp932:
+    case OutputEncoding::EucJp:
+      return false;
+    case OutputEncoding::Locale:
+      break;
+  }
+  return CanEncode(U'\U0001F600');
+}
+
 std::string TextEncoder::Encode(std::u32string_view text) {
   std::string bytes = Bytes(text);
   if (encoding_ != OutputEncoding::Utf8) {
-    // Each character without a form became one "?" beside those the text held itself.
-    const auto marks = std::count(bytes.begin(), bytes.end(), '?');
-    const auto own = std::count(text.begin(), text.end(), U'?');
-    if (marks > own) replaced_ += static_cast<std::size_t>(marks - own);
+    // Each character without a form became one "?" beside those the text held itself; bytes
+    // without a "?" (nearly every piece) replaced nothing.
+    if (bytes.find('?') != std::string::npos) {
+      const auto marks = std::count(bytes.begin(), bytes.end(), '?');
+      const auto own = std::count(text.begin(), text.end(), U'?');
+      if (marks > own) replaced_ += static_cast<std::size_t>(marks - own);
+    }
   }
   return bytes;
 }

@@ -20,6 +20,9 @@ class TextEncoder {
   bool CanEncode(char32_t c) const;
   // Whether every character of the text does.
   bool CanEncode(std::u32string_view text) const;
+  // Whether the encoding holds every character: UTF-8, or a system set that holds those past the
+  // first plane (a Unicode set such as GB18030).
+  bool HoldsEveryCharacter() const;
   // The text's bytes. A character that the encoding cannot hold becomes "?", never a look-alike,
   // and is counted in Replaced(). Throws std::runtime_error when the system's character set is not
   // available.

@@ -19,6 +19,8 @@ class TextOutput {
   [[nodiscard]] virtual bool Write(const Text& text, TextEncoder& encoder) = 0;
   // Whether a person watches the stream on a terminal that keeps a line rewritten in place.
   virtual bool IsTerminal() const = 0;
+  // Whether the stream takes the characters themselves, not bytes of an encoding (a console).
+  virtual bool TakesCharacters() const { return false; }
 };
 
 // A stream of bytes: each text in the system code page.
