@@ -79,12 +79,22 @@ WriterSettings WriterSettingsFor(const RankOptions& options, bool toCharacters) 
   return settings;
 }
 
-// How many of the names written the encoder cannot write whole.
-std::int32_t NamesNotWritable(const std::vector<std::u32string_view>& names,
+// How many of the names written, the report's rows or the suggestions' names, the encoder cannot
+// write whole. Read from them again rather than kept aside, a list as long as the report.
+std::int32_t NamesNotWritable(const std::optional<RankingReport>& shown,
+                              const std::vector<AliasSuggestion>& suggestions,
                               const TextEncoder& encoder) {
-  return static_cast<std::int32_t>(
-      std::count_if(names.begin(), names.end(),
-                    [&](std::u32string_view name) { return !encoder.CanEncode(name); }));
+  std::int32_t unwritable = 0;
+  const auto count = [&](std::u32string_view name) {
+    if (!encoder.CanEncode(name)) ++unwritable;
+  };
+  if (shown) {
+    for (const ReportRow& row : shown->rows) count(shown->NameOf(row));
+  }
+  for (const AliasSuggestion& suggestion : suggestions) {
+    for (const std::u32string_view name : suggestion.names) count(name);
+  }
+  return unwritable;
 }
 
 Text Joined(const std::vector<Text>& months) {
@@ -169,8 +179,6 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
   }
   std::optional<RankingReport> shown;
   std::vector<AliasSuggestion> suggestions;
-  // The names the report or the suggestions write.
-  std::vector<std::u32string_view> namesWritten;
   if (writeFiles || !file) {
     // A signal while the report is written stops it there: the temporary file goes and the old
     // output stays.
@@ -194,15 +202,11 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
         WriteCommentList(tallies.comments, options.format, write);
       } else if (options.suggestAliases) {
         suggestions = SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding());
-        for (const AliasSuggestion& suggestion : suggestions) {
-          namesWritten.insert(namesWritten.end(), suggestion.names.begin(), suggestion.names.end());
-        }
         write(AliasSuggestionLines(suggestions, ReplacesText));
       } else {
         shown = BuildRankingReport(table, tallies.countsByMonth,
                                    ReportSettingsFor(options, aliases, earlierMissing),
                                    options.earlierMonths.empty() ? nullptr : &tallies.earlier);
-        for (const ReportRow& row : shown->rows) namesWritten.push_back(shown->NameOf(row));
         WriteReport(*shown, options.format,
                     WriterSettingsFor(options, !file && out.TakesCharacters()), write);
       }
@@ -235,7 +239,7 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
       return 1;
     }
     const std::int32_t unwritable =
-        encoder.Replaced() > 0 ? NamesNotWritable(namesWritten, encoder) : 0;
+        encoder.Replaced() > 0 ? NamesNotWritable(shown, suggestions, encoder) : 0;
     if (unwritable > 0) {
       console.WriteErrorLine(
           Tr("%s names hold characters that --encoding %s cannot write; each shows as \"?\". "

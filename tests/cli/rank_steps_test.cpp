@@ -249,6 +249,28 @@ TEST(RankStepsTest, TheNamesTheEncodingCannotWriteAreCountedAmongTheNamesWritten
   }
 }
 
+// With --suggest-aliases the names written are the suggestions' own.
+TEST(RankStepsTest, TheSuggestedNamesTheEncodingCannotWriteAreCounted) {
+  FakeRun run;
+  run.downloader.answer = [](const std::string&, BodySink& sink) {
+    Text list(kListMarker);
+    for (const Text name : {U"ken\U0001F600", U"KEN\U0001F600", U"ｋｅｎ\U0001F600", U"ken"}) {
+      if (list.size() > kListMarker.size()) list += U"<LI>";
+      list += name + U" 2005/12/01 21:00<BR>" + Text(120, U'x') + U"\r\n";
+    }
+    sink.Start("text/html; charset=UTF-8");
+    sink.Receive(ToUtf8(U"<h2>2005/12 の日記</h2><h3>y</h3>\r\n" + list + U"</Font></ul>\r\n"));
+    return DownloadResult(true);
+  };
+  EXPECT_EQ(
+      run.Run({"--url", kCgi, "--month", "2005/12", "--suggest-aliases", "--encoding", "cp932"}),
+      0);
+  EXPECT_EQ(run.out.Bytes(), "ken? = KEN?, \x82\x8B\x82\x85\x82\x8E?\n");
+  EXPECT_EQ(run.errors.Utf8(),
+            "zumie-rank: 3 names hold characters that --encoding cp932 cannot write; each shows "
+            "as \"?\". --encoding utf-8 writes every name\n");
+}
+
 // The text table's columns hold what is written: in cp932 each emoji is one "?", not two columns.
 TEST(RankStepsTest, TheTextTableIsAlignedOnTheNamesAsWritten) {
   FakeRun run;
