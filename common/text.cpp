@@ -19,12 +19,14 @@ int SequenceLength(unsigned char lead) {
 }
 
 // Writes the character in UTF-8 at `at`, which has room for four bytes, U+FFFD for a value that is
-// no scalar value; returns the end of what it wrote.
+// no scalar value; returns the end of what it wrote. ASCII, most of every report, is tested first.
 char* WriteUtf8(char* at, char32_t c) {
-  if (!IsScalar(c)) c = kReplacement;
   if (c < 0x80) {
     *at++ = static_cast<char>(c);
-  } else if (c < 0x800) {
+    return at;
+  }
+  if (!IsScalar(c)) c = kReplacement;
+  if (c < 0x800) {
     *at++ = static_cast<char>(0xC0 | (c >> 6));
     *at++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
@@ -52,6 +54,17 @@ std::string ToUtf8(std::u32string_view text) {
   std::string out(4 * text.size(), '\0');
   char* at = out.data();
   for (const char32_t c : text) at = WriteUtf8(at, c);
+  out.resize(static_cast<std::size_t>(at - out.data()));
+  return out;
+}
+
+std::optional<std::string> ScalarsToUtf8(std::u32string_view text) {
+  std::string out(4 * text.size(), '\0');
+  char* at = out.data();
+  for (const char32_t c : text) {
+    if (c >= 0x80 && !IsScalar(c)) return std::nullopt;
+    at = WriteUtf8(at, c);
+  }
   out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }

@@ -11,6 +11,8 @@ using Text = std::u32string;
 
 // Encodes a text as UTF-8; a value that is no Unicode scalar becomes U+FFFD.
 std::string ToUtf8(std::u32string_view text);
+// Encodes a text of Unicode scalar values as UTF-8, or gives nothing when a value is none.
+std::optional<std::string> ScalarsToUtf8(std::u32string_view text);
 
 // Appends the UTF-8 of one character; a value that is no Unicode scalar becomes U+FFFD.
 void AppendUtf8(std::string& out, char32_t c);

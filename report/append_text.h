@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -18,7 +19,10 @@ void AppendText(Text& out, const Parts&... parts) {
 inline void AppendDecimal(Text& out, long long value) {
   char digits[24];
   const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(static_cast<const char*>(digits), end);
+  // Widened here: a text's append of chars would make a text of them first.
+  char32_t wide[sizeof digits];
+  std::copy(static_cast<const char*>(digits), end, wide);
+  out.append(wide, static_cast<std::size_t>(end - digits));
 }
 
 // The parts joined into one text.

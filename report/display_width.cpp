@@ -1,6 +1,7 @@
 #include "report/display_width.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <span>
 
@@ -9,6 +10,8 @@
 
 namespace zumie {
 namespace {
+
+constexpr char32_t kPlaneSize = 0x10000;
 
 std::size_t CharacterWidth(char32_t c, AmbiguousWidth ambiguous) {
   // Most names are ASCII: no search for them.
@@ -30,11 +33,52 @@ std::size_t CharacterWidth(char32_t c, AmbiguousWidth ambiguous) {
   return ambiguous == AmbiguousWidth::Wide ? 2 : 1;
 }
 
+// The widths of every character of the Basic Multilingual Plane, where nearly every name's
+// characters lie, filled from the ranges once: the width among narrow ambiguous ones in the low two
+// bits, among wide ones in the next two. One look-up a character, where the ranges take a search.
+using PlaneWidths = std::array<unsigned char, kPlaneSize>;
+
+constexpr unsigned char Widths(unsigned narrow, unsigned wide) {
+  return static_cast<unsigned char>(narrow | (wide << 2));
+}
+
+const PlaneWidths& BasicPlaneWidths() {
+  static const PlaneWidths widths = [] {
+    PlaneWidths made;
+    made.fill(Widths(1, 1));
+    for (const WidthRange& range : WidthRanges()) {
+      if (range.first >= kPlaneSize) break;
+      unsigned char both = Widths(0, 0);
+      switch (range.kind) {
+        case WidthRange::Kind::Zero:
+          break;
+        case WidthRange::Kind::Wide:
+          both = Widths(2, 2);
+          break;
+        case WidthRange::Kind::Ambiguous:
+          both = Widths(1, 2);
+          break;
+      }
+      const char32_t last = std::min<char32_t>(range.last, kPlaneSize - 1);
+      std::fill(made.begin() + range.first, made.begin() + last + 1, both);
+    }
+    for (char32_t c = 0; c < 0xA0; ++c) {
+      if (IsControlCharacter(c)) made[c] = Widths(0, 0);
+    }
+    return made;
+  }();
+  return widths;
+}
+
 }  // namespace
 
 std::size_t DisplayWidth(std::u32string_view text, AmbiguousWidth ambiguous) {
+  const PlaneWidths& plane = BasicPlaneWidths();
+  const unsigned shift = ambiguous == AmbiguousWidth::Wide ? 2 : 0;
   std::size_t width = 0;
-  for (char32_t c : text) width += CharacterWidth(c, ambiguous);
+  for (const char32_t c : text) {
+    width += c < kPlaneSize ? (plane[c] >> shift) & 3u : CharacterWidth(c, ambiguous);
+  }
   return width;
 }
 

@@ -49,10 +49,13 @@ bool TextEncoder::HoldsEveryCharacter() const {
 std::string TextEncoder::Encode(std::u32string_view text) {
   std::string bytes = Bytes(text);
   if (encoding_ != OutputEncoding::Utf8) {
-    // Each character without a form became one "?" beside those the text held itself.
-    const auto marks = std::count(bytes.begin(), bytes.end(), '?');
-    const auto own = std::count(text.begin(), text.end(), U'?');
-    if (marks > own) replaced_ += static_cast<std::size_t>(marks - own);
+    // Each character without a form became one "?" beside those the text held itself; bytes
+    // without a "?" (nearly every piece) replaced nothing.
+    if (bytes.find('?') != std::string::npos) {
+      const auto marks = std::count(bytes.begin(), bytes.end(), '?');
+      const auto own = std::count(text.begin(), text.end(), U'?');
+      if (marks > own) replaced_ += static_cast<std::size_t>(marks - own);
+    }
   }
   return bytes;
 }
