@@ -151,8 +151,14 @@ void FetchTries(MonthFront& front, FetchServices& services, TickClock& clock, Ti
     std::int32_t wait = kRetryWaitsMs[restarts];
     if (const std::optional<std::chrono::seconds> asked = page->download.retryAfter) {
       if (*asked > kLongestRetryAfter) {
-        cause += ToUtf8(Tr("; the server asks to wait %s s before another try, longer than %s s",
-                           {DecimalText(asked->count()), DecimalText(kLongestRetryAfter.count())}));
+        // A count too large to hold is no number of seconds to show.
+        cause += ToUtf8(
+            *asked == std::chrono::seconds::max()
+                ? Tr("; the server asks for a wait too long to count before another try, longer "
+                     "than %s s",
+                     {DecimalText(kLongestRetryAfter.count())})
+                : Tr("; the server asks to wait %s s before another try, longer than %s s",
+                     {DecimalText(asked->count()), DecimalText(kLongestRetryAfter.count())}));
         break;
       }
       wait = std::max(wait, static_cast<std::int32_t>(asked->count() * 1000));

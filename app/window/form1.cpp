@@ -250,10 +250,14 @@ void Form1::SetClipboardHtml(const Text& html, const Text& text) {
 }
 
 std::optional<std::filesystem::path> Form1::AskChartFile(const std::filesystem::path& suggested) {
-  const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("グラフを画像で保存"),
-                                                      QString::fromStdString(Utf8Path(suggested)),
-                                                      QStringLiteral("PNG (*.png)"));
-  if (chosen.isEmpty()) return std::nullopt;
+  QFileDialog dialog(this, QStringLiteral("グラフを画像で保存"),
+                     QString::fromStdString(Utf8Path(suggested)), QStringLiteral("PNG (*.png)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // A name typed without an extension gets .png, as the Windows dialog gives it, before the
+  // dialog asks whether to replace the file.
+  dialog.setDefaultSuffix(QStringLiteral("png"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString chosen = dialog.selectedFiles().constFirst();
   const std::string utf8 = chosen.toStdString();
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }

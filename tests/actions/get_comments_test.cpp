@@ -278,14 +278,26 @@ TEST(GetCommentsTest, HonoursTheServersRetryAfterUpToAMinute) {
     EXPECT_LT(times[wait + 1] - times[wait], expected + 50);
   }
 
-  Rig longer;
-  longer.server.RespondStatus(kDecemberPath, 503, "Retry-After: 61");
-  const MonthOutcome outcome = GetComments(longer.context);
-  EXPECT_EQ(outcome.kind, MonthOutcome::Kind::NoPage);
-  EXPECT_EQ(outcome.cause,
-            "HTTP 503; the server asks to wait 61 s before another try, longer than 60 s");
-  EXPECT_EQ(longer.server.RequestCount(kDecemberPath), 1);
-  EXPECT_LT(longer.clock.Ticks(), 100u);
+  // A count too large to hold is said as such, not as the largest number of seconds.
+  const struct {
+    const char* asked;
+    const char* cause;
+  } longerWaits[] = {
+      {"61", "HTTP 503; the server asks to wait 61 s before another try, longer than 60 s"},
+      {"99999999999999999999",
+       "HTTP 503; the server asks for a wait too long to count before another try, longer than "
+       "60 s"},
+  };
+  for (const auto& wait : longerWaits) {
+    SCOPED_TRACE(wait.asked);
+    Rig longer;
+    longer.server.RespondStatus(kDecemberPath, 503, std::string("Retry-After: ") + wait.asked);
+    const MonthOutcome outcome = GetComments(longer.context);
+    EXPECT_EQ(outcome.kind, MonthOutcome::Kind::NoPage);
+    EXPECT_EQ(outcome.cause, wait.cause);
+    EXPECT_EQ(longer.server.RequestCount(kDecemberPath), 1);
+    EXPECT_LT(longer.clock.Ticks(), 100u);
+  }
 }
 
 TEST(GetCommentsTest, AWindowClosedDuringTheWaitEndsItAtOnce) {
