@@ -119,6 +119,9 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
     // The fetch under way was abandoned; the output files are left as they were.
     return StoppedBySignal(services.caughtSignal(), console);
   }
+  // Nothing is counted from here on: the indexes that found the names go before the report.
+  tallies.table.ReleaseIndex();
+  tallies.earlier.ReleaseIndex();
   return WriteRankOutputs(options, aliases, tallies, *outputs, services.out, console,
                           services.caughtSignal);
 }
