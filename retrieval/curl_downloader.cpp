@@ -387,6 +387,14 @@ std::optional<DownloadResult> OwnFailure(CURL* easy, CURLcode code, const Transf
       return failed(secure(Tr("the server's certificate does not verify")));
     case CURLE_TOO_MANY_REDIRECTS:
       return TooManyRedirects(InfoOf<long>(easy, CURLINFO_REDIRECT_COUNT));
+    case CURLE_PARTIAL_FILE: {
+      // A body shorter than its Content-Length; without one, libcurl's words say what is missing.
+      const auto announced = InfoOf<curl_off_t>(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
+      const auto received = InfoOf<curl_off_t>(easy, CURLINFO_SIZE_DOWNLOAD_T);
+      if (announced <= received) return std::nullopt;
+      return failed(Tr("the connection ended with %s bytes remaining",
+                       {DecimalText(static_cast<long long>(announced - received))}));
+    }
     case CURLE_OUT_OF_MEMORY:
       // libcurl's words for a header line longer than it takes.
       if (!transfer.headersDone) return HeadersTooLarge(transfer.maxHeaderBytes);
@@ -432,6 +440,8 @@ HttpDownloader::HttpDownloader(DownloadLimits limits, std::function<bool()> stop
 
 DownloadResult HttpDownloader::DownloadIfChanged(const std::string& address,
                                                  const Validators& stored, BodySink& sink) {
+  // libcurl would take an address without a scheme for http, which WinHTTP refuses.
+  if (auto refused = SchemeRefused(address, false)) return *refused;
   Easy easy(curl_easy_init());
   if (!easy) {
     return DownloadResult::Failed(FailureCause::Other,

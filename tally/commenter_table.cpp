@@ -9,6 +9,9 @@ namespace zumie {
 namespace {
 
 constexpr std::size_t kIndexSizeAfterReset = 2 * CommenterTable::kSlotsAfterReset;
+// Whether an index of `size` entries is too full for `entries` used ones: linear probing stays
+// short up to three quarters full.
+bool IndexTooFull(std::size_t entries, std::size_t size) { return 4 * entries > 3 * size; }
 // Characters in a block of the character store; a longer text gets a block of its own size.
 constexpr std::size_t kBlockCharacters = std::size_t{1} << 14;
 
@@ -68,8 +71,10 @@ std::u32string_view NameOf(const char32_t* stored) {
 }  // namespace
 
 void CommenterTable::ResetCommenterTable() {
-  slots_.assign(kSlotsAfterReset, StoredSlot{});
-  slots_.shrink_to_fit();
+  slotBlocks_.clear();
+  slotBlocks_.shrink_to_fit();
+  slotCount_ = 0;
+  AddFreeSlots(kSlotsAfterReset);
   entryCount_ = 0;
   index_.assign(kIndexSizeAfterReset, IndexEntry{0, kEmpty});
   index_.shrink_to_fit();
@@ -85,7 +90,7 @@ std::size_t CommenterTable::Probe(std::basic_string_view<Char> name, std::uint32
     const IndexEntry& entry = index_[at];
     if (entry.slot == kEmpty) return at;
     if (entry.hash != hash) continue;
-    const StoredName stored = slots_[entry.slot].name;
+    const StoredName stored = SlotAt(entry.slot).name;
     if (stored[0] == name.size() && std::equal(name.begin(), name.end(), stored + 1)) return at;
   }
 }
@@ -102,8 +107,30 @@ void CommenterTable::GrowIndex() {
   }
 }
 
+void CommenterTable::ReleaseIndex() {
+  index_.clear();
+  index_.shrink_to_fit();
+}
+
+void CommenterTable::BuildIndex() {
+  std::size_t size = kIndexSizeAfterReset;
+  while (IndexTooFull(static_cast<std::size_t>(entryCount_) + 1, size)) size *= 2;
+  index_.assign(size, IndexEntry{0, kEmpty});
+  for (std::int32_t i = 0; i < entryCount_; ++i) {
+    const std::uint32_t hash = HashName(NameOf(SlotAt(i).name));
+    std::size_t at = hash & (size - 1);
+    while (index_[at].slot != kEmpty) at = (at + 1) & (size - 1);
+    index_[at] = IndexEntry{hash, i};
+  }
+}
+
+const CommenterTable::StoredSlot& CommenterTable::CheckedSlotAt(std::int32_t index) const {
+  if (index < 0 || index >= slotCount_) throw std::out_of_range("no such slot");
+  return SlotAt(index);
+}
+
 CommenterRecord CommenterTable::Slot(std::int32_t index) const {
-  const StoredSlot& slot = slots_.at(index);
+  const StoredSlot& slot = CheckedSlotAt(index);
   return {NameOf(slot.name), slot.count,
           slot.month == kNoMonth ? std::u32string_view() : months_[slot.month]};
 }
@@ -151,15 +178,16 @@ template <typename Char>
 void CommenterTable::Count(std::basic_string_view<Char> name, std::uint32_t hash,
                            std::u32string_view monthText, std::int32_t comments) {
   if (name.empty()) throw std::invalid_argument("an empty name marks a free slot");
+  if (index_.empty()) BuildIndex();
   std::size_t at = Probe(name, hash);
   const std::int32_t index = index_[at].slot == kEmpty ? entryCount_ : index_[at].slot;
   EnsureCapacity(index);
-  StoredSlot& slot = slots_[index];
+  StoredSlot& slot = SlotAt(index);
   if (slot.count > std::numeric_limits<std::int32_t>::max() - comments) {
     throw std::overflow_error("comment count overflow");
   }
   if (index == entryCount_) {
-    if (2 * (static_cast<std::size_t>(entryCount_) + 1) > index_.size()) {
+    if (IndexTooFull(static_cast<std::size_t>(entryCount_) + 1, index_.size())) {
       GrowIndex();
       at = Probe(name, hash);
     }
@@ -172,14 +200,24 @@ void CommenterTable::Count(std::basic_string_view<Char> name, std::uint32_t hash
 }
 
 std::int32_t CommenterTable::MonthIndex(std::u32string_view monthText) {
-  if (months_.empty() || months_.back() != monthText) {
+  // Compared by std::equal, which compares characters as memory; a text's own comparison goes one
+  // character at a time, and this runs for every comment.
+  if (months_.empty() || !std::equal(monthText.begin(), monthText.end(), months_.back().begin(),
+                                     months_.back().end())) {
     months_.emplace_back(characters_.Add(monthText, false), monthText.size());
   }
   return static_cast<std::int32_t>(months_.size()) - 1;
 }
 
+void CommenterTable::AddFreeSlots(std::int32_t count) {
+  slotCount_ += count;
+  while (static_cast<std::int32_t>(slotBlocks_.size()) * kSlotBlockSize < slotCount_) {
+    slotBlocks_.push_back(std::make_unique<StoredSlot[]>(kSlotBlockSize));
+  }
+}
+
 void CommenterTable::EnsureCapacity(std::int32_t index) {
-  if (HighestIndex() == index + 1) slots_.resize(slots_.size() + kGrowthStep);
+  if (HighestIndex() == index + 1) AddFreeSlots(kGrowthStep);
 }
 
 }  // namespace zumie

@@ -47,13 +47,17 @@ class CommenterTable {
   // last month and LastCountOrder come out the same. Takes counted whole when this table is empty.
   void MergeCounts(CommenterTable&& counted);
 
-  std::int32_t HighestIndex() const { return static_cast<std::int32_t>(slots_.size()) - 1; }
+  std::int32_t HighestIndex() const { return slotCount_ - 1; }
   std::int32_t EntryCount() const { return entryCount_; }
   // REQUIRES: 0 <= index <= HighestIndex().
   CommenterRecord Slot(std::int32_t index) const;
   // When a used slot was last counted: a slot counted later has a larger number.
   // REQUIRES: 0 <= index < EntryCount().
-  std::int32_t LastCountOrder(std::int32_t index) const { return slots_.at(index).month; }
+  std::int32_t LastCountOrder(std::int32_t index) const { return CheckedSlotAt(index).month; }
+
+  // Frees the index that finds a name's slot, which only counting needs, so that a table read from
+  // here on holds its slots and characters alone. The next count builds it again.
+  void ReleaseIndex();
 
  private:
   // A name in the character store: its length, then its characters.
@@ -89,6 +93,21 @@ class CommenterTable {
     std::size_t left_ = 0;      // free characters from next_ to the end of the last block
   };
 
+  // Slots in blocks that never move: the table grows without copying its slots, and holds room
+  // for no more than a block of free slots beyond them.
+  static constexpr int kSlotBlockBits = 10;
+  static constexpr std::int32_t kSlotBlockSize = std::int32_t{1} << kSlotBlockBits;
+  // The stored slot at index. REQUIRES: 0 <= index <= HighestIndex().
+  const StoredSlot& SlotAt(std::int32_t index) const {
+    return slotBlocks_[index >> kSlotBlockBits][index & (kSlotBlockSize - 1)];
+  }
+  StoredSlot& SlotAt(std::int32_t index) {
+    return slotBlocks_[index >> kSlotBlockBits][index & (kSlotBlockSize - 1)];
+  }
+  // The stored slot at index, or std::out_of_range past HighestIndex().
+  const StoredSlot& CheckedSlotAt(std::int32_t index) const;
+  // Gives the table `count` free slots after its last.
+  void AddFreeSlots(std::int32_t count);
   // Grows the table by 255 free slots when index is the second-highest slot.
   void EnsureCapacity(std::int32_t index);
 
@@ -97,6 +116,8 @@ class CommenterTable {
   std::size_t Probe(std::basic_string_view<Char> name, std::uint32_t hash) const;
   // Doubles the index and enters every used slot again.
   void GrowIndex();
+  // Makes the index anew for every used slot, after ReleaseIndex.
+  void BuildIndex();
   // Counts comments of name, whose hash is given.
   template <typename Char>
   void Count(std::basic_string_view<Char> name, std::uint32_t hash, std::u32string_view monthText,
@@ -104,10 +125,12 @@ class CommenterTable {
   // The index in months_ of monthText, added when it is not the last one there.
   std::int32_t MonthIndex(std::u32string_view monthText);
 
-  std::vector<StoredSlot> slots_;
+  std::vector<std::unique_ptr<StoredSlot[]>> slotBlocks_;
+  std::int32_t slotCount_ = 0;
   std::int32_t entryCount_ = 0;
   // Name to slot for every used slot: the same answer as a walk from slot 0, without the walk.
-  // Open addressing with linear probing; its size is a power of two, at least twice EntryCount().
+  // Open addressing with linear probing; its size is a power of two, at most three quarters full;
+  // empty after ReleaseIndex.
   std::vector<IndexEntry> index_;
   // The month texts recorded, each new one after the last; most scans add one.
   std::vector<std::u32string_view> months_;

@@ -55,9 +55,9 @@ std::vector<OptionHelp> OptionHelps() {
                                "lower case and without the spaces at their ends), as lines for "
                                "the alias file, instead of the ranking")},
       {"--comments NAME",
-       Tr("list every counted comment of NAME instead of the ranking: its month,\n"
-          "date and time, * when first under its entry, and the name as\n"
-          "written (with --aliases, NAME may be any name of its group);\n"
+       Tr("list every counted comment of NAME instead of the ranking: its month, "
+          "date and time, * when first under its entry, and the name as "
+          "written (with --aliases, NAME may be any name of its group); "
           "with --first only the first ones; formats text, csv and json")},
       {"--output FILE",
        Tr("write to FILE instead of standard output; FILE is replaced whole, "
@@ -65,7 +65,7 @@ std::vector<OptionHelp> OptionHelps() {
           "the program's descriptors (/dev/stdout, /dev/fd/N) is written in place")},
       {"--partial", Tr("write FILE also when some month failed")},
       {"--store DIR", Tr("keep the month store in DIR instead of the user's cache folder")},
-      {"--offline", Tr("rank from the month store alone, sending no request; a month not in\n"
+      {"--offline", Tr("rank from the month store alone, sending no request; a month not in "
                        "it fails")},
       {"--refresh", Tr("fetch every month whole and store it anew")},
       {"--no-store", Tr("neither read nor write the month store")},

@@ -53,12 +53,12 @@ Text ToText(const QString& text) { return text.toStdU32String(); }
 
 }  // namespace
 
-Form1::Form1(CommenterTable& table, const WindowServices& services, const QString& cgiAddress,
-             QWidget* parent)
+Form1::Form1(CommenterTable& table, const FrontEndServices& services, const Folders& folders,
+             const QString& cgiAddress, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      controller_(*this, table, services) {
+      controller_(*this, table, services, folders) {
   setWindowTitle(ToQString(kFormCaption)
                      .arg(ZUMIE_VERSION_MAJOR)
                      .arg(ZUMIE_VERSION_MINOR)
@@ -255,10 +255,14 @@ void Form1::SetClipboardHtml(const Text& html, const Text& text) {
 }
 
 std::optional<std::filesystem::path> Form1::AskChartFile(const std::filesystem::path& suggested) {
-  const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("グラフを画像で保存"),
-                                                      QString::fromStdString(Utf8Path(suggested)),
-                                                      QStringLiteral("PNG (*.png)"));
-  if (chosen.isEmpty()) return std::nullopt;
+  QFileDialog dialog(this, QStringLiteral("グラフを画像で保存"),
+                     QString::fromStdString(Utf8Path(suggested)), QStringLiteral("PNG (*.png)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // A name typed without an extension gets .png, as the Windows dialog gives it, before the
+  // dialog asks whether to replace the file.
+  dialog.setDefaultSuffix(QStringLiteral("png"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString chosen = dialog.selectedFiles().constFirst();
   const std::string utf8 = chosen.toStdString();
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }

@@ -25,6 +25,14 @@ void CutOff(LoopbackServer& server) {
   server.RespondCutOff(kPath, page.substr(0, 900), page.size());
 }
 
+// How CutOff's failure is worded: the bytes announced that never came.
+const char* CutOffCause() {
+  static const std::string cause = "the connection ended with " +
+                                   std::to_string(SampleBytes(kFaultPage).size() - 900) +
+                                   " bytes remaining";
+  return cause.c_str();
+}
+
 // The first 64 bytes of the real page, then nothing. libcurl samples the speed at each turn of the
 // second, so the first span may be short: the fewer bytes it holds, the more surely the speed is
 // under the bar at once and the download is given up after one second rather than two or three.
@@ -220,7 +228,7 @@ const std::vector<DownloadFault>& DownloadFaults() {
          CutOff(s);
          return s.PageAddress(kFaultPage);
        },
-       1, "bytes remaining", false, FailureCause::CutBody},
+       1, CutOffCause(), false, FailureCause::CutBody},
       {"StalledBody",
        [](LoopbackServer& s, const RefusingPort&) {
          Stall(s);

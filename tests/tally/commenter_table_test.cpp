@@ -71,6 +71,23 @@ TEST(CommenterTableTest, ResetAfterGrowthLeavesTwoHundredFiftySixFreeSlots) {
   EXPECT_TRUE(table.Slot(1).Name.empty());
 }
 
+// A table whose index was released reads as before, and the next count finds every name's own
+// slot again, whatever the size the index is built anew at.
+TEST(CommenterTableTest, CountsAfterTheIndexIsReleasedFindEachNamesOwnSlot) {
+  for (const int names : {1, 200, 5000}) {
+    SCOPED_TRACE(names);
+    CommenterTable table;
+    for (int i = 0; i < names; ++i) RecordNew(table, NameNumber(i));
+    table.ReleaseIndex();
+    EXPECT_EQ(table.Slot(names - 1).Name, NameNumber(names - 1));
+    EXPECT_EQ(testing::FirstSlotNotCountedAgain(table, U"2006/01"), names);
+    table.ReleaseIndex();
+    RecordNew(table, NameNumber(names));
+    EXPECT_EQ(table.EntryCount(), names + 1);
+    EXPECT_EQ(testing::FirstSlotNotCountedAgain(table, U"2006/02"), names + 1);
+  }
+}
+
 // A refused count leaves the table as it was.
 TEST(CommenterTableTest, RefusesCountsThatWouldBreakItsInvariants) {
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -42,6 +43,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -49,6 +51,7 @@
 #include "app/form/web_addresses.h"
 #include "app/window/interrupt_watch.h"
 #include "app/window/wrapping_button.h"
+#include "common/path_text.h"
 #include "common/state_texts.h"
 #include "common/tick_clock.h"
 #include "export/output_file.h"
@@ -148,9 +151,8 @@ class WindowTestBase : public ::testing::Test {
   }
 
   void Open(TickClock& clock, const QString& cgiAddress) {
-    form = std::make_unique<Form1>(
-        table, WindowServices{clock, retrieval, files, programFolder.Path(), Documents()},
-        cgiAddress);
+    form = std::make_unique<Form1>(table, FrontEndServices{clock, downloader, files},
+                                   Folders{programFolder.Path(), Documents()}, cgiAddress);
     form->show();
   }
   std::filesystem::path Documents() const { return home.Path() / "Documents"; }
@@ -231,7 +233,6 @@ class WindowTestBase : public ::testing::Test {
   testing::ScopedTempDir home;
   CommenterTable table;
   Downloader downloader;
-  FetchServices retrieval{downloader};
   ReplacingFileOpener files;
   UrlRecorder browser;
   std::unique_ptr<Form1> form;
@@ -508,6 +509,47 @@ TEST_F(WindowTest, TheListsRightClickMenuCopiesTheRankingAsHtmlWithItsText) {
   EXPECT_TRUE(data->text().startsWith(QStringLiteral("順位"))) << data->text().toStdString();
 }
 
+TEST_F(WindowTest, AChartNameTypedWithoutExtensionIsSavedAsPng) {
+  Record(table, U"たろう", 3, U"2005/12");
+  RefreshRankingList(table, form->Controller());
+  const struct {
+    const char* typed;
+    const char* saved;
+    const char* twin;
+  } cases[] = {
+      {"chart", "chart.png", "chart@2x.png"},
+      {"other.png", "other.png", "other@2x.png"},
+  };
+  for (const auto& c : cases) {
+    // The save dialog, once open: the name typed into its file name box, then Return.
+    QTimer dialogTyper;
+    QObject::connect(&dialogTyper, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (name == nullptr) return;
+      name->setText(QString::fromStdString(Utf8Path(home.Path() / c.typed)));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    dialogTyper.start(5);
+    QTimer::singleShot(0, [] {
+      QWidget* menu = QApplication::activePopupWidget();
+      if (menu == nullptr) return;
+      for (int down = 0; down < 3; ++down) QTest::keyClick(menu, Qt::Key_Down);
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint at(20, 10);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, List().viewport()->mapToGlobal(at));
+    QApplication::sendEvent(List().viewport(), &click);
+
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.Path() / c.saved)) << c.typed;
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.Path() / c.twin)) << c.typed;
+    if (std::string_view(c.typed) != c.saved) {
+      EXPECT_FALSE(std::filesystem::exists(home.Path() / c.typed)) << c.typed;
+    }
+  }
+}
+
 TEST_F(WindowTest, DoubleClickOnTheEmptyListLeavesTheClipboardEmpty) {
   QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
 
@@ -757,9 +799,8 @@ TEST(WindowLiveDownloadTest, TheWindowClosesWithinASecondOfItsCloseButtonWhileTh
   HttpDownloader downloader(limits, [&window] {
     return window != nullptr && window->Controller().PumpAndCheckClosing();
   });
-  FetchServices retrieval{downloader};
   ReplacingFileOpener files;
-  Form1 form(table, WindowServices{clock, retrieval, files, temp.Path(), {}},
+  Form1 form(table, FrontEndServices{clock, downloader, files}, Folders{temp.Path()},
              QString::fromStdString(server.CgiAddress()));
   window = &form;
   form.show();
@@ -794,9 +835,8 @@ TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndChangesNothing
   SteadyTickClock clock;
   CatchInterruptSignals();
   HttpDownloader downloader({}, [] { return CaughtInterruptSignal() != 0; });
-  FetchServices retrieval{downloader};
   ReplacingFileOpener files;
-  Form1 form(table, WindowServices{clock, retrieval, files, temp.Path(), {}},
+  Form1 form(table, FrontEndServices{clock, downloader, files}, Folders{temp.Path()},
              QString::fromStdString(server.CgiAddress()));
   CloseOnInterruptSignal(form);
   form.show();
