@@ -127,7 +127,12 @@ void ExpectStoppedBy(int signal, const LoopbackServer& server,
 // The page of 2005/12 with this many commenters, each commenting once.
 std::string PageOfCommenters(int count) {
   Text page = U"<h2>2005/12/01</h2>" + Text(kListMarker);
-  for (int i = 0; i < count; ++i) page += U"n" + DecimalText(i) + U" 2005/12/01 21:15<BR>やあ<LI>";
+  for (int i = 0; i < count; ++i) {
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on a literal + a temporary string.
+    page += U'n';
+    page += DecimalText(i);
+    page += U" 2005/12/01 21:15<BR>やあ<LI>";
+  }
   return EncodeText(page, Charset::EucJpMs);
 }
 
