@@ -440,6 +440,8 @@ HttpDownloader::HttpDownloader(DownloadLimits limits, std::function<bool()> stop
 
 DownloadResult HttpDownloader::DownloadIfChanged(const std::string& address,
                                                  const Validators& stored, BodySink& sink) {
+  // libcurl would take an address without a scheme for http, which WinHTTP refuses.
+  if (auto refused = SchemeRefused(address, false)) return *refused;
   Easy easy(curl_easy_init());
   if (!easy) {
     return DownloadResult::Failed(FailureCause::Other,

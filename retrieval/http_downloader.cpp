@@ -1,6 +1,8 @@
+#include <cctype>
 #include <chrono>
 #include <string>
 
+#include "common/address_text.h"
 #include "platform/translation.h"
 #include "retrieval/http_downloader.h"
 #include "retrieval/retry_after.h"
@@ -53,6 +55,18 @@ DownloadResult TooManyRedirects(long redirects) {
   return DownloadResult::Failed(FailureCause::RedirectRefused,
                                 ToUtf8(Tr("gave up after %s redirects", {DecimalText(redirects)})),
                                 true);
+}
+
+std::optional<DownloadResult> SchemeRefused(std::string_view address, bool redirected) {
+  const std::size_t colon = address.find(':');
+  std::string scheme(address.substr(0, colon == std::string_view::npos ? 0 : colon));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme == "http" || scheme == "https") return std::nullopt;
+  return DownloadResult::Failed(
+      redirected ? FailureCause::RedirectRefused : FailureCause::AddressRefused,
+      ToUtf8(Tr("refused %s: only http and https addresses are downloaded",
+                {FromUtf8(HidePassword(address))})),
+      true);
 }
 
 std::string ThroughProxy(const std::string& cause, const std::string& proxy) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,10 @@ DownloadResult TransferTooSlow(const DownloadLimits& limits);
 
 // The failure of a download that met more redirects than it follows.
 DownloadResult TooManyRedirects(long redirects);
+
+// The failure of an address that is not http or https (file:, or one with no scheme at all), met
+// first or after a redirect; nothing for an http or https address.
+std::optional<DownloadResult> SchemeRefused(std::string_view address, bool redirected);
 
 // The cause of a failure on the way through a proxy, naming the proxy, which may be the one at
 // fault; the cause as it is when no proxy was used (proxy empty).

@@ -205,15 +205,10 @@ DownloadResult HttpDownloader::DownloadIfChanged(const std::string& address,
     RequestTarget origin;
     bool secure = false;
     for (long redirects = 0;; ++redirects) {
-      const std::wstring scheme = SchemeOf(current);
-      if (scheme != L"http" && scheme != L"https") {
-        throw DownloadFailure{DownloadResult::Failed(
-            redirects == 0 ? FailureCause::AddressRefused : FailureCause::RedirectRefused,
-            ToUtf8(Tr("refused %s: only http and https addresses are downloaded",
-                      {FromUtf8(NarrowToUtf8(current))})),
-            true)};
+      if (auto refused = SchemeRefused(NarrowToUtf8(current), redirects > 0)) {
+        throw DownloadFailure{*refused};
       }
-      if (secure && scheme == L"http") {
+      if (secure && SchemeOf(current) == L"http") {
         throw DownloadFailure{DownloadResult::Failed(
             FailureCause::RedirectRefused,
             ToUtf8(Tr("refused the redirect from https to %s", {FromUtf8(NarrowToUtf8(current))})),

@@ -13,6 +13,8 @@
 namespace zumie {
 namespace {
 
+using namespace std::string_literals;
+
 using loopback::LoopbackServer;
 using loopback::RefusingPort;
 using testing::DownloaderTest;
@@ -60,6 +62,23 @@ TEST_F(DownloaderTest, FollowsUpToTenRedirectsOverHttp) {
 
 // Locations of each form a server may send: a path from the root, a path from the page's folder,
 // an address without its scheme, and a whole address.
+TEST_F(DownloaderTest, RefusesAnAddressThatIsNotHttpOrHttpsWithoutARequest) {
+  const std::string page = server_.PageAddress(kPage);
+  const std::string withoutScheme = page.substr(page.find("//") + 2);
+  for (const std::string& address :
+       {withoutScheme, "file:///etc/passwd"s, "FTP://" + withoutScheme}) {
+    SCOPED_TRACE(address);
+    const DownloadResult result = downloader_.Download(address, sink_);
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_EQ(result.cause,
+              "refused " + address + ": only http and https addresses are downloaded");
+    EXPECT_EQ(result.code, FailureCause::AddressRefused);
+    EXPECT_TRUE(result.final);
+  }
+  EXPECT_EQ(server_.RequestCount(LoopbackServer::PagePath(kPage)), 0);
+  EXPECT_EQ(sink_.starts, 0);
+}
+
 TEST_F(DownloaderTest, FollowsRelativeRedirects) {
   const std::string host = server_.BaseUrl().substr(std::string("http:").size());
   server_.RespondRedirect("/moved/first", "/moved/second");
