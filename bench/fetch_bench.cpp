@@ -66,7 +66,6 @@ void FetchMonthPageFromLoopback(benchmark::State& state) {
   const std::string address = server.PageAddress(kPageName);
 
   HttpDownloader downloader;
-  FetchServices retrieval{downloader};
   SteadyTickClock clock;
   IdleWindow window;
   const Text addressText = FromUtf8(address);
@@ -82,7 +81,7 @@ void FetchMonthPageFromLoopback(benchmark::State& state) {
 
     const auto fetchStart = Clock::now();
     testing::CollectedText collected;
-    FetchedPage page = FetchMonthPage(addressText, collected, retrieval, window, window, clock);
+    FetchedPage page = FetchMonthPage(addressText, collected, downloader, window, window, clock);
     const double oneFetch = MillisecondsSince(fetchStart);
     benchmark::DoNotOptimize(collected.text.data());
     if (!page.arrived || collected.text.empty()) state.SkipWithError("no page");

@@ -59,11 +59,10 @@ int main(int argc, char** argv) {
   zumie::CommenterTable table;
   zumie::InstantTickClock clock;
   NoDownloader downloader;
-  zumie::FetchServices retrieval{downloader};
   zumie::ReplacingFileOpener files;
   NoBrowser browser;
-  zumie::Win32Form form(table, zumie::WindowServices{clock, retrieval, files, {}, {}}, browser,
-                        L"http://127.0.0.1/cgi-bin/zumie/zumie.cgi");
+  zumie::Win32Form form(table, zumie::FrontEndServices{clock, downloader, files}, zumie::Folders{},
+                        browser, L"http://127.0.0.1/cgi-bin/zumie/zumie.cgi");
   ShowWindow(form.Handle(), SW_SHOWNORMAL);
   for (int i = 0; i < rows; ++i) {
     const zumie::Text name = U"commenter" + zumie::DecimalText(i);

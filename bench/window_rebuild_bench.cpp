@@ -17,7 +17,7 @@
 namespace zumie::bench {
 namespace {
 
-// The rebuild needs no download; this stands in for the retrieval's services.
+// The rebuild needs no download; this stands in for the window's downloader.
 class NoDownloader final : public Downloader {
  public:
   DownloadResult Download(const std::string&, BodySink&) override {
@@ -29,7 +29,7 @@ class NoDownloader final : public Downloader {
 class FilledWindow {
  public:
   explicit FilledWindow(int rows)
-      : form_(table_, WindowServices{clock_, retrieval_, files_, {}, {}},
+      : form_(table_, FrontEndServices{clock_, downloader_, files_}, Folders{},
               QStringLiteral("http://127.0.0.1/cgi-bin/zumie/zumie.cgi")) {
     for (int i = 0; i < rows; ++i) {
       const Text name = U"commenter" + DecimalText(i);
@@ -52,7 +52,6 @@ class FilledWindow {
   CommenterTable table_;
   InstantTickClock clock_;
   NoDownloader downloader_;
-  FetchServices retrieval_{downloader_};
   ReplacingFileOpener files_;
   Form1 form_;
 };

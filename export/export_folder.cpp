@@ -5,14 +5,13 @@
 
 namespace zumie {
 
-ExportFolder ChooseExportFolder(const std::filesystem::path& programDirectory,
-                                const std::filesystem::path& documentsDirectory) {
-  if (documentsDirectory.empty()) return {programDirectory, true};
+ExportFolder ChooseExportFolder(const Folders& folders) {
+  if (folders.documents.empty()) return {folders.program, true};
   // An installed program's folder is the system's, even for root, and a removal would leave the
   // file behind.
-  if (IsInstalledProgramFolder(programDirectory)) return {documentsDirectory, false, true};
-  if (MayCreateFilesIn(programDirectory)) return {programDirectory, true};
-  return {documentsDirectory, false};
+  if (IsInstalledProgramFolder(folders.program)) return {folders.documents, false, true};
+  if (MayCreateFilesIn(folders.program)) return {folders.program, true};
+  return {folders.documents, false};
 }
 
 }  // namespace zumie

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "common/folders.h"
+
 namespace zumie {
 
 // Where the file export writes setting.csv and setting.bak.
@@ -16,7 +18,6 @@ struct ExportFolder {
 // The program's folder while the user may create files in it and it is no install (a build tree,
 // an unpacked zip), else the documents folder. An unknown (empty) documents folder keeps the
 // program's, where the write then fails and says so.
-ExportFolder ChooseExportFolder(const std::filesystem::path& programDirectory,
-                                const std::filesystem::path& documentsDirectory);
+ExportFolder ChooseExportFolder(const Folders& folders);
 
 }  // namespace zumie

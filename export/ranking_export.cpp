@@ -50,29 +50,29 @@ Text SavedMessage(const ExportFolder& folder, const std::filesystem::path& csv) 
 
 }  // namespace
 
-void ExportToClipboard(const CommenterTable& table, std::int32_t rowCount,
-                       ExportServices& services) {
+void ExportToClipboard(const CommenterTable& table, std::int32_t rowCount, Clipboard& clipboard,
+                       EventPump& events, TickClock& clock) {
   // All lines are taken before the first pause, which may let a clear or a fetch run.
   const std::vector<Text> lines = CsvLines(table, rowCount);
   Text text;
   for (const Text& line : lines) {
     text += line + kLineEnd;
-    Pause(1, services.clock, services.events);
+    Pause(1, clock, events);
   }
-  services.clipboard.ClearClipboard();
-  services.clipboard.SetClipboardText(text);
+  clipboard.ClearClipboard();
+  clipboard.SetClipboardText(text);
 }
 
 std::optional<Text> WriteCsvFile(const std::filesystem::path& path, CsvWrite write,
                                  const CommenterTable& table, std::int32_t rowCount,
-                                 ExportServices& services) {
-  services.state.SetStatePanel(kSavingText);
+                                 const ExportWindow& window, FileOpener& files, TickClock& clock) {
+  window.state.SetStatePanel(kSavingText);
   const std::vector<Text> lines = CsvLines(table, rowCount);
   try {
-    const std::unique_ptr<OutputFile> file = services.files.Open(path);
+    const std::unique_ptr<OutputFile> file = files.Open(path);
     for (const Text& line : lines) {
       file->Write(EncodeForSystem(line + kLineEnd));
-      Pause(1, services.clock, services.events);
+      Pause(1, clock, window.events);
     }
     file->Commit();
   } catch (const std::exception& error) {
@@ -80,28 +80,28 @@ std::optional<Text> WriteCsvFile(const std::filesystem::path& path, CsvWrite wri
     if (write == CsvWrite::Primary) {
       const std::filesystem::path backup = path.parent_path() / "setting.bak";
       const std::optional<Text> backupCause =
-          WriteCsvFile(backup, CsvWrite::Fallback, table, rowCount, services);
-      services.messages.ShowMessage(WriteFailedMessage(path, cause, backup, backupCause),
-                                    MessageIcon::None, Text(kWriteFailedTitle));
+          WriteCsvFile(backup, CsvWrite::Fallback, table, rowCount, window, files, clock);
+      window.messages.ShowMessage(WriteFailedMessage(path, cause, backup, backupCause),
+                                  MessageIcon::None, Text(kWriteFailedTitle));
     }
-    services.state.SetStatePanel(kReadyText);
+    window.state.SetStatePanel(kReadyText);
     return cause;
   }
-  services.state.SetStatePanel(kReadyText);
+  window.state.SetStatePanel(kReadyText);
   return std::nullopt;
 }
 
-void ExportToCsvFile(const CommenterTable& table, std::int32_t rowCount, ExportServices& services) {
-  const ExportFolder folder =
-      ChooseExportFolder(services.programDirectory, services.documentsDirectory);
+void ExportToCsvFile(const CommenterTable& table, std::int32_t rowCount, const ExportWindow& window,
+                     FileOpener& files, TickClock& clock, const Folders& folders) {
+  const ExportFolder folder = ChooseExportFolder(folders);
   if (!folder.besideProgram) {
     // A documents folder that cannot be made fails the write below, whose message names the file.
     std::error_code ignored;
     std::filesystem::create_directories(folder.path, ignored);
   }
   const std::filesystem::path csv = folder.path / "setting.csv";
-  if (!WriteCsvFile(csv, CsvWrite::Primary, table, rowCount, services)) {
-    services.messages.ShowMessage(SavedMessage(folder, csv), MessageIcon::None, std::nullopt);
+  if (!WriteCsvFile(csv, CsvWrite::Primary, table, rowCount, window, files, clock)) {
+    window.messages.ShowMessage(SavedMessage(folder, csv), MessageIcon::None, std::nullopt);
   }
 }
 

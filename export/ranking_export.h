@@ -6,6 +6,7 @@
 
 #include "common/clipboard.h"
 #include "common/event_pump.h"
+#include "common/folders.h"
 #include "common/message_display.h"
 #include "common/state_panel.h"
 #include "common/tick_clock.h"
@@ -14,29 +15,21 @@
 
 namespace zumie {
 
-// What the exports work on, handed in by the front end.
-struct ExportServices {
-  // Pumped in the pause after every line.
+// The window as the file export tells through it: its events, pumped in the pause after every
+// line, its state panel and its boxes. Three references rather than one base, since a window's
+// MonthFront is an EventPump already.
+struct ExportWindow {
   EventPump& events;
   StatePanel& state;
   MessageDisplay& messages;
-  Clipboard& clipboard;
-  TickClock& clock;
-  FileOpener& files;
-  // The folder that holds the program; setting.csv and setting.bak are written there while the
-  // user may create files in it.
-  std::filesystem::path programDirectory;
-  // The user's documents folder (empty when unknown), which takes both files otherwise; made when
-  // it is not there yet.
-  std::filesystem::path documentsDirectory;
 };
 
 // Both exports write the lines of the first rowCount slots, rowCount being the ranking list's row
-// count when the export starts.
+// count when the export starts, and pause 1 ms by `clock` after each line.
 
 // Puts the ranking's CSV lines, each ending in CR LF, on the clipboard, in slot order.
-void ExportToClipboard(const CommenterTable& table, std::int32_t rowCount,
-                       ExportServices& services);
+void ExportToClipboard(const CommenterTable& table, std::int32_t rowCount, Clipboard& clipboard,
+                       EventPump& events, TickClock& clock);
 
 // Which write of the file export this is: setting.csv, or setting.bak after that failed.
 enum class CsvWrite { Primary, Fallback };
@@ -47,10 +40,12 @@ enum class CsvWrite { Primary, Fallback };
 // fallback write shows nothing itself. Returns why the write to path failed, or nothing.
 std::optional<Text> WriteCsvFile(const std::filesystem::path& path, CsvWrite write,
                                  const CommenterTable& table, std::int32_t rowCount,
-                                 ExportServices& services);
+                                 const ExportWindow& window, FileOpener& files, TickClock& clock);
 
-// Writes setting.csv in the program's directory, or in the documents folder when the user may not
-// create files beside the program, and confirms it; or falls back to setting.bak there.
-void ExportToCsvFile(const CommenterTable& table, std::int32_t rowCount, ExportServices& services);
+// Writes setting.csv in the program's folder, or in the documents folder when the user may not
+// create files beside the program (ChooseExportFolder), and confirms it; or falls back to
+// setting.bak there.
+void ExportToCsvFile(const CommenterTable& table, std::int32_t rowCount, const ExportWindow& window,
+                     FileOpener& files, TickClock& clock, const Folders& folders);
 
 }  // namespace zumie

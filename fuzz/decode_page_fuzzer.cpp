@@ -107,12 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   BytesDownloader downloader(bytes);
-  FetchServices retrieval{downloader};
   CountingWindow window;
   InstantTickClock clock;
   testing::CollectedText collected;
   const FetchedPage page =
-      FetchMonthPage(U"http://127.0.0.1/fuzz.html", collected, retrieval, window, window, clock);
+      FetchMonthPage(U"http://127.0.0.1/fuzz.html", collected, downloader, window, window, clock);
 
   ZUMIE_FUZZ_CHECK(page.arrived && page.download.succeeded);
   const Text pageText(collected.text.begin(), collected.text.end());

@@ -7,10 +7,10 @@ namespace {
 
 // Downloads the page into the decoder and tells how it went.
 DownloadResult DownloadPage(const Text& address, const Validators& stored, PageDecoder& decoder,
-                            FetchServices& services, MonthProgress& progress, EventPump& events) {
-  DownloadResult result =
-      stored.Empty() ? services.downloader.Download(ToUtf8(address), decoder)
-                     : services.downloader.DownloadIfChanged(ToUtf8(address), stored, decoder);
+                            Downloader& downloader, MonthProgress& progress, EventPump& events) {
+  DownloadResult result = stored.Empty()
+                              ? downloader.Download(ToUtf8(address), decoder)
+                              : downloader.DownloadIfChanged(ToUtf8(address), stored, decoder);
   events.ProcessPendingEvents();
   progress.ShowMonthState(result.succeeded ? MonthState::Fetched : MonthState::Failed);
   return result;
@@ -18,12 +18,12 @@ DownloadResult DownloadPage(const Text& address, const Validators& stored, PageD
 
 }  // namespace
 
-FetchedPage FetchMonthPage(const Text& address, PageTextSink& text, FetchServices& services,
+FetchedPage FetchMonthPage(const Text& address, PageTextSink& text, Downloader& downloader,
                            MonthProgress& progress, EventPump& events, TickClock& clock,
                            const Validators& stored) {
   PageDecoder decoder(text);
   FetchedPage fetched;
-  fetched.download = DownloadPage(address, stored, decoder, services, progress, events);
+  fetched.download = DownloadPage(address, stored, decoder, downloader, progress, events);
   // An unchanged page sent no body: there are no lines to read.
   if (!fetched.download.succeeded || fetched.download.notModified) return fetched;
 

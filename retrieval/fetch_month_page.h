@@ -10,11 +10,6 @@
 
 namespace zumie {
 
-// The platform services of a fetch.
-struct FetchServices {
-  Downloader& downloader;
-};
-
 // What one fetch of a month page came to.
 struct FetchedPage {
   // Whether the whole page arrived. When it did not, the text handed on so far is no page. An
@@ -34,7 +29,7 @@ struct FetchedPage {
 // a body, which the caller drops. With the validators of a stored copy, the page is asked for only
 // if it has changed since; an unchanged one (download.notModified) brings no page and nothing to
 // read.
-FetchedPage FetchMonthPage(const Text& address, PageTextSink& text, FetchServices& services,
+FetchedPage FetchMonthPage(const Text& address, PageTextSink& text, Downloader& downloader,
                            MonthProgress& progress, EventPump& events, TickClock& clock,
                            const Validators& stored = {});
 

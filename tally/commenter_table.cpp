@@ -210,7 +210,10 @@ void CommenterTable::Count(std::basic_string_view<Char> name, std::uint32_t hash
 }
 
 std::int32_t CommenterTable::MonthIndex(std::u32string_view monthText) {
-  if (months_.empty() || months_.back() != monthText) {
+  // Compared by std::equal, which compares characters as memory; a text's own comparison goes one
+  // character at a time, and this runs for every comment.
+  if (months_.empty() || !std::equal(monthText.begin(), monthText.end(), months_.back().begin(),
+                                     months_.back().end())) {
     months_.emplace_back(characters_.AddText(monthText), monthText.size());
   }
   return static_cast<std::int32_t>(months_.size()) - 1;

@@ -5,8 +5,8 @@
 
 namespace zumie {
 
-// Searches of a page text that try four positions in one 64-bit word, by the pattern's first and
-// last characters, and compare the whole pattern only where both match.
+// Searches of a page text that try sixteen positions at a step, by the pattern's first and last
+// characters, and compare the whole pattern only where both match.
 
 // The first position from `from` on at which a non-empty pattern begins, or npos.
 std::size_t FindForwards(std::u16string_view text, std::u16string_view pattern, std::size_t from);

@@ -69,7 +69,7 @@ FetchedPage CountStored(const StoreUse& use, const StoredFile& file, const Month
 // and tells of a server-not-found page. The outcome keeps the address, the month text and the
 // ranking mode of the try's start. Nothing when the month text is rejected. With a store, the page
 // may come from it, and one that came whole is stored.
-std::optional<FetchedPage> TryFetch(MonthFront& front, FetchServices& services, TickClock& reading,
+std::optional<FetchedPage> TryFetch(MonthFront& front, Downloader& downloader, TickClock& reading,
                                     const StoreUse& use, MonthCommentSink* comments,
                                     MonthOutcome& outcome, CommenterTable& counted) {
   const MonthRequest request = front.ReadMonthRequest();
@@ -115,7 +115,7 @@ std::optional<FetchedPage> TryFetch(MonthFront& front, FetchServices& services, 
                       : writer ? static_cast<CommentSink*>(writer.get())
                                : comments;
   PageScanner scanner(request.month, request.mode, counted, sink);
-  FetchedPage page = FetchMonthPage(outcome.address, scanner, services, front, front, reading,
+  FetchedPage page = FetchMonthPage(outcome.address, scanner, downloader, front, front, reading,
                                     file.month ? file.month->validators : Validators{});
   if (page.download.notModified)
     return CountStored(use, file, request, std::move(page), outcome, counted, comments);
@@ -133,13 +133,13 @@ std::optional<FetchedPage> TryFetch(MonthFront& front, FetchServices& services, 
 
 // The tries of FetchMonth, until a page came, an answer would only repeat or the restarts are
 // spent.
-void FetchTries(MonthFront& front, FetchServices& services, TickClock& clock, TickClock& reading,
+void FetchTries(MonthFront& front, Downloader& downloader, TickClock& clock, TickClock& reading,
                 const StoreUse& use, MonthCommentSink* comments, FetchedMonth& fetched) {
   MonthOutcome& outcome = fetched.outcome;
   std::optional<FetchedPage> page;
   std::string cause;
   for (int restarts = 0;; ++restarts) {
-    page = TryFetch(front, services, reading, use, comments, outcome, fetched.counts);
+    page = TryFetch(front, downloader, reading, use, comments, outcome, fetched.counts);
     if (!page) {
       fetched.counts.ResetCommenterTable();
       return;
@@ -180,11 +180,11 @@ void FetchTries(MonthFront& front, FetchServices& services, TickClock& clock, Ti
 
 }  // namespace
 
-FetchedMonth FetchMonth(MonthFront& front, FetchServices& services, TickClock& clock,
+FetchedMonth FetchMonth(MonthFront& front, Downloader& downloader, TickClock& clock,
                         TickClock& reading, const StoreUse& store, MonthCommentSink* comments) {
   FetchedMonth fetched;
   try {
-    FetchTries(front, services, clock, reading, store, comments, fetched);
+    FetchTries(front, downloader, clock, reading, store, comments, fetched);
   } catch (const std::exception& error) {
     fetched.counts.ResetCommenterTable();
     fetched.outcome.kind = MonthOutcome::Kind::Error;

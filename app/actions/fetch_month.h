@@ -60,7 +60,7 @@ struct FetchedMonth {
 // offline) and counted from its file when it has not; a page that came whole and was counted
 // replaces the month's file, its comments written as they were found. A file that cannot be used
 // and a month that cannot be stored are told in the outcome's storeNotice; neither fails the month.
-FetchedMonth FetchMonth(MonthFront& front, FetchServices& services, TickClock& clock,
+FetchedMonth FetchMonth(MonthFront& front, Downloader& downloader, TickClock& clock,
                         TickClock& reading, const StoreUse& store = {},
                         MonthCommentSink* comments = nullptr);
 

@@ -8,11 +8,11 @@
 namespace zumie {
 namespace {
 
-void FetchAndTally(ActionContext& context, MonthOutcome& outcome) {
-  WindowInterface& window = context.window;
+void FetchAndTally(WindowInterface& window, CommenterTable& table, const FrontEndServices& services,
+                   ShownRanking* shown, MonthOutcome& outcome) {
   // The window paces its reading by the clock of its waits, so that it stays live.
-  FetchedMonth fetched =
-      FetchMonth(window, context.retrieval, context.clock, context.clock, context.store);
+  FetchedMonth fetched = FetchMonth(window, services.downloader, services.clock, services.clock,
+                                    StoreUse{services.store});
   outcome = fetched.outcome;
   if (outcome.address.empty() || outcome.kind == MonthOutcome::Kind::Error) return;
   // A fetch brings the list back to most comments first, whatever the user sorted by last.
@@ -20,24 +20,25 @@ void FetchAndTally(ActionContext& context, MonthOutcome& outcome) {
   window.SetSortKey(1);
   window.SetSorted(true);
   if (outcome.kind == MonthOutcome::Kind::Rejected) return;
-  context.table.MergeCounts(std::move(fetched.counts));
-  RefreshRankingList(context.shown ? context.shown->Update() : context.table, window);
+  table.MergeCounts(std::move(fetched.counts));
+  RefreshRankingList(shown ? shown->Update() : table, window);
   ShowMonthEnd(window, outcome);
 }
 
 }  // namespace
 
-MonthOutcome GetComments(ActionContext& context) {
+MonthOutcome GetComments(WindowInterface& window, CommenterTable& table,
+                         const FrontEndServices& services, ShownRanking* shown) {
   MonthOutcome outcome;
   try {
-    context.window.SetWorkingButtons(false);
-    FetchAndTally(context, outcome);
+    window.SetWorkingButtons(false);
+    FetchAndTally(window, table, services, shown, outcome);
   } catch (const std::exception& error) {
     outcome.kind = MonthOutcome::Kind::Error;
     outcome.cause = error.what();
     outcome.code = FailureCause::Other;
   }
-  context.window.SetWorkingButtons(true);
+  window.SetWorkingButtons(true);
   return outcome;
 }
 

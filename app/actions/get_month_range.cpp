@@ -29,8 +29,8 @@ std::optional<std::int16_t> ReadMonthNumber(const Text& text) {
 
 }  // namespace
 
-std::optional<MonthOutcome> GetMonthRange(ActionContext& context) {
-  WindowInterface& window = context.window;
+std::optional<MonthOutcome> GetMonthRange(WindowInterface& window, CommenterTable& table,
+                                          const FrontEndServices& services, ShownRanking* shown) {
   if (window.ReadTextBox(TextBox::Text3).size() != 4) {
     ShowFormatMessage(window, kYearMessage);
     return std::nullopt;
@@ -55,8 +55,8 @@ std::optional<MonthOutcome> GetMonthRange(ActionContext& context) {
     }
     if (counter > *end) return last;
     window.WriteMonthText(window.ReadTextBox(TextBox::Text3) + U"/" + ZeroPadded(counter, 2));
-    last = GetComments(context);
-    Pause(100, context.clock, window);
+    last = GetComments(window, table, services, shown);
+    Pause(100, services.clock, window);
     window.ProcessPendingEvents();
     if (counter == std::numeric_limits<std::int16_t>::max()) return last;
     ++counter;

@@ -90,7 +90,6 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
   // the services handed in.
   const std::unique_ptr<Downloader> downloader = services.makeDownloader(
       LimitsOf(options), [caughtSignal = services.caughtSignal] { return caughtSignal() != 0; });
-  FetchServices retrieval{*downloader};
   // The months already counted: asked for only if changed, or not at all offline. Its files are
   // the program's own, replaced whole as the user's outputs are, but none of them.
   ReplacingFileOpener storeFiles;
@@ -103,17 +102,19 @@ int RunRank(const std::vector<std::string>& arguments, ArgumentEncoding encoding
       if (options.offline) return 1;
     }
   }
-  const StoreUse storeUse{store ? &*store : nullptr, options.offline   ? StoreUse::Mode::Offline
-                                                     : options.refresh ? StoreUse::Mode::Refresh
-                                                                       : StoreUse::Mode::IfChanged};
+  // The run's services, whose downloader and store its options made.
+  const FrontEndServices run{services.clock, *downloader, services.files,
+                             store ? &*store : nullptr};
+  const StoreUse::Mode storeMode = options.offline   ? StoreUse::Mode::Offline
+                                   : options.refresh ? StoreUse::Mode::Refresh
+                                                     : StoreUse::Mode::IfChanged;
   std::optional<PersonComments> comments;
   if (options.comments) {
     comments.emplace(*options.comments, aliases, options.mode == RankingMode::FirstCommentRanking);
   }
   RankTallies tallies;
   try {
-    tallies = FetchRankMonths(options, console, retrieval, services.clock, storeUse,
-                              comments ? &*comments : nullptr);
+    tallies = FetchRankMonths(options, console, run, storeMode, comments ? &*comments : nullptr);
   } catch (const ShutdownRequested&) {
     // The fetch under way was abandoned; the output files are left as they were.
     return StoppedBySignal(services.caughtSignal(), console);

@@ -74,9 +74,9 @@ std::vector<Text> UnreadCharsetNotes(const MonthOutcome& outcome) {
 // Fetches and tallies months into a table; gives what each month added to each slot, kept only
 // for --by-month: a long range of many names would cost months × names otherwise.
 MonthCounts FetchInto(const std::vector<Text>& months, CommenterTable& table,
-                      const RankOptions& options, ConsoleWindow& console, FetchServices& retrieval,
-                      TickClock& clock, const StoreUse& store, PersonComments* comments,
-                      std::vector<Text>& failedMonths) {
+                      const RankOptions& options, ConsoleWindow& console,
+                      const FrontEndServices& services, const StoreUse& store,
+                      PersonComments* comments, std::vector<Text>& failedMonths) {
   // The window paces its reading so that it stays live; the command line has nothing to keep live.
   InstantTickClock reading;
   MonthCounts countsByMonth;
@@ -84,12 +84,13 @@ MonthCounts FetchInto(const std::vector<Text>& months, CommenterTable& table,
     // A pause between months, as the window makes, so that a range does not flood the server.
     // Offline, no server is asked anything.
     if (&month != &months.front() && options.pauseMs > 0 && store.mode != StoreUse::Mode::Offline) {
-      Pause(options.pauseMs, clock, console);
+      Pause(options.pauseMs, services.clock, console);
     }
     const std::vector<std::int32_t> before =
         options.byMonth ? MonthCounts::CountsOf(table) : std::vector<std::int32_t>();
     console.SetMonth(month);
-    FetchedMonth fetched = FetchMonth(console, retrieval, clock, reading, store, comments);
+    FetchedMonth fetched =
+        FetchMonth(console, services.downloader, services.clock, reading, store, comments);
     const MonthOutcome& outcome = fetched.outcome;
     if (outcome.kind != MonthOutcome::Kind::Error) {
       table.MergeCounts(std::move(fetched.counts));
@@ -120,13 +121,14 @@ MonthCounts FetchInto(const std::vector<Text>& months, CommenterTable& table,
 }  // namespace
 
 RankTallies FetchRankMonths(const RankOptions& options, ConsoleWindow& console,
-                            FetchServices& retrieval, TickClock& clock, const StoreUse& store,
+                            const FrontEndServices& services, StoreUse::Mode storeMode,
                             PersonComments* comments) {
+  const StoreUse store{services.store, storeMode};
   RankTallies tallies;
-  FetchInto(options.earlierMonths, tallies.earlier, options, console, retrieval, clock, store,
-            nullptr, tallies.failedMonths);
-  tallies.countsByMonth = FetchInto(options.months, tallies.table, options, console, retrieval,
-                                    clock, store, comments, tallies.failedMonths);
+  FetchInto(options.earlierMonths, tallies.earlier, options, console, services, store, nullptr,
+            tallies.failedMonths);
+  tallies.countsByMonth = FetchInto(options.months, tallies.table, options, console, services,
+                                    store, comments, tallies.failedMonths);
   if (comments) tallies.comments = comments->List();
   return tallies;
 }

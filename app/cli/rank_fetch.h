@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "app/actions/fetch_month.h"
+#include "app/actions/front_end_services.h"
 #include "app/actions/person_comments.h"
 #include "app/cli/console_window.h"
 #include "app/cli/rank_options.h"
-#include "retrieval/fetch_month_page.h"
 #include "tally/commenter_table.h"
 #include "tally/month_counts.h"
 
@@ -26,11 +26,11 @@ struct RankTallies {
 // Fetches every month of the run, the earlier period first, so that the months go oldest first,
 // `--pause` apart by the clock; each failed month is named with its cause on the console, and so
 // are a page's invalid bytes. Throws ShutdownRequested when an interrupt signal stops it.
-// The months come through the month store as `store` says; what became of a month's stored copy,
-// when that is worth telling, is told on the console too.
+// The months come through the services' month store, if any, as `storeMode` says; what became of a
+// month's stored copy, when that is worth telling, is told on the console too.
 // With `comments`, the comments of each month that had a page are gathered there.
 RankTallies FetchRankMonths(const RankOptions& options, ConsoleWindow& console,
-                            FetchServices& retrieval, TickClock& clock, const StoreUse& store,
+                            const FrontEndServices& services, StoreUse::Mode storeMode,
                             PersonComments* comments = nullptr);
 
 }  // namespace zumie

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "aliases/alias_file_example.h"
 #include "aliases/suggest_aliases.h"
@@ -17,6 +18,7 @@
 #include "common/path_text.h"
 #include "export/export_folder.h"
 #include "export/failure_words.h"
+#include "export/ranking_export.h"
 #include "report/chart_layout.h"
 #include "report/comment_list.h"
 #include "report/report_writer.h"
@@ -96,23 +98,8 @@ std::filesystem::path TwiceSizePath(const std::filesystem::path& path) {
 }  // namespace
 
 WindowController::WindowController(WindowView& view, CommenterTable& table,
-                                   const WindowServices& services)
-    : view_(view),
-      table_(table),
-      shown_(table),
-      context_{*this, services.clock, table, services.retrieval, &shown_, {services.store}},
-      exports_{*this,
-               *this,
-               *this,
-               *this,
-               services.clock,
-               services.files,
-               services.programDirectory,
-               services.documentsDirectory},
-      files_(services.files),
-      documentsDirectory_(services.documentsDirectory),
-      homeDirectory_(services.homeDirectory),
-      store_(services.store) {
+                                   const FrontEndServices& services, Folders folders)
+    : view_(view), table_(table), shown_(table), services_(services), folders_(std::move(folders)) {
   table_.ResetCommenterTable();
 }
 
@@ -120,13 +107,13 @@ void WindowController::Press(ButtonSlot button) {
   switch (button) {
     case kGetCommentsButton:
       RunFetch([this] {
-        const MonthOutcome outcome = GetComments(context_);
+        const MonthOutcome outcome = GetComments(*this, table_, services_, &shown_);
         if (outcome.kind == MonthOutcome::Kind::PageHad) NoteMonth(outcome.month, outcome.mode);
         return outcome;
       });
       return;
     case kGetMonthRangeButton:
-      RunFetch([this] { return GetMonthRange(context_); });
+      RunFetch([this] { return GetMonthRange(*this, table_, services_, &shown_); });
       return;
     case kClearButton:
       RunAction([this] {
@@ -136,10 +123,14 @@ void WindowController::Press(ButtonSlot button) {
       });
       return;
     case kCopyButton:
-      RunAction([this] { ExportToClipboard(shown_.Table(), RowCount(), exports_); });
+      RunAction(
+          [this] { ExportToClipboard(shown_.Table(), RowCount(), *this, *this, services_.clock); });
       return;
     case kCsvButton:
-      RunAction([this] { ExportToCsvFile(shown_.Table(), RowCount(), exports_); });
+      RunAction([this] {
+        ExportToCsvFile(shown_.Table(), RowCount(), {*this, *this, *this}, services_.files,
+                        services_.clock, folders_);
+      });
       return;
     case kLatestVersionButton:
       RunAction([this] { view_.OpenWebPage(kLatestVersionPage); });
@@ -223,8 +214,8 @@ void WindowController::SaveChartImage() {
     }
   };
   std::unique_ptr<OutputFile> first, second;
-  static_cast<void>(step(*path, [&] { first = files_.Open(*path); }) &&
-                    step(twin, [&] { second = files_.Open(twin); }) &&
+  static_cast<void>(step(*path, [&] { first = services_.files.Open(*path); }) &&
+                    step(twin, [&] { second = services_.files.Open(twin); }) &&
                     step(*path, [&] { first->Write(once); }) &&
                     step(twin, [&] { second->Write(twice); }) &&
                     step(*path, [&] { first->Flush(); }) && step(twin, [&] { second->Flush(); }) &&
@@ -233,8 +224,8 @@ void WindowController::SaveChartImage() {
 
 std::filesystem::path WindowController::ChartFolder() const {
   std::error_code missing;
-  return std::filesystem::is_directory(documentsDirectory_, missing) ? documentsDirectory_
-                                                                     : homeDirectory_;
+  return std::filesystem::is_directory(folders_.documents, missing) ? folders_.documents
+                                                                    : folders_.home;
 }
 
 void WindowController::NoteMonth(const Text& month, RankingMode mode) {
@@ -286,8 +277,7 @@ void WindowController::RunFetch(Fetch&& fetch) {
 }
 
 std::filesystem::path WindowController::AliasFilePath() const {
-  return ChooseExportFolder(exports_.programDirectory, exports_.documentsDirectory).path /
-         kAliasFileName;
+  return ChooseExportFolder(folders_).path / kAliasFileName;
 }
 
 AliasSet WindowController::LoadAliasFile() {
@@ -310,7 +300,8 @@ void WindowController::ShowComments() {
     ShowMessage(kNoRowPointedMessage, MessageIcon::None, std::nullopt);
     return;
   }
-  if (!store_) {
+  MonthStore* const store = services_.store;
+  if (!store) {
     ShowMessage(kNoStoreMessage, MessageIcon::None, std::nullopt);
     return;
   }
@@ -319,8 +310,8 @@ void WindowController::ShowComments() {
   const Text cgiAddress = view_.ReadTextBox(TextBox::Text1);
   for (const Text& month : months_) {
     comments.StartTry();
-    const std::filesystem::path path = store_->MonthPath(ToUtf8(cgiAddress), month);
-    if (store_->Read(path, ToUtf8(MonthPageAddress(cgiAddress, month)), month, &comments).month) {
+    const std::filesystem::path path = store->MonthPath(ToUtf8(cgiAddress), month);
+    if (store->Read(path, ToUtf8(MonthPageAddress(cgiAddress, month)), month, &comments).month) {
       comments.KeepMonth(month);
     }
   }

@@ -5,37 +5,19 @@
 #include <optional>
 #include <vector>
 
-#include "app/actions/action_context.h"
+#include "app/actions/front_end_services.h"
 #include "app/actions/month_outcome.h"
 #include "app/actions/window_interface.h"
 #include "app/controller/window_view.h"
 #include "app/form/controls.h"
 #include "app/form/list_menu.h"
-#include "common/tick_clock.h"
-#include "export/output_file.h"
-#include "export/ranking_export.h"
+#include "common/folders.h"
 #include "report/ranking_report.h"
 #include "report/shown_ranking.h"
-#include "retrieval/fetch_month_page.h"
 #include "tally/commenter_table.h"
 #include "view/ranking_rows.h"
 
 namespace zumie {
-
-// The platform services behind the window's actions, handed in by a skin's main (or a test).
-struct WindowServices {
-  TickClock& clock;
-  FetchServices& retrieval;
-  FileOpener& files;
-  // The program's directory, where setting.csv is written, and the user's documents folder, where
-  // it goes when the program's cannot take it.
-  std::filesystem::path programDirectory;
-  std::filesystem::path documentsDirectory;
-  // Where the chart's save dialog starts when the documents folder does not exist.
-  std::filesystem::path homeDirectory = {};
-  // The month store that the fetches ask before the server, if any.
-  MonthStore* store = nullptr;
-};
 
 // What the window does, without a toolkit: which action each event runs, the busy rule, the
 // closing state, the sort state and the list's rows, the row copy and the message boxes. A skin
@@ -46,8 +28,10 @@ struct WindowServices {
 // (ShutdownRequested); the skin is told to end the window once the outermost action has returned.
 class WindowController final : public WindowInterface {
  public:
-  // Resets the table. Nothing is asked of the view until the first event.
-  WindowController(WindowView& view, CommenterTable& table, const WindowServices& services);
+  // Resets the table. Nothing is asked of the view until the first event. The services and the
+  // folders are a skin's main's (or a test's), kept as they are handed in.
+  WindowController(WindowView& view, CommenterTable& table, const FrontEndServices& services,
+                   Folders folders);
 
   // Events of the skin.
 
@@ -138,17 +122,12 @@ class WindowController final : public WindowInterface {
   // The ranking the list, the exports, the copies and the chart show: the report of the table by
   // the alias file read at the last fetch.
   ShownRanking shown_;
-  ActionContext context_;
-  ExportServices exports_;
-
-  FileOpener& files_;
-  std::filesystem::path documentsDirectory_;
-  std::filesystem::path homeDirectory_;
+  const FrontEndServices services_;
+  const Folders folders_;
   // The months counted into the table since it was last reset, oldest first, and the ranking
   // mode of the last fetch.
   std::vector<Text> months_;
   RankingMode mode_ = RankingMode::CommentRanking;
-  MonthStore* store_;
   std::optional<std::int32_t> menuRow_;
 
   RankingRows rows_;

@@ -71,20 +71,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     zumie::Win32Form* window = nullptr;
     zumie::HttpDownloader downloader(
         {}, [&window] { return window != nullptr && window->Controller().PumpAndCheckClosing(); });
-    zumie::FetchServices retrieval{downloader};
     zumie::ReplacingFileOpener files;
     zumie::ShellWebBrowser browser;
     // Without a local application data folder the window fetches every month whole.
     std::optional<zumie::MonthStore> store = zumie::UserMonthStore(files);
-    const zumie::WindowServices services{clock,
-                                         retrieval,
-                                         files,
-                                         zumie::ProgramDirectory(),
-                                         KnownFolder(FOLDERID_Documents),
-                                         KnownFolder(FOLDERID_Profile),
-                                         store ? &*store : nullptr};
+    const zumie::FrontEndServices services{clock, downloader, files, store ? &*store : nullptr};
+    const zumie::Folders folders{zumie::ProgramDirectory(), KnownFolder(FOLDERID_Documents),
+                                 KnownFolder(FOLDERID_Profile)};
 
-    zumie::Win32Form form(table, services, browser, cgiAddress);
+    zumie::Win32Form form(table, services, folders, browser, cgiAddress);
     window = &form;
     ShowWindow(form.Handle(), show);
     form.RunMessageLoop();

@@ -86,9 +86,11 @@ void RegisterWindowClass(WNDPROC procedure) {
 
 }  // namespace
 
-Win32Form::Win32Form(CommenterTable& table, const WindowServices& services, WebBrowser& browser,
-                     const std::wstring& cgiAddress)
-    : browser_(browser), controller_(*this, table, services), fontFamily_(ChooseFontFamily()) {
+Win32Form::Win32Form(CommenterTable& table, const FrontEndServices& services,
+                     const Folders& folders, WebBrowser& browser, const std::wstring& cgiAddress)
+    : browser_(browser),
+      controller_(*this, table, services, folders),
+      fontFamily_(ChooseFontFamily()) {
   RegisterWindowClass(&WindowProcedure);
   if (CreateWindowExW(kWindowExtendedStyle, kWindowClass, FormCaption().c_str(), kWindowStyle,
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,

@@ -25,8 +25,8 @@ namespace zumie {
 class Win32Form final : private WindowView {
  public:
   // Resets the table, chooses the font and makes the window, hidden. Text1 starts with cgiAddress.
-  Win32Form(CommenterTable& table, const WindowServices& services, WebBrowser& browser,
-            const std::wstring& cgiAddress);
+  Win32Form(CommenterTable& table, const FrontEndServices& services, const Folders& folders,
+            WebBrowser& browser, const std::wstring& cgiAddress);
   ~Win32Form() override;
   Win32Form(const Win32Form&) = delete;
   Win32Form& operator=(const Win32Form&) = delete;

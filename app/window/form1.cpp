@@ -52,12 +52,12 @@ Text ToText(const QString& text) { return text.toStdU32String(); }
 
 }  // namespace
 
-Form1::Form1(CommenterTable& table, const WindowServices& services, const QString& cgiAddress,
-             QWidget* parent)
+Form1::Form1(CommenterTable& table, const FrontEndServices& services, const Folders& folders,
+             const QString& cgiAddress, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      controller_(*this, table, services) {
+      controller_(*this, table, services, folders) {
   setWindowTitle(ToQString(kFormCaption)
                      .arg(ZUMIE_VERSION_MAJOR)
                      .arg(ZUMIE_VERSION_MINOR)

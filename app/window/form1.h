@@ -27,8 +27,8 @@ class Form1 final : public QWidget, private WindowView {
 
  public:
   // Resets the table and writes the caption. Text1 starts with cgiAddress.
-  Form1(CommenterTable& table, const WindowServices& services, const QString& cgiAddress,
-        QWidget* parent = nullptr);
+  Form1(CommenterTable& table, const FrontEndServices& services, const Folders& folders,
+        const QString& cgiAddress, QWidget* parent = nullptr);
   ~Form1() override;
 
   WindowController& Controller() { return controller_; }

@@ -66,7 +66,6 @@ int main(int argc, char* argv[]) {
     return zumie::CaughtInterruptSignal() != 0 ||
            (window != nullptr && window->Controller().PumpAndCheckClosing());
   });
-  zumie::FetchServices retrieval{downloader};
 
   zumie::ReplacingFileOpener files;
   // In the file system's encoding, as the user's folder names are stored; empty when unknown.
@@ -76,15 +75,10 @@ int main(int argc, char* argv[]) {
   const std::filesystem::path home(QFile::encodeName(QDir::homePath()).toStdString());
   // Without a cache folder the window fetches every month whole.
   std::optional<zumie::MonthStore> store = zumie::UserMonthStore(files);
-  const zumie::WindowServices services{clock,
-                                       retrieval,
-                                       files,
-                                       zumie::ProgramDirectory(),
-                                       documents,
-                                       home,
-                                       store ? &*store : nullptr};
+  const zumie::FrontEndServices services{clock, downloader, files, store ? &*store : nullptr};
+  const zumie::Folders folders{zumie::ProgramDirectory(), documents, home};
 
-  zumie::Form1 form(table, services, cgiAddress);
+  zumie::Form1 form(table, services, folders, cgiAddress);
   window = &form;
   zumie::CloseOnInterruptSignal(form);
   form.show();

@@ -49,7 +49,7 @@ class FetchMonthStoreTest : public ::testing::Test {
   }
 
   FetchedMonth Fetch(StoreUse::Mode mode = StoreUse::Mode::IfChanged) {
-    return FetchMonth(window_, retrieval_, clock_, clock_, {&store_, mode});
+    return FetchMonth(window_, downloader_, clock_, clock_, {&store_, mode});
   }
   std::filesystem::path MonthFile() const {
     return store_.MonthPath(server_.CgiAddress(), U"2005/12");
@@ -59,7 +59,6 @@ class FetchMonthStoreTest : public ::testing::Test {
   testing::FakeWindow window_;
   InstantTickClock clock_;
   HttpDownloader downloader_;
-  FetchServices retrieval_{downloader_};
   ScopedTempDir folder_;
   ReplacingFileOpener opener_;
   MonthStore store_{folder_.Path(), opener_};

@@ -53,7 +53,7 @@ TEST(GetCommentsTest, FetchesTheMonthAndTalliesIt) {
   rig.server.RespondBody(kDecemberPath, MonthPageBytes());
   rig.window.sortKey = 0;
 
-  const MonthOutcome outcome = GetComments(rig.context);
+  const MonthOutcome outcome = GetComments(rig.window, rig.table, rig.services);
 
   EXPECT_EQ(outcome.kind, MonthOutcome::Kind::PageHad);
   EXPECT_EQ(outcome.address, FromUtf8(rig.server.PageAddress("zumie200512.html")));
@@ -74,7 +74,7 @@ TEST(GetCommentsTest, FirstCommentRankingCountsTheFirstCommentOfEachEntry) {
   rig.server.RespondBody(kDecemberPath, MonthPageBytes());
   rig.window.mode = RankingMode::FirstCommentRanking;
 
-  GetComments(rig.context);
+  GetComments(rig.window, rig.table, rig.services);
 
   EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 1}}));
 }
@@ -83,8 +83,8 @@ TEST(GetCommentsTest, EveryFetchAddsToTheCounts) {
   Rig rig;
   rig.server.RespondBody(kDecemberPath, MonthPageBytes());
 
-  GetComments(rig.context);
-  GetComments(rig.context);
+  GetComments(rig.window, rig.table, rig.services);
+  GetComments(rig.window, rig.table, rig.services);
 
   EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 2}, {U"ﾊﾅｺ", 4}}));
 }
@@ -94,7 +94,7 @@ TEST(GetCommentsTest, AMonthTextOfAnotherLengthIsRejectedBeforeAnythingIsFetched
     Rig rig;
     rig.window.textBoxes[TextBox::Text2] = month;
 
-    EXPECT_EQ(GetComments(rig.context).kind, MonthOutcome::Kind::Rejected);
+    EXPECT_EQ(GetComments(rig.window, rig.table, rig.services).kind, MonthOutcome::Kind::Rejected);
 
     ASSERT_EQ(rig.window.messages.size(), 1u);
     EXPECT_EQ(rig.window.messages[0].text,
@@ -113,7 +113,7 @@ TEST(GetCommentsTest, AnySevenCharactersPass) {
   rig.window.textBoxes[TextBox::Text2] = U"abcdefg";
   rig.server.RespondBody(LoopbackServer::PagePath("zumieabcdefg.html"), "");
 
-  GetComments(rig.context);
+  GetComments(rig.window, rig.table, rig.services);
 
   EXPECT_TRUE(rig.window.messages.empty());
   EXPECT_EQ(rig.server.RequestCount(LoopbackServer::PagePath("zumieabcdefg.html")), 1);
@@ -129,7 +129,7 @@ TEST(GetCommentsTest, AnEditOfTheMonthOrTheModeDuringTheFetchReachesNeitherAddre
     rig.window.mode = RankingMode::FirstCommentRanking;
   };
 
-  GetComments(rig.context);
+  GetComments(rig.window, rig.table, rig.services);
 
   EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 1);
   EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
@@ -149,10 +149,10 @@ void RespondCutBody(Rig& rig) {
 TEST(GetCommentsTest, TheCommentsOfACutBodyCountNothing) {
   Rig rig;
   rig.server.RespondBody(kDecemberPath, MonthPageBytes());
-  GetComments(rig.context);
+  GetComments(rig.window, rig.table, rig.services);
   RespondCutBody(rig);
 
-  EXPECT_EQ(GetComments(rig.context).kind, MonthOutcome::Kind::NoPage);
+  EXPECT_EQ(GetComments(rig.window, rig.table, rig.services).kind, MonthOutcome::Kind::NoPage);
 
   EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 2 + kMaxRestarts);
   EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
@@ -163,7 +163,7 @@ TEST(GetCommentsTest, AWholePageAfterACutOneCountsOnce) {
   RespondCutBody(rig);
   rig.window.onPendingEvents = [&] { rig.server.RespondBody(kDecemberPath, MonthPageBytes()); };
 
-  EXPECT_EQ(GetComments(rig.context).kind, MonthOutcome::Kind::PageHad);
+  EXPECT_EQ(GetComments(rig.window, rig.table, rig.services).kind, MonthOutcome::Kind::PageHad);
 
   EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 2);
   EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
@@ -176,7 +176,7 @@ TEST(GetCommentsTest, ARestartThatGetsThePageCountsTheMonthOnceAndEndsReady) {
   rig.window.sortKey = 0;
   rig.window.onPendingEvents = [&] { rig.window.sortKey = 2; };
 
-  EXPECT_EQ(GetComments(rig.context).kind, MonthOutcome::Kind::PageHad);
+  EXPECT_EQ(GetComments(rig.window, rig.table, rig.services).kind, MonthOutcome::Kind::PageHad);
 
   EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 2);
   EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 1}, {U"ﾊﾅｺ", 2}}));
@@ -199,7 +199,7 @@ TEST(GetCommentsTest, EveryTryReadsTheBoxesAfresh) {
     rig.window.textBoxes[TextBox::Text1] = FromUtf8(rig.server.CgiAddress());
   };
 
-  const MonthOutcome outcome = GetComments(rig.context);
+  const MonthOutcome outcome = GetComments(rig.window, rig.table, rig.services);
 
   EXPECT_EQ(outcome.kind, MonthOutcome::Kind::PageHad);
   EXPECT_EQ(outcome.address, FromUtf8(rig.server.PageAddress("zumie200512.html")));
@@ -217,7 +217,7 @@ TEST(GetCommentsTest, NoPageEndsAtTheBoundOrAtOnceOnAFinalAnswerAndSaysWhy) {
     Rig rig;
     rig.server.RespondStatus(kDecemberPath, c.status);
 
-    const MonthOutcome outcome = GetComments(rig.context);
+    const MonthOutcome outcome = GetComments(rig.window, rig.table, rig.services);
 
     EXPECT_EQ(outcome.kind, MonthOutcome::Kind::NoPage);
     EXPECT_EQ(outcome.cause, "HTTP " + std::to_string(c.status));
@@ -241,7 +241,7 @@ TEST(GetCommentsTest, TriesAgainAfterOneTwoAndFourSecondsWhileTheWindowStaysLive
   };
   const int roundsBefore = rig.window.pendingEventRounds;
 
-  EXPECT_EQ(GetComments(rig.context).kind, MonthOutcome::Kind::NoPage);
+  EXPECT_EQ(GetComments(rig.window, rig.table, rig.services).kind, MonthOutcome::Kind::NoPage);
 
   ASSERT_EQ(times.size(), 1u + kMaxRestarts);
   for (int wait = 0; wait < kMaxRestarts; ++wait) {
@@ -268,7 +268,7 @@ TEST(GetCommentsTest, HonoursTheServersRetryAfterUpToAMinute) {
     }
   };
 
-  GetComments(rig.context);
+  GetComments(rig.window, rig.table, rig.services);
 
   ASSERT_EQ(times.size(), 1u + kMaxRestarts);
   for (int wait = 0; wait < kMaxRestarts; ++wait) {
@@ -292,7 +292,7 @@ TEST(GetCommentsTest, HonoursTheServersRetryAfterUpToAMinute) {
     SCOPED_TRACE(wait.asked);
     Rig longer;
     longer.server.RespondStatus(kDecemberPath, 503, std::string("Retry-After: ") + wait.asked);
-    const MonthOutcome outcome = GetComments(longer.context);
+    const MonthOutcome outcome = GetComments(longer.window, longer.table, longer.services);
     EXPECT_EQ(outcome.kind, MonthOutcome::Kind::NoPage);
     EXPECT_EQ(outcome.cause, wait.cause);
     EXPECT_EQ(longer.server.RequestCount(kDecemberPath), 1);
@@ -309,7 +309,7 @@ TEST(GetCommentsTest, AWindowClosedDuringTheWaitEndsItAtOnce) {
     }
   };
 
-  EXPECT_THROW(GetComments(rig.context), ShutdownRequested);
+  EXPECT_THROW(GetComments(rig.window, rig.table, rig.services), ShutdownRequested);
 
   EXPECT_LT(rig.clock.Ticks(), 20u);
   EXPECT_EQ(rig.server.RequestCount(kDecemberPath), 1);
@@ -320,7 +320,8 @@ TEST(GetCommentsTest, ServerNotFoundPageWarnsAndIsStillScanned) {
   rig.server.RespondBody(
       kDecemberPath,
       testing::ReadBytes(std::filesystem::path(ZUMIE_TEST_DATA_DIR) / "server_not_found.html"));
-  EXPECT_EQ(GetComments(rig.context).kind, MonthOutcome::Kind::ServerNotFound);
+  EXPECT_EQ(GetComments(rig.window, rig.table, rig.services).kind,
+            MonthOutcome::Kind::ServerNotFound);
 
   ASSERT_EQ(rig.window.messages.size(), 1u);
   EXPECT_EQ(rig.window.messages[0].text,
@@ -339,7 +340,7 @@ TEST(GetCommentsTest, AFailureEndsTheActionQuietlyAndReturnsItsMessage) {
   rig.server.RespondBody(kDecemberPath, MonthPageBytes());
   rig.window.onRebuild = [] { throw std::runtime_error("list refresh failed"); };
 
-  const MonthOutcome outcome = GetComments(rig.context);
+  const MonthOutcome outcome = GetComments(rig.window, rig.table, rig.services);
 
   EXPECT_EQ(outcome.kind, MonthOutcome::Kind::Error);
   EXPECT_EQ(outcome.cause, "list refresh failed");
@@ -354,7 +355,7 @@ TEST(GetCommentsTest, AClosedWindowUnwindsTheAction) {
   rig.server.RespondBody(kDecemberPath, MonthPageBytes());
   rig.window.onPendingEvents = [] { throw ShutdownRequested{}; };
 
-  EXPECT_THROW(GetComments(rig.context), ShutdownRequested);
+  EXPECT_THROW(GetComments(rig.window, rig.table, rig.services), ShutdownRequested);
 
   EXPECT_EQ(rig.table.EntryCount(), 0);
   EXPECT_EQ(rig.window.rebuilds, 0);

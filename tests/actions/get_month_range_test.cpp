@@ -32,7 +32,7 @@ struct Rig : testing::ActionRig {
 TEST(GetMonthRangeTest, FetchesEveryMonthOfTheRangeInOrderIntoOneRanking) {
   Rig rig;
 
-  GetMonthRange(rig.context);
+  GetMonthRange(rig.window, rig.table, rig.services);
 
   EXPECT_EQ(rig.window.monthsWritten,
             (std::vector<Text>{U"2004/09", U"2004/10", U"2004/11", U"2004/12"}));
@@ -57,14 +57,14 @@ TEST(GetMonthRangeTest, RunsOnceForEqualMonthsAndNotAtAllForAFirstMonthAfterTheL
   Rig equal;
   equal.window.textBoxes[TextBox::Text4] = U"11";
   equal.window.textBoxes[TextBox::Text5] = U"11";
-  GetMonthRange(equal.context);
+  GetMonthRange(equal.window, equal.table, equal.services);
   EXPECT_EQ(equal.window.monthsWritten, std::vector<Text>{U"2004/11"});
   EXPECT_EQ(equal.table.EntryCount(), 6);
 
   Rig reversed;
   reversed.window.textBoxes[TextBox::Text4] = U"12";
   reversed.window.textBoxes[TextBox::Text5] = U"09";
-  GetMonthRange(reversed.context);
+  GetMonthRange(reversed.window, reversed.table, reversed.services);
   EXPECT_TRUE(reversed.window.monthsWritten.empty());
   EXPECT_EQ(reversed.window.textBoxes[TextBox::Text2], U"2005/12");
   EXPECT_TRUE(reversed.window.messages.empty());
@@ -91,7 +91,7 @@ TEST_P(GetMonthRangeRejectionTest, ShowsTheFormatMessageAndRunsNothing) {
   rig.window.textBoxes[TextBox::Text4] = c.first;
   rig.window.textBoxes[TextBox::Text5] = c.last;
 
-  GetMonthRange(rig.context);
+  GetMonthRange(rig.window, rig.table, rig.services);
 
   ASSERT_EQ(rig.window.messages.size(), 1u);
   EXPECT_EQ(rig.window.messages[0].text, c.message);
@@ -117,7 +117,7 @@ TEST(GetMonthRangeTest, AYearOfFourLettersPasses) {
   rig.window.textBoxes[TextBox::Text3] = U"abcd";
   rig.window.textBoxes[TextBox::Text4] = U"11";
   rig.window.textBoxes[TextBox::Text5] = U"12";
-  GetMonthRange(rig.context);
+  GetMonthRange(rig.window, rig.table, rig.services);
   EXPECT_EQ(rig.window.monthsWritten, (std::vector<Text>{U"abcd/11", U"abcd/12"}));
   EXPECT_GE(rig.Requests("abcd11"), 1);
 }
@@ -129,14 +129,14 @@ TEST(GetMonthRangeTest, ALastMonthChangedDuringARunMovesTheEnd) {
       rig.window.textBoxes[TextBox::Text5] = U"10";
     }
   };
-  GetMonthRange(rig.context);
+  GetMonthRange(rig.window, rig.table, rig.services);
   EXPECT_EQ(rig.window.monthsWritten, (std::vector<Text>{U"2004/09", U"2004/10"}));
 }
 
 TEST(GetMonthRangeTest, ALastMonthThatNoLongerReadsAsANumberStopsTheRangeWithTheMessage) {
   Rig rig;
   rig.window.onPendingEvents = [&] { rig.window.textBoxes[TextBox::Text5] = U"x"; };
-  GetMonthRange(rig.context);
+  GetMonthRange(rig.window, rig.table, rig.services);
   EXPECT_EQ(rig.window.monthsWritten, std::vector<Text>{U"2004/09"});
   ASSERT_EQ(rig.window.messages.size(), 1u);
   EXPECT_EQ(rig.window.messages[0].text, kMonthMessage);
@@ -153,7 +153,7 @@ TEST(GetMonthRangeTest, AClearInThePauseBetweenMonthsLeavesOnlyTheLaterMonths) {
       cleared = true;
     }
   };
-  GetMonthRange(rig.context);
+  GetMonthRange(rig.window, rig.table, rig.services);
 
   ASSERT_TRUE(cleared);
   EXPECT_EQ(UsedSlots(rig.table), (Tally{{U"たろう", 2},

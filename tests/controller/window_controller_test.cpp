@@ -76,17 +76,16 @@ class WindowControllerTest : public ::testing::Test {
   CommenterTable table;
   InstantTickClock clock;
   testing::ScriptedDownloader downloader;
-  FetchServices retrieval{downloader};
   ReplacingFileOpener files;
   testing::FakeView view;
-  WindowController controller{view, table,
-                              WindowServices{clock, retrieval, files, programFolder.Path(), {}}};
+  WindowController controller{view, table, FrontEndServices{clock, downloader, files},
+                              Folders{programFolder.Path()}};
 };
 
 TEST_F(WindowControllerTest, StartingResetsTheTable) {
   Record(table, U"たろう", 1, U"2005/12");
   testing::FakeView other;
-  WindowController second(other, table, WindowServices{clock, retrieval, files, {}, {}});
+  WindowController second(other, table, FrontEndServices{clock, downloader, files}, Folders{});
   EXPECT_EQ(table.EntryCount(), 0);
 }
 
@@ -226,7 +225,7 @@ TEST_F(WindowControllerTest, AMonthUnchangedOnTheServerIsCountedFromTheStore) {
   testing::FakeView storeView;
   CommenterTable storeTable;
   WindowController withStore(storeView, storeTable,
-                             WindowServices{clock, retrieval, files, {}, {}, {}, &store});
+                             FrontEndServices{clock, downloader, files, &store}, Folders{});
   storeView.Attach(withStore);
   downloader.validators = {"\"v1\"", ""};
   storeView.Click(kGetCommentsButton);
@@ -601,9 +600,9 @@ TEST_F(WindowControllerTest, TheCommentListShowsThePointedPersonsCommentsFromThe
   MonthStore store(storeFolder.Path(), files);
   testing::FakeView storeView;
   CommenterTable storeTable;
-  WindowController withStore(
-      storeView, storeTable,
-      WindowServices{clock, retrieval, files, programFolder.Path(), {}, {}, &store});
+  WindowController withStore(storeView, storeTable,
+                             FrontEndServices{clock, downloader, files, &store},
+                             Folders{programFolder.Path()});
   storeView.Attach(withStore);
   storeView.Click(kGetCommentsButton);
   const std::vector<RankingRow> rows = storeView.ShownRows();
@@ -707,8 +706,8 @@ TEST_F(WindowControllerTest, TheChartsDialogStartsInTheDocumentsFolderElseTheHom
     if (documentsExist) std::filesystem::create_directory(documents);
     testing::FakeView ownView;
     CommenterTable ownTable;
-    WindowController own(ownView, ownTable,
-                         WindowServices{clock, retrieval, files, {}, documents, home});
+    WindowController own(ownView, ownTable, FrontEndServices{clock, downloader, files},
+                         Folders{{}, documents, home});
     Record(ownTable, U"たろう", 1, U"2005/12");
     RefreshRankingList(ownTable, own);
     own.ChooseListMenu(ListMenuItem::SaveChartImage);

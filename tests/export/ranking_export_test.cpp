@@ -44,8 +44,7 @@ struct Rig {
   // The user's home, whose documents folder is not there yet.
   testing::ScopedTempDir home;
   ReplacingFileOpener replacing;
-  ExportServices services{window, window,    window,        window,
-                          clock,  replacing, folder.Path(), Documents()};
+  Folders folders{folder.Path(), Documents()};
 
   Rig() {
     Record(table, U"たろう", 3, U"2005/12");
@@ -73,6 +72,7 @@ struct Rig {
   fs::path Csv() const { return folder.Path() / "setting.csv"; }
   fs::path Bak() const { return folder.Path() / "setting.bak"; }
   fs::path Documents() const { return home.Path() / "Documents"; }
+  ExportWindow Window() { return {window, window, window}; }
   // Nothing but the given names in the program's folder: no temporary file is left behind.
   void ExpectOnly(std::vector<std::string> names) const {
     std::vector<std::string> found = testing::Entries(folder.Path());
@@ -84,7 +84,7 @@ struct Rig {
 
 TEST(ClipboardExportTest, PutsEveryLineInSlotOrderOnTheClipboard) {
   Rig rig;
-  ExportToClipboard(rig.table, rig.window.RowCount(), rig.services);
+  ExportToClipboard(rig.table, rig.window.RowCount(), rig.window, rig.window, rig.clock);
   EXPECT_EQ(rig.window.clipboard, FromUtf8(kAllLines));
   EXPECT_TRUE(rig.window.stateHistory.empty());
   EXPECT_TRUE(rig.window.messages.empty());
@@ -94,21 +94,22 @@ TEST(ClipboardExportTest, AnEmptyListGivesAnEmptyText) {
   Rig rig;
   rig.window.rows.clear();
   rig.window.clipboard = U"earlier";
-  ExportToClipboard(rig.table, rig.window.RowCount(), rig.services);
+  ExportToClipboard(rig.table, rig.window.RowCount(), rig.window, rig.window, rig.clock);
   EXPECT_EQ(rig.window.clipboard, Text());
 }
 
 TEST(ClipboardExportTest, AClearDuringTheExportChangesNothingOfIt) {
   Rig rig;
   rig.ClearInEveryPause();
-  ExportToClipboard(rig.table, rig.window.RowCount(), rig.services);
+  ExportToClipboard(rig.table, rig.window.RowCount(), rig.window, rig.window, rig.clock);
   EXPECT_EQ(rig.window.clipboard, FromUtf8(kAllLines));
 }
 
 TEST(FileExportTest, ReplacesSettingCsvWholeAndConfirms) {
   Rig rig;
   testing::WriteBytes(rig.Csv(), kOldCsv);
-  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.Window(), rig.replacing, rig.clock,
+                  rig.folders);
 
   EXPECT_EQ(testing::ReadBytes(rig.Csv()), kAllLinesInFile);
   EXPECT_EQ(rig.window.stateHistory, (std::vector<Text>{kSavingText, kReadyText}));
@@ -124,7 +125,8 @@ TEST(FileExportTest, ReplacesSettingCsvWholeAndConfirms) {
 TEST(FileExportTest, AnEmptyListWritesAnEmptyFile) {
   Rig rig;
   rig.window.rows.clear();
-  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.Window(), rig.replacing, rig.clock,
+                  rig.folders);
   EXPECT_EQ(testing::ReadBytes(rig.Csv()), "");
   EXPECT_EQ(rig.window.messages.size(), 1u);
 }
@@ -132,7 +134,8 @@ TEST(FileExportTest, AnEmptyListWritesAnEmptyFile) {
 TEST(FileExportTest, AClearDuringTheExportChangesNothingOfIt) {
   Rig rig;
   rig.ClearInEveryPause();
-  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.Window(), rig.replacing, rig.clock,
+                  rig.folders);
   EXPECT_EQ(testing::ReadBytes(rig.Csv()), kAllLinesInFile);
 }
 
@@ -158,10 +161,8 @@ TEST_P(FileExportFaultTest, FallsBackToSettingBakAndKeepsTheOldFile) {
       opener = &midway;
       break;
   }
-  ExportServices services{rig.window, rig.window, rig.window,        rig.window,
-                          rig.clock,  *opener,    rig.folder.Path(), rig.Documents()};
 
-  ExportToCsvFile(rig.table, rig.window.RowCount(), services);
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.Window(), *opener, rig.clock, rig.folders);
 
   EXPECT_EQ(testing::ReadBytes(rig.Bak()), kAllLinesInFile);
   ASSERT_EQ(rig.window.messages.size(), 1u);
@@ -206,7 +207,8 @@ TEST(FileExportTest, WhenSettingBakFailsTooOneMessageIsShown) {
     std::ofstream(full / ("filler" + std::to_string(i)), std::ios::binary) << filler;
   }
 
-  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.Window(), rig.replacing, rig.clock,
+                  rig.folders);
 
   ASSERT_EQ(rig.window.messages.size(), 1u);
   EXPECT_EQ(rig.window.messages[0].title, Text(U"書き込みエラー"));
@@ -223,9 +225,11 @@ TEST(FileExportTest, WhenSettingBakFailsTooOneMessageIsShown) {
 
 TEST(FileExportTest, TheFolderIsChosenAtEachExport) {
   Rig rig;
-  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.Window(), rig.replacing, rig.clock,
+                  rig.folders);
   if (!MakeUnwritable(rig.folder.Path())) GTEST_SKIP() << testing::kCannotMakeUnwritable;
-  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.Window(), rig.replacing, rig.clock,
+                  rig.folders);
 
   rig.ExpectOnly({"setting.csv"});
   EXPECT_EQ(testing::ReadBytes(rig.Documents() / "setting.csv"), kAllLinesInFile);
@@ -236,9 +240,10 @@ TEST(FileExportTest, TheFolderIsChosenAtEachExport) {
 TEST(FileExportTest, AnInstalledProgramWritesInTheDocumentsFolderWhoeverRunsIt) {
   Rig rig;
   const testing::InstalledProgramFolder installed(rig.folder.Path());
-  rig.services.programDirectory = installed.Path();
+  rig.folders.program = installed.Path();
 
-  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.Window(), rig.replacing, rig.clock,
+                  rig.folders);
 
   EXPECT_EQ(testing::ReadBytes(rig.Documents() / "setting.csv"), kAllLinesInFile);
   EXPECT_TRUE(testing::Entries(installed.Path()).empty());
@@ -274,7 +279,8 @@ class UnwritableProgramFolderTest : public ::testing::Test {
 };
 
 TEST_F(UnwritableProgramFolderTest, WritesSettingCsvInTheDocumentsFolderAndNamesItsPath) {
-  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.Window(), rig.replacing, rig.clock,
+                  rig.folders);
 
   EXPECT_EQ(testing::ReadBytes(DocumentsCsv()), kAllLinesInFile);
   EXPECT_EQ(rig.window.stateHistory, (std::vector<Text>{kSavingText, kReadyText}));
@@ -291,7 +297,8 @@ TEST_F(UnwritableProgramFolderTest, WritesSettingCsvInTheDocumentsFolderAndNames
 TEST_F(UnwritableProgramFolderTest, SettingBakFollowsAFailedSettingCsvIntoTheDocumentsFolder) {
   fs::create_directories(DocumentsCsv());
 
-  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+  ExportToCsvFile(rig.table, rig.window.RowCount(), rig.Window(), rig.replacing, rig.clock,
+                  rig.folders);
 
   EXPECT_EQ(testing::ReadBytes(rig.Documents() / "setting.bak"), kAllLinesInFile);
   ExpectWriteFailedFor(DocumentsCsv(), false);
@@ -315,9 +322,10 @@ TEST_F(UnwritableProgramFolderTest, WithoutAUsableDocumentsFolderTheWriteFailsAn
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     rig.window.messages.clear();
-    rig.services.documentsDirectory = c.documents;
+    rig.folders.documents = c.documents;
 
-    ExportToCsvFile(rig.table, rig.window.RowCount(), rig.services);
+    ExportToCsvFile(rig.table, rig.window.RowCount(), rig.Window(), rig.replacing, rig.clock,
+                    rig.folders);
 
     ExpectWriteFailedFor(c.failedCsv, true);
     rig.ExpectOnly({});

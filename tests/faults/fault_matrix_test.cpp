@@ -309,18 +309,11 @@ TEST_P(FaultMatrixTest, EndsAsTheUserExpectsAndLeavesNoFileBehind) {
   if (IsSkipped()) return;
   testing::FakeWindow& window = scene.rig.window;
 
-  const MonthOutcome outcome = GetComments(scene.rig.context);
+  const MonthOutcome outcome = GetComments(scene.rig.window, scene.rig.table, scene.rig.services);
   if (row.ending == Ending::ExportFellBack) {
     // Beside a writable program folder the documents folder (in workDir) stays untouched.
-    ExportServices services{window,
-                            window,
-                            window,
-                            window,
-                            scene.rig.clock,
-                            *scene.opener,
-                            scene.programDir.Path(),
-                            scene.workDir.Path() / "Documents"};
-    ExportToCsvFile(scene.rig.table, window.RowCount(), services);
+    ExportToCsvFile(scene.rig.table, window.RowCount(), {window, window, window}, *scene.opener,
+                    scene.rig.clock, {scene.programDir.Path(), scene.workDir.Path() / "Documents"});
   }
 
   // What the action tells its caller.

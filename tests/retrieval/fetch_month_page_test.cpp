@@ -58,14 +58,13 @@ class FetchMonthPageTest : public ::testing::Test {
   }
 
   FetchedPage Fetch(const std::string& address) {
-    return FetchMonthPage(FromUtf8(address), text_, retrieval_, window_, window_, clock_);
+    return FetchMonthPage(FromUtf8(address), text_, downloader_, window_, window_, clock_);
   }
 
   ScopedTempDir workDir_;
   ScopedCurrentDirectory inWorkDir_{workDir_.Path()};
   LoopbackServer server_;
   HttpDownloader downloader_{ShortDownloadLimits()};
-  FetchServices retrieval_{downloader_};
   FakeWindow window_;
   InstantTickClock clock_;
   CollectedText text_;
@@ -175,9 +174,8 @@ class FailingMidwayDownloader final : public Downloader {
 
 TEST_F(FetchMonthPageTest, APartOfABodyFromAFailedDownloadIsDropped) {
   FailingMidwayDownloader downloader;
-  FetchServices retrieval{downloader};
   const FetchedPage page =
-      FetchMonthPage(U"http://127.0.0.1/x.html", text_, retrieval, window_, window_, clock_);
+      FetchMonthPage(U"http://127.0.0.1/x.html", text_, downloader, window_, window_, clock_);
   EXPECT_FALSE(page.arrived);
   EXPECT_FALSE(page.download.succeeded);
   EXPECT_EQ(window_.stateHistory, std::vector<Text>{kFetchFailedText});
@@ -194,7 +192,7 @@ class FetchMonthPageShutdownTest : public FetchMonthPageTest,
  protected:
   int RoundsOfAWholeFetch() {
     FakeWindow counting;
-    FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), text_, retrieval_, counting, counting,
+    FetchMonthPage(FromUtf8(server_.PageAddress(kPage)), text_, downloader_, counting, counting,
                    clock_);
     return counting.pendingEventRounds;
   }

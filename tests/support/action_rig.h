@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/actions/action_context.h"
+#include "app/actions/front_end_services.h"
 #include "common/tick_clock.h"
+#include "export/output_file.h"
 #include "loopback/loopback_server.h"
-#include "retrieval/fetch_month_page.h"
 #include "retrieval/http_downloader.h"
 #include "tally/commenter_table.h"
 #include "tests/support/fake_window.h"
@@ -23,8 +23,8 @@ struct ActionRig {
   InstantTickClock clock;
   CommenterTable table;
   HttpDownloader downloader;
-  FetchServices retrieval{downloader};
-  ActionContext context{window, clock, table, retrieval};
+  ReplacingFileOpener files;
+  FrontEndServices services{clock, downloader, files};
 };
 
 }  // namespace zumie::testing

@@ -67,9 +67,9 @@ class Win32FormTest : public ::testing::Test {
     Open(programFolder.Path());
   }
   void Open(const std::filesystem::path& programDirectory) {
-    form = std::make_unique<Win32Form>(
-        table, WindowServices{clock, retrieval, files, programDirectory, Documents()}, browser,
-        WidenUtf8(server.CgiAddress()));
+    form = std::make_unique<Win32Form>(table, FrontEndServices{clock, downloader, files},
+                                       Folders{programDirectory, Documents()}, browser,
+                                       WidenUtf8(server.CgiAddress()));
     ShowWindow(form->Handle(), SW_SHOWNORMAL);
   }
   std::filesystem::path Documents() const { return home.Path() / "Documents"; }
@@ -184,7 +184,6 @@ class Win32FormTest : public ::testing::Test {
   // As wWinMain has it: the download pumps the window's messages and stops once it is closed.
   HttpDownloader downloader{
       {}, [this] { return form != nullptr && form->Controller().PumpAndCheckClosing(); }};
-  FetchServices retrieval{downloader};
   ReplacingFileOpener files;
   PageRecorder browser;
 };

@@ -150,9 +150,8 @@ class WindowTestBase : public ::testing::Test {
   }
 
   void Open(TickClock& clock, const QString& cgiAddress) {
-    form = std::make_unique<Form1>(
-        table, WindowServices{clock, retrieval, files, programFolder.Path(), Documents()},
-        cgiAddress);
+    form = std::make_unique<Form1>(table, FrontEndServices{clock, downloader, files},
+                                   Folders{programFolder.Path(), Documents()}, cgiAddress);
     form->show();
   }
   std::filesystem::path Documents() const { return home.Path() / "Documents"; }
@@ -201,7 +200,6 @@ class WindowTestBase : public ::testing::Test {
   testing::ScopedTempDir home;
   CommenterTable table;
   Downloader downloader;
-  FetchServices retrieval{downloader};
   ReplacingFileOpener files;
   UrlRecorder browser;
   std::unique_ptr<Form1> form;
@@ -765,9 +763,8 @@ TEST(WindowLiveDownloadTest, TheWindowClosesWithinASecondOfItsCloseButtonWhileTh
   HttpDownloader downloader(limits, [&window] {
     return window != nullptr && window->Controller().PumpAndCheckClosing();
   });
-  FetchServices retrieval{downloader};
   ReplacingFileOpener files;
-  Form1 form(table, WindowServices{clock, retrieval, files, temp.Path(), {}},
+  Form1 form(table, FrontEndServices{clock, downloader, files}, Folders{temp.Path()},
              QString::fromStdString(server.CgiAddress()));
   window = &form;
   form.show();
@@ -802,9 +799,8 @@ TEST(WindowInterruptTest, ASignalDuringADownloadClosesTheWindowAndChangesNothing
   SteadyTickClock clock;
   CatchInterruptSignals();
   HttpDownloader downloader({}, [] { return CaughtInterruptSignal() != 0; });
-  FetchServices retrieval{downloader};
   ReplacingFileOpener files;
-  Form1 form(table, WindowServices{clock, retrieval, files, temp.Path(), {}},
+  Form1 form(table, FrontEndServices{clock, downloader, files}, Folders{temp.Path()},
              QString::fromStdString(server.CgiAddress()));
   CloseOnInterruptSignal(form);
   form.show();
