@@ -146,7 +146,10 @@ TEST_F(MonthStoreTest, TheFirstWriteRemovesTheStaleTemporariesOfTheSitesFolderOn
     fs::last_write_time(site / file.name, file.written);
   }
   fs::create_directory(site / ".200510.month.Ab3xYz");
+#ifndef _WIN32
+  // MinGW's std::filesystem cannot set a folder's time (it opens it as a file).
   fs::last_write_time(site / ".200510.month.Ab3xYz", old);
+#endif
 
   WriteMonth(store_, path_, {"\"1\"", ""});
 
