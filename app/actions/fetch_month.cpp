@@ -24,20 +24,24 @@ struct StoredFile {
   std::string address;
   // The month the file holds, when it is whole and of this address and month.
   std::optional<StoredMonth> month;
+  // Why a file that is there cannot be used, when it cannot.
+  std::string problem;
 };
 
-// Looks the month up in the store, telling of a file that cannot be used.
+// Looks the month up in the store, telling of a file that cannot be used, unless offline, where
+// the month's failure tells of it.
 StoredFile LookUp(const StoreUse& use, const MonthRequest& request, const Text& address,
                   MonthOutcome& outcome) {
   StoredFile file{
-      use.store->MonthPath(ToUtf8(request.cgiAddress), request.month), ToUtf8(address), {}};
+      use.store->MonthPath(ToUtf8(request.cgiAddress), request.month), ToUtf8(address), {}, {}};
   if (use.mode == StoreUse::Mode::Refresh) return file;
   MonthFileRead read = use.store->Read(file.path, file.address, request.month, nullptr);
   file.month = std::move(read.month);
-  if (!read.problem.empty()) {
+  file.problem = std::move(read.problem);
+  if (!file.problem.empty() && use.mode != StoreUse::Mode::Offline) {
     outcome.storeNotice =
         ToUtf8(Tr("the stored copy %1$s is not used, as %2$s; the month is fetched",
-                  {FromUtf8(Utf8Path(file.path)), FromUtf8(read.problem)}));
+                  {FromUtf8(Utf8Path(file.path)), FromUtf8(file.problem)}));
   }
   return file;
 }
@@ -90,10 +94,15 @@ std::optional<FetchedPage> TryFetch(MonthFront& front, Downloader& downloader, T
     if (file.month) {
       page = CountStored(use, file, request, page, outcome, counted, comments);
     } else {
+      const Text path = FromUtf8(Utf8Path(file.path));
       page.download = DownloadResult::Failed(
           FailureCause::NotStored,
-          ToUtf8(Tr("the month is not in the store (%s), and no request is sent offline",
-                    {FromUtf8(Utf8Path(file.path))})),
+          ToUtf8(
+              file.problem.empty()
+                  ? Tr("the month is not in the store (%s), and no request is sent offline", {path})
+                  : Tr("the stored copy %1$s is not used, as %2$s, and no request is sent "
+                       "offline",
+                       {path, FromUtf8(file.problem)})),
           true);
     }
     front.ShowMonthState(page.arrived ? MonthState::Fetched : MonthState::Failed);

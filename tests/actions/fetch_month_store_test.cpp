@@ -137,6 +137,22 @@ TEST_F(FetchMonthStoreTest, OfflineFailsAMonthNotInTheStore) {
   EXPECT_EQ(server_.RequestCount(kPath), 0);
 }
 
+TEST_F(FetchMonthStoreTest, OfflineFailsADamagedMonthWithWhyAndPromisesNoFetch) {
+  server_.RespondVersioned(kPath, "", kPage);
+  ASSERT_EQ(Fetch().outcome.kind, MonthOutcome::Kind::PageHad);
+  std::filesystem::resize_file(MonthFile(), 40);
+
+  const FetchedMonth offline = Fetch(StoreUse::Mode::Offline);
+  EXPECT_EQ(offline.outcome.kind, MonthOutcome::Kind::NoPage);
+  EXPECT_EQ(offline.outcome.code, FailureCause::NotStored);
+  EXPECT_EQ(offline.outcome.storeNotice, "");
+  EXPECT_NE(offline.outcome.cause.find("is not used, as it is damaged or cut short, and no request "
+                                       "is sent offline"),
+            std::string::npos)
+      << offline.outcome.cause;
+  EXPECT_EQ(server_.RequestCount(kPath), 1);
+}
+
 TEST_F(FetchMonthStoreTest, RefreshFetchesWholeAndReplacesTheFile) {
   server_.RespondVersioned(kPath, "ETag: \"v1\"", kPage);
   ASSERT_EQ(Fetch().outcome.kind, MonthOutcome::Kind::PageHad);
