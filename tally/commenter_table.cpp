@@ -12,8 +12,6 @@ constexpr std::size_t kIndexSizeAfterReset = 2 * CommenterTable::kSlotsAfterRese
 // Whether an index of `size` entries is too full for `entries` used ones: linear probing stays
 // short up to three quarters full.
 bool IndexTooFull(std::size_t entries, std::size_t size) { return 4 * entries > 3 * size; }
-// Characters in a block of the character store; a longer text gets a block of its own size.
-constexpr std::size_t kBlockCharacters = std::size_t{1} << 14;
 
 // Two characters to a multiply, then a final mix, so that the low bits the index uses depend on
 // every character. A name hashes alike whatever its element type.
@@ -43,30 +41,42 @@ void CommenterTable::CharacterStore::Clear() {
   left_ = 0;
 }
 
-template <typename Char>
-const char32_t* CommenterTable::CharacterStore::Add(std::basic_string_view<Char> text,
-                                                    bool withLength) {
-  const std::size_t needed = text.size() + (withLength ? 1 : 0);
-  if (needed > left_) {
-    const std::size_t size = std::max(kBlockCharacters, needed);
-    blocks_.push_back(std::make_unique_for_overwrite<char32_t[]>(size));
+char32_t* CommenterTable::CharacterStore::Take(std::size_t size) {
+  if (size > left_) {
+    if (blocks_.size() == std::size_t{1} << (32 - kPlaceBits)) {
+      throw std::length_error("the table holds as many characters as it can");
+    }
+    const std::size_t blockSize = std::max(kBlockCharacters, size);
+    blocks_.push_back(std::make_unique_for_overwrite<char32_t[]>(blockSize));
     next_ = blocks_.back().get();
-    left_ = size;
+    left_ = blockSize;
   }
   char32_t* const at = next_;
-  if (withLength) *at = static_cast<char32_t>(text.size());
-  std::copy(text.begin(), text.end(), at + (withLength ? 1 : 0));
-  next_ += needed;
-  left_ -= needed;
+  next_ += size;
+  left_ -= size;
   return at;
+}
+
+const char32_t* CommenterTable::CharacterStore::AddText(std::u32string_view text) {
+  char32_t* const at = Take(text.size());
+  std::copy(text.begin(), text.end(), at);
+  return at;
+}
+
+template <typename Char>
+CommenterTable::NameRef CommenterTable::CharacterStore::AddName(std::basic_string_view<Char> name) {
+  char32_t* const at = Take(name.size() + 1);
+  *at = static_cast<char32_t>(name.size());
+  std::copy(name.begin(), name.end(), at + 1);
+  // A text longer than a block starts its own block, at place 0.
+  const auto place = static_cast<NameRef>(at - blocks_.back().get());
+  return static_cast<NameRef>(blocks_.size() - 1) << kPlaceBits | place;
 }
 
 namespace {
 
 // The characters of a stored name.
-std::u32string_view NameOf(const char32_t* stored) {
-  return stored ? std::u32string_view(stored + 1, stored[0]) : std::u32string_view();
-}
+std::u32string_view NameOf(const char32_t* stored) { return {stored + 1, stored[0]}; }
 
 }  // namespace
 
@@ -90,7 +100,7 @@ std::size_t CommenterTable::Probe(std::basic_string_view<Char> name, std::uint32
     const IndexEntry& entry = index_[at];
     if (entry.slot == kEmpty) return at;
     if (entry.hash != hash) continue;
-    const StoredName stored = SlotAt(entry.slot).name;
+    const char32_t* const stored = characters_.NameAt(SlotAt(entry.slot).name);
     if (stored[0] == name.size() && std::equal(name.begin(), name.end(), stored + 1)) return at;
   }
 }
@@ -117,7 +127,7 @@ void CommenterTable::BuildIndex() {
   while (IndexTooFull(static_cast<std::size_t>(entryCount_) + 1, size)) size *= 2;
   index_.assign(size, IndexEntry{0, kEmpty});
   for (std::int32_t i = 0; i < entryCount_; ++i) {
-    const std::uint32_t hash = HashName(NameOf(SlotAt(i).name));
+    const std::uint32_t hash = HashName(NameOf(characters_.NameAt(SlotAt(i).name)));
     std::size_t at = hash & (size - 1);
     while (index_[at].slot != kEmpty) at = (at + 1) & (size - 1);
     index_[at] = IndexEntry{hash, i};
@@ -131,8 +141,8 @@ const CommenterTable::StoredSlot& CommenterTable::CheckedSlotAt(std::int32_t ind
 
 CommenterRecord CommenterTable::Slot(std::int32_t index) const {
   const StoredSlot& slot = CheckedSlotAt(index);
-  return {NameOf(slot.name), slot.count,
-          slot.month == kNoMonth ? std::u32string_view() : months_[slot.month]};
+  return {index < entryCount_ ? NameOf(characters_.NameAt(slot.name)) : std::u32string_view(),
+          slot.count, slot.month == kNoMonth ? std::u32string_view() : months_[slot.month]};
 }
 
 void CommenterTable::CountComment(std::u16string_view name, std::u32string_view monthText) {
@@ -191,7 +201,7 @@ void CommenterTable::Count(std::basic_string_view<Char> name, std::uint32_t hash
       GrowIndex();
       at = Probe(name, hash);
     }
-    slot.name = characters_.Add(name, true);
+    slot.name = characters_.AddName(name);
     index_[at] = IndexEntry{hash, index};
     ++entryCount_;
   }
@@ -204,7 +214,7 @@ std::int32_t CommenterTable::MonthIndex(std::u32string_view monthText) {
   // character at a time, and this runs for every comment.
   if (months_.empty() || !std::equal(monthText.begin(), monthText.end(), months_.back().begin(),
                                      months_.back().end())) {
-    months_.emplace_back(characters_.Add(monthText, false), monthText.size());
+    months_.emplace_back(characters_.AddText(monthText), monthText.size());
   }
   return static_cast<std::int32_t>(months_.size()) - 1;
 }

@@ -60,12 +60,13 @@ class CommenterTable {
   void ReleaseIndex();
 
  private:
-  // A name in the character store: its length, then its characters.
-  using StoredName = const char32_t*;
+  // Where a name is in the character store, its length and then its characters: the number of
+  // its block above its place in that block, in 32 bits, half a pointer.
+  using NameRef = std::uint32_t;
 
-  // A slot as stored.
+  // A slot as stored; a slot from EntryCount() on is free.
   struct StoredSlot {
-    StoredName name = nullptr;  // nullptr for a free slot
+    NameRef name = 0;
     std::int32_t count = 0;
     std::int32_t month = kNoMonth;  // an index into months_
   };
@@ -82,12 +83,26 @@ class CommenterTable {
   // Characters of names and months, in blocks that never move, so views into them stay valid.
   class CharacterStore {
    public:
+    static constexpr int kPlaceBits = 14;
+    // Characters in a block; a longer text gets a block of its own size.
+    static constexpr std::size_t kBlockCharacters = std::size_t{1} << kPlaceBits;
+
     void Clear();
-    // A copy of text in the store, after its length when withLength is set.
+    // A copy of a month text in the store.
+    const char32_t* AddText(std::u32string_view text);
+    // A copy of a name in the store, after its length. Throws std::length_error when the blocks a
+    // NameRef can number are all taken.
     template <typename Char>
-    const char32_t* Add(std::basic_string_view<Char> text, bool withLength);
+    NameRef AddName(std::basic_string_view<Char> name);
+    // The stored name at ref: its length, then its characters.
+    const char32_t* NameAt(NameRef ref) const {
+      return blocks_[ref >> kPlaceBits].get() + (ref & (kBlockCharacters - 1));
+    }
 
    private:
+    // Room for `size` characters, in a new block when the last one has too little left.
+    char32_t* Take(std::size_t size);
+
     std::vector<std::unique_ptr<char32_t[]>> blocks_;
     char32_t* next_ = nullptr;  // the first free character of the last block
     std::size_t left_ = 0;      // free characters from next_ to the end of the last block
