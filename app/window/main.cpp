@@ -45,8 +45,7 @@ QString ReadCgiOption(int argc, char* argv[]) {
   parser.addOption(help);
   parser.addOption(version);
   const QCommandLineOption cgi(
-      QStringLiteral("cgi"),
-      said(zumie::Tr("the diary CGI's address that the window starts with")),
+      QStringLiteral("cgi"), said(zumie::Tr("the diary CGI's address that the window starts with")),
       QStringLiteral("URL"), QString::fromLatin1(zumie::kDefaultCgiAddress));
   parser.addOption(cgi);
   parser.process(reader);
