@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -19,10 +18,9 @@ void AppendText(Text& out, const Parts&... parts) {
 inline void AppendDecimal(Text& out, long long value) {
   char digits[24];
   const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  // Widened here: a text's append of chars would make a text of them first.
-  char32_t wide[sizeof digits];
-  std::copy(static_cast<const char*>(digits), end, wide);
-  out.append(wide, static_cast<std::size_t>(end - digits));
+  // A digit at a time: a report's numbers are short, and an append would copy them by a call.
+  for (const char* digit = digits; digit != end; ++digit)
+    out.push_back(static_cast<char32_t>(*digit));
 }
 
 // The parts joined into one text.

@@ -15,11 +15,8 @@ Text WithoutControlCharacters(Text text) {
 }
 
 void AppendWithoutControlCharacters(Text& out, std::u32string_view text) {
-  const std::size_t start = out.size();
-  out.append(text);
-  std::replace_if(
-      out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
-      [](char32_t c) { return IsControlCharacter(c); }, U'\uFFFD');
+  // A character at a time, in one pass: names are short, and an append would copy them by a call.
+  for (const char32_t c : text) out.push_back(IsControlCharacter(c) ? U'\uFFFD' : c);
 }
 
 }  // namespace zumie

@@ -104,9 +104,13 @@ void WriteAligned(const RankingReport& report, const WriterSettings& settings, R
   const std::vector<Column> columns = ReportColumns(report, true);
   const std::vector<Text> header = HeaderCells(report, columns);
   std::vector<std::size_t> widths(header.size(), 0);
+  // No character takes more than two columns: a cell of at most half its column's width so far
+  // cannot widen it, and is not measured.
   const auto widen = [&](const std::vector<Text>& cells) {
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      widths[c] = std::max(widths[c], WrittenWidth(cells[c], settings));
+      if (2 * cells[c].size() > widths[c]) {
+        widths[c] = std::max(widths[c], WrittenWidth(cells[c], settings));
+      }
     }
   };
   widen(header);
@@ -116,19 +120,30 @@ void WriteAligned(const RankingReport& report, const WriterSettings& settings, R
     widen(cells);
   }
 
+  // Names, months and changes read from the left, the numbers from the right.
+  std::vector<bool> leftAligned;
+  for (const Column& column : columns) {
+    leftAligned.push_back(column.kind == Column::Kind::Name ||
+                          column.kind == Column::Kind::LastMonth ||
+                          column.kind == Column::Kind::Change);
+  }
+  std::vector<std::size_t> paddings(columns.size());
   const auto line = [&](const std::vector<Text>& cells) {
+    // The line laid out in spaces, two between the cells, then each cell copied into its place.
+    std::size_t length = 0;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      paddings[c] = widths[c] - WrittenWidth(cells[c], settings);
+      length += (c > 0 ? 2 : 0) + paddings[c] + cells[c].size();
+    }
     Text& piece = out.Piece();
     const std::size_t start = piece.size();
+    piece.resize(start + length, U' ');
+    char32_t* at = piece.data() + start;
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      const std::size_t padding = widths[c] - WrittenWidth(cells[c], settings);
-      // Names, months and changes read from the left, the numbers from the right.
-      const Column::Kind kind = columns[c].kind;
-      const bool leftAligned = kind == Column::Kind::Name || kind == Column::Kind::LastMonth ||
-                               kind == Column::Kind::Change;
-      if (c > 0) piece += U"  ";
-      if (!leftAligned) piece.append(padding, U' ');
-      piece += cells[c];
-      if (leftAligned) piece.append(padding, U' ');
+      if (c > 0) at += 2;
+      if (!leftAligned[c]) at += paddings[c];
+      at = std::copy(cells[c].begin(), cells[c].end(), at);
+      if (leftAligned[c]) at += paddings[c];
     }
     const std::size_t end = piece.find_last_not_of(U' ');
     piece.erase(end == Text::npos || end < start ? start : end + 1);

@@ -37,48 +37,41 @@ std::uint32_t HashName(std::basic_string_view<Char> name) {
 void CommenterTable::CharacterStore::Clear() {
   blocks_.clear();
   blocks_.shrink_to_fit();
-  next_ = nullptr;
-  left_ = 0;
-}
-
-char32_t* CommenterTable::CharacterStore::Take(std::size_t size) {
-  if (size > left_) {
-    if (blocks_.size() == std::size_t{1} << (32 - kPlaceBits)) {
-      throw std::length_error("the table holds as many characters as it can");
-    }
-    const std::size_t blockSize = std::max(kBlockCharacters, size);
-    blocks_.push_back(std::make_unique_for_overwrite<char32_t[]>(blockSize));
-    next_ = blocks_.back().get();
-    left_ = blockSize;
-  }
-  char32_t* const at = next_;
-  next_ += size;
-  left_ -= size;
-  return at;
-}
-
-const char32_t* CommenterTable::CharacterStore::AddText(std::u32string_view text) {
-  char32_t* const at = Take(text.size());
-  std::copy(text.begin(), text.end(), at);
-  return at;
+  used_.clear();
+  used_.shrink_to_fit();
+  lastSize_ = 0;
 }
 
 template <typename Char>
-CommenterTable::NameRef CommenterTable::CharacterStore::AddName(std::basic_string_view<Char> name) {
-  char32_t* const at = Take(name.size() + 1);
-  *at = static_cast<char32_t>(name.size());
-  std::copy(name.begin(), name.end(), at + 1);
+CommenterTable::TextRef CommenterTable::CharacterStore::Add(std::basic_string_view<Char> text) {
+  if (blocks_.empty() || text.size() > lastSize_ - used_.back()) {
+    // The last number is kNoText's block.
+    if (blocks_.size() == (std::size_t{1} << (32 - kPlaceBits)) - 1) {
+      throw std::length_error("the table holds as many characters as it can");
+    }
+    // A small table stays small: blocks of 256 characters at first, each twice the one before.
+    constexpr std::size_t kFirstBlockCharacters = 256;
+    const std::size_t grown = std::min(kBlockCharacters, kFirstBlockCharacters << blocks_.size());
+    lastSize_ = std::max(grown, text.size());
+    blocks_.push_back(std::make_unique_for_overwrite<char32_t[]>(lastSize_));
+    used_.push_back(0);
+  }
+  std::size_t& used = used_.back();
+  std::copy(text.begin(), text.end(), blocks_.back().get() + used);
   // A text longer than a block starts its own block, at place 0.
-  const auto place = static_cast<NameRef>(at - blocks_.back().get());
-  return static_cast<NameRef>(blocks_.size() - 1) << kPlaceBits | place;
+  const TextRef ref =
+      static_cast<TextRef>(blocks_.size() - 1) << kPlaceBits | static_cast<TextRef>(used);
+  used += text.size();
+  return ref;
 }
 
-namespace {
-
-// The characters of a stored name.
-std::u32string_view NameOf(const char32_t* stored) { return {stored + 1, stored[0]}; }
-
-}  // namespace
+std::u32string_view CommenterTable::CharacterStore::TextBefore(TextRef ref, TextRef next) const {
+  const TextRef block = ref >> kPlaceBits;
+  const std::size_t start = ref & (kBlockCharacters - 1);
+  const std::size_t end =
+      next != kNoText && next >> kPlaceBits == block ? next & (kBlockCharacters - 1) : used_[block];
+  return {blocks_[block].get() + start, end - start};
+}
 
 void CommenterTable::ResetCommenterTable() {
   slotBlocks_.clear();
@@ -90,7 +83,8 @@ void CommenterTable::ResetCommenterTable() {
   index_.shrink_to_fit();
   months_.clear();
   months_.shrink_to_fit();
-  characters_.Clear();
+  names_.Clear();
+  monthCharacters_.Clear();
 }
 
 template <typename Char>
@@ -100,8 +94,10 @@ std::size_t CommenterTable::Probe(std::basic_string_view<Char> name, std::uint32
     const IndexEntry& entry = index_[at];
     if (entry.slot == kEmpty) return at;
     if (entry.hash != hash) continue;
-    const char32_t* const stored = characters_.NameAt(SlotAt(entry.slot).name);
-    if (stored[0] == name.size() && std::equal(name.begin(), name.end(), stored + 1)) return at;
+    const std::u32string_view stored = NameAt(entry.slot);
+    if (stored.size() == name.size() && std::equal(name.begin(), name.end(), stored.begin())) {
+      return at;
+    }
   }
 }
 
@@ -127,7 +123,7 @@ void CommenterTable::BuildIndex() {
   while (IndexTooFull(static_cast<std::size_t>(entryCount_) + 1, size)) size *= 2;
   index_.assign(size, IndexEntry{0, kEmpty});
   for (std::int32_t i = 0; i < entryCount_; ++i) {
-    const std::uint32_t hash = HashName(NameOf(characters_.NameAt(SlotAt(i).name)));
+    const std::uint32_t hash = HashName(NameAt(i));
     std::size_t at = hash & (size - 1);
     while (index_[at].slot != kEmpty) at = (at + 1) & (size - 1);
     index_[at] = IndexEntry{hash, i};
@@ -141,8 +137,8 @@ const CommenterTable::StoredSlot& CommenterTable::CheckedSlotAt(std::int32_t ind
 
 CommenterRecord CommenterTable::Slot(std::int32_t index) const {
   const StoredSlot& slot = CheckedSlotAt(index);
-  return {index < entryCount_ ? NameOf(characters_.NameAt(slot.name)) : std::u32string_view(),
-          slot.count, slot.month == kNoMonth ? std::u32string_view() : months_[slot.month]};
+  return {index < entryCount_ ? NameAt(index) : std::u32string_view(), slot.count,
+          slot.month == kNoMonth ? std::u32string_view() : months_[slot.month]};
 }
 
 void CommenterTable::CountComment(std::u16string_view name, std::u32string_view monthText) {
@@ -201,7 +197,7 @@ void CommenterTable::Count(std::basic_string_view<Char> name, std::uint32_t hash
       GrowIndex();
       at = Probe(name, hash);
     }
-    slot.name = characters_.AddName(name);
+    slot.name = names_.Add(name);
     index_[at] = IndexEntry{hash, index};
     ++entryCount_;
   }
@@ -214,7 +210,7 @@ std::int32_t CommenterTable::MonthIndex(std::u32string_view monthText) {
   // character at a time, and this runs for every comment.
   if (months_.empty() || !std::equal(monthText.begin(), monthText.end(), months_.back().begin(),
                                      months_.back().end())) {
-    months_.emplace_back(characters_.AddText(monthText), monthText.size());
+    months_.emplace_back(monthCharacters_.At(monthCharacters_.Add(monthText)), monthText.size());
   }
   return static_cast<std::int32_t>(months_.size()) - 1;
 }

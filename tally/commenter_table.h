@@ -60,13 +60,14 @@ class CommenterTable {
   void ReleaseIndex();
 
  private:
-  // Where a name is in the character store, its length and then its characters: the number of
-  // its block above its place in that block, in 32 bits, half a pointer.
-  using NameRef = std::uint32_t;
+  // Where a text is in a character store: the number of its block above its place in that block,
+  // in 32 bits, half a pointer.
+  using TextRef = std::uint32_t;
+  static constexpr TextRef kNoText = ~TextRef{0};
 
   // A slot as stored; a slot from EntryCount() on is free.
   struct StoredSlot {
-    NameRef name = 0;
+    TextRef name = 0;
     std::int32_t count = 0;
     std::int32_t month = kNoMonth;  // an index into months_
   };
@@ -80,32 +81,31 @@ class CommenterTable {
   };
   static constexpr std::int32_t kEmpty = -1;
 
-  // Characters of names and months, in blocks that never move, so views into them stay valid.
+  // Characters of texts, each just after the one added before it unless it starts a block, in
+  // blocks that never move, so that views into them stay valid. A text's length is where the next
+  // one starts: the names take no room besides their characters.
   class CharacterStore {
    public:
     static constexpr int kPlaceBits = 14;
-    // Characters in a block; a longer text gets a block of its own size.
+    // Characters in a full block; the first blocks are smaller, a longer text gets one of its own.
     static constexpr std::size_t kBlockCharacters = std::size_t{1} << kPlaceBits;
 
     void Clear();
-    // A copy of a month text in the store.
-    const char32_t* AddText(std::u32string_view text);
-    // A copy of a name in the store, after its length. Throws std::length_error when the blocks a
-    // NameRef can number are all taken.
+    // A copy of text in the store. Throws std::length_error when the blocks a TextRef can number
+    // are all taken.
     template <typename Char>
-    NameRef AddName(std::basic_string_view<Char> name);
-    // The stored name at ref: its length, then its characters.
-    const char32_t* NameAt(NameRef ref) const {
+    TextRef Add(std::basic_string_view<Char> text);
+    // The first character of the text at ref.
+    const char32_t* At(TextRef ref) const {
       return blocks_[ref >> kPlaceBits].get() + (ref & (kBlockCharacters - 1));
     }
+    // The text at ref, given `next`, the text added right after it, or kNoText for the last one.
+    std::u32string_view TextBefore(TextRef ref, TextRef next) const;
 
    private:
-    // Room for `size` characters, in a new block when the last one has too little left.
-    char32_t* Take(std::size_t size);
-
     std::vector<std::unique_ptr<char32_t[]>> blocks_;
-    char32_t* next_ = nullptr;  // the first free character of the last block
-    std::size_t left_ = 0;      // free characters from next_ to the end of the last block
+    std::vector<std::size_t> used_;  // the characters used in each block
+    std::size_t lastSize_ = 0;       // the characters the last block holds
   };
 
   // Slots in blocks that never move: the table grows without copying its slots, and holds room
@@ -121,6 +121,11 @@ class CommenterTable {
   }
   // The stored slot at index, or std::out_of_range past HighestIndex().
   const StoredSlot& CheckedSlotAt(std::int32_t index) const;
+  // The name of a used slot: names are stored in slot order, so it ends where the next one starts.
+  std::u32string_view NameAt(std::int32_t index) const {
+    return names_.TextBefore(SlotAt(index).name,
+                             index + 1 < entryCount_ ? SlotAt(index + 1).name : kNoText);
+  }
   // Gives the table `count` free slots after its last.
   void AddFreeSlots(std::int32_t count);
   // Grows the table by 255 free slots when index is the second-highest slot.
@@ -149,7 +154,8 @@ class CommenterTable {
   std::vector<IndexEntry> index_;
   // The month texts recorded, each new one after the last; most scans add one.
   std::vector<std::u32string_view> months_;
-  CharacterStore characters_;
+  CharacterStore names_;
+  CharacterStore monthCharacters_;
 };
 
 }  // namespace zumie
