@@ -9,9 +9,13 @@ namespace zumie {
 namespace {
 
 constexpr std::size_t kIndexSizeAfterReset = 2 * CommenterTable::kSlotsAfterReset;
-// Whether an index of `size` entries is too full for `entries` used ones: linear probing stays
-// short up to three quarters full.
-bool IndexTooFull(std::size_t entries, std::size_t size) { return 4 * entries > 3 * size; }
+// Whether an index of `size` entries is too full for `entries` used ones. Up to half full a lookup
+// probes about one entry; a large index, whose room counts beside the names, fills to three
+// quarters, a few entries more a lookup.
+constexpr std::size_t kLargeIndexSize = std::size_t{1} << 16;
+bool IndexTooFull(std::size_t entries, std::size_t size) {
+  return size < kLargeIndexSize ? 2 * entries > size : 4 * entries > 3 * size;
+}
 
 // Two characters to a multiply, then a final mix, so that the low bits the index uses depend on
 // every character. A name hashes alike whatever its element type.
