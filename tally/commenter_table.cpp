@@ -55,7 +55,8 @@ CommenterTable::TextRef CommenterTable::CharacterStore::Add(std::basic_string_vi
     }
     // A small table stays small: blocks of 256 characters at first, each twice the one before.
     constexpr std::size_t kFirstBlockCharacters = 256;
-    const std::size_t grown = std::min(kBlockCharacters, kFirstBlockCharacters << blocks_.size());
+    const std::size_t doublings = std::min<std::size_t>(blocks_.size(), kPlaceBits);
+    const std::size_t grown = std::min(kBlockCharacters, kFirstBlockCharacters << doublings);
     lastSize_ = std::max(grown, text.size());
     blocks_.push_back(std::make_unique_for_overwrite<char32_t[]>(lastSize_));
     used_.push_back(0);
