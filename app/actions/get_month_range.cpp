@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "app/actions/format_message.h"
 #include "app/actions/get_comments.h"
@@ -29,36 +30,36 @@ std::optional<std::int16_t> ReadMonthNumber(const Text& text) {
 
 }  // namespace
 
-std::optional<MonthOutcome> GetMonthRange(WindowInterface& window, CommenterTable& table,
-                                          const FrontEndServices& services, ShownRanking* shown) {
+std::vector<MonthOutcome> GetMonthRange(WindowInterface& window, CommenterTable& table,
+                                        const FrontEndServices& services, ShownRanking* shown) {
   if (window.ReadTextBox(TextBox::Text3).size() != 4) {
     ShowFormatMessage(window, kYearMessage);
-    return std::nullopt;
+    return {};
   }
   if (window.ReadTextBox(TextBox::Text4).size() != 2 ||
       window.ReadTextBox(TextBox::Text5).size() != 2) {
     ShowFormatMessage(window, kMonthMessage);
-    return std::nullopt;
+    return {};
   }
   const std::optional<std::int16_t> first = ReadMonthNumber(window.ReadTextBox(TextBox::Text4));
   if (!first || !ReadMonthNumber(window.ReadTextBox(TextBox::Text5))) {
     ShowFormatMessage(window, kMonthMessage);
-    return std::nullopt;
+    return {};
   }
   std::int16_t counter = *first;
-  std::optional<MonthOutcome> last;
+  std::vector<MonthOutcome> outcomes;
   while (true) {
     const std::optional<std::int16_t> end = ReadMonthNumber(window.ReadTextBox(TextBox::Text5));
     if (!end) {
       ShowFormatMessage(window, kMonthMessage);
-      return std::nullopt;
+      return outcomes;
     }
-    if (counter > *end) return last;
+    if (counter > *end) return outcomes;
     window.WriteMonthText(window.ReadTextBox(TextBox::Text3) + U"/" + ZeroPadded(counter, 2));
-    last = GetComments(window, table, services, shown);
+    outcomes.push_back(GetComments(window, table, services, shown));
     Pause(100, services.clock, window);
     window.ProcessPendingEvents();
-    if (counter == std::numeric_limits<std::int16_t>::max()) return last;
+    if (counter == std::numeric_limits<std::int16_t>::max()) return outcomes;
     ++counter;
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <vector>
 
 #include "app/actions/front_end_services.h"
 #include "app/actions/month_outcome.h"
@@ -12,9 +12,10 @@ namespace zumie {
 
 // Fetches every month from Text4 to Text5 of the year in Text3 in turn, writing each into Text2
 // and running the get-comments action for it, 100 ms apart. Nothing is cleared: the months add
-// up in one ranking. Returns what became of the last month fetched; nothing when none was.
-std::optional<MonthOutcome> GetMonthRange(WindowInterface& window, CommenterTable& table,
-                                          const FrontEndServices& services,
-                                          ShownRanking* shown = nullptr);
+// up in one ranking. Returns what became of each month fetched, in the order fetched; none when
+// no month was.
+std::vector<MonthOutcome> GetMonthRange(WindowInterface& window, CommenterTable& table,
+                                        const FrontEndServices& services,
+                                        ShownRanking* shown = nullptr);
 
 }  // namespace zumie

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "aliases/alias_file_example.h"
 #include "aliases/suggest_aliases.h"
@@ -16,6 +17,7 @@
 #include "app/form/web_addresses.h"
 #include "common/address_text.h"
 #include "common/path_text.h"
+#include "common/state_texts.h"
 #include "export/export_folder.h"
 #include "export/failure_words.h"
 #include "export/ranking_export.h"
@@ -63,12 +65,16 @@ constexpr char32_t kNothingToShareMessage[] =
 
 Text FromUtf16(std::u16string_view text) { return Text(text.begin(), text.end()); }
 
+bool Failed(const MonthOutcome& outcome) {
+  return outcome.kind == MonthOutcome::Kind::NoPage || outcome.kind == MonthOutcome::Kind::Error;
+}
+
 // The state panel's tip after a month's fetch: why it failed and the address it was asked from,
 // with any password hidden, then what became of its stored copy when that is worth telling;
 // nothing when neither.
 Text FetchTip(const MonthOutcome& outcome) {
   Text tip;
-  if (outcome.kind == MonthOutcome::Kind::NoPage || outcome.kind == MonthOutcome::Kind::Error) {
+  if (Failed(outcome)) {
     tip = FromUtf8(outcome.cause);
     if (!outcome.address.empty()) {
       tip += U'\n';
@@ -80,6 +86,18 @@ Text FetchTip(const MonthOutcome& outcome) {
     tip += FromUtf8(outcome.storeNotice);
   }
   return tip;
+}
+
+// The tip after the months of one press: that of every month that failed, so that a month missing
+// from the middle of a range is told too; else that of the last month.
+Text FetchTip(const std::vector<MonthOutcome>& outcomes) {
+  Text tip;
+  for (const MonthOutcome& outcome : outcomes) {
+    if (!Failed(outcome)) continue;
+    if (!tip.empty()) tip += U'\n';
+    tip += FetchTip(outcome);
+  }
+  return tip.empty() && !outcomes.empty() ? FetchTip(outcomes.back()) : tip;
 }
 
 Text Written(const RankingReport& report, ReportFormat format) {
@@ -107,9 +125,7 @@ void WindowController::Press(ButtonSlot button) {
   switch (button) {
     case kGetCommentsButton:
       RunFetch([this] {
-        const MonthOutcome outcome = GetComments(*this, table_, services_, &shown_);
-        if (outcome.kind == MonthOutcome::Kind::PageHad) NoteMonth(outcome.month, outcome.mode);
-        return outcome;
+        return std::vector<MonthOutcome>{GetComments(*this, table_, services_, &shown_)};
       });
       return;
     case kGetMonthRangeButton:
@@ -236,7 +252,6 @@ void WindowController::NoteMonth(const Text& month, RankingMode mode) {
 
 void WindowController::WriteMonthText(const Text& month) {
   view_.WriteTextBox(TextBox::Text2, month);
-  NoteMonth(month, ReadRankingMode());
 }
 
 RankingReport WindowController::ShownReport() const { return shown_.Report(months_, mode_); }
@@ -271,8 +286,15 @@ void WindowController::RunFetch(Fetch&& fetch) {
     // Taken up by the scan's rebuild of the list, so that the list and the exports go by the
     // same rows also when the fetch ends before its scan.
     shown_.UseAliases(LoadAliasFile());
-    const std::optional<MonthOutcome> last = fetch();
-    if (last) view_.SetStateTip(FetchTip(*last));
+    const std::vector<MonthOutcome> outcomes = fetch();
+    // The report's title names the months counted, not those that failed.
+    for (const MonthOutcome& outcome : outcomes) {
+      if (outcome.kind == MonthOutcome::Kind::PageHad) NoteMonth(outcome.month, outcome.mode);
+    }
+    view_.SetStateTip(FetchTip(outcomes));
+    // A month that failed before the last one came leaves the panel as its failure left it.
+    if (std::any_of(outcomes.begin(), outcomes.end(), Failed))
+      view_.SetStatePanel(kFetchFailedText);
   });
 }
 

@@ -101,7 +101,7 @@ class WindowController final : public WindowInterface {
   void ShowAliasSuggestions();
   // The counted comments of the pointed row's person, from the month store, in a box.
   void ShowComments();
-  // Fetches a month or a range, then shows why its last month failed in the state panel's tip.
+  // Fetches a month or a range, then shows in the state panel and its tip why any month failed.
   template <typename Fetch>
   void RunFetch(Fetch&& fetch);
   // Shows the sort settings and, while the list's input is on, puts the rows in their order.

@@ -24,6 +24,7 @@
 #include "app/form/list_menu.h"
 #include "app/window/chart_painter.h"
 #include "app/window/ranking_table_model.h"
+#include "app/window/sort_arrow_style.h"
 #include "app/window/wrapping_button.h"
 #include "common/path_text.h"
 #include "common/state_texts.h"
@@ -134,6 +135,10 @@ void Form1::CreateControls(const QString& cgiAddress) {
   list_->header()->setStretchLastSection(false);
   list_->header()->setSectionsMovable(false);
   list_->header()->setSectionsClickable(true);
+  // The arrow points down for a descending order, as in the Windows skin.
+  auto* arrows = new SortArrowStyle;
+  arrows->setParent(list_->header());
+  list_->header()->setStyle(arrows);
   list_->viewport()->installEventFilter(this);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -287,7 +292,6 @@ void Form1::OpenWebPage(const char* address) {
 void Form1::ShowRows(std::int32_t count) { model_->Reset(count); }
 
 void Form1::ShowSortArrow(std::optional<int> column, bool descending) {
-  // Qt draws a descending order as an arrow pointing up, as the Linux desktops do.
   list_->header()->setSortIndicatorShown(column.has_value());
   if (column) {
     list_->header()->setSortIndicator(*column,

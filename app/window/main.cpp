@@ -17,6 +17,7 @@
 #include "platform/interrupt_signals.h"
 #include "platform/program_directory.h"
 #include "platform/steady_tick_clock.h"
+#include "platform/translation.h"
 #include "retrieval/http_downloader.h"
 #include "store/month_store.h"
 #include "tally/commenter_table.h"
@@ -27,18 +28,29 @@ namespace {
 // application is made: that one needs a display, and these need none. Returns the diary CGI's
 // address that the window starts with.
 QString ReadCgiOption(int argc, char* argv[]) {
-  const QCoreApplication reader(argc, argv);
+  QCoreApplication reader(argc, argv);
+  // The help and a bad option's message in the user's language: ours from the catalogue, Qt's
+  // from its translations.
+  zumie::InstallQtTranslations(reader);
+  const auto said = [](const zumie::Text& text) { return QString::fromStdU32String(text); };
   QCoreApplication::setApplicationName(QStringLiteral("zumie-comment"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ZUMIE_VERSION));
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Ranks the commenters of a zumie diary."));
-  parser.addHelpOption();
-  parser.addVersionOption();
+  parser.setApplicationDescription(said(zumie::Tr("Ranks the commenters of a zumie diary.")));
+  // Options of our own words rather than Qt's, which its translations leave in English.
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                said(zumie::Tr("show this text")));
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                   said(zumie::Tr("show the program's version")));
+  parser.addOption(help);
+  parser.addOption(version);
   const QCommandLineOption cgi(
-      QStringLiteral("cgi"), QStringLiteral("The diary CGI's address that the window starts with."),
+      QStringLiteral("cgi"), said(zumie::Tr("the diary CGI's address that the window starts with")),
       QStringLiteral("URL"), QString::fromLatin1(zumie::kDefaultCgiAddress));
   parser.addOption(cgi);
   parser.process(reader);
+  if (parser.isSet(help)) parser.showHelp(0);
+  if (parser.isSet(version)) parser.showVersion();
   return parser.value(cgi);
 }
 

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,44 +91,62 @@ pid_t Start(const std::vector<std::string>& arguments, const fs::path& tmpdir,
   return pid;
 }
 
+// How many runs may end by themselves before the signal comes. The report of a million names is
+// written in about a tenth of a second, and a loaded machine can hold this process back longer
+// between seeing it begin and sending the signal: the run then ends whole, with status 0, and is
+// tried again. A program that never stops on the signal fails every try.
+constexpr int kTries = 5;
+
 // Runs zumie-rank for 2005/12 with --output over an older ranking and sends it the signal once
 // `underWay` says, within its deadline, that the moment has come (it is handed the output's
 // folder). The run exits 128 + N and says so, and leaves the output as it was, with nothing beside
 // it or in its temporary folder.
 void ExpectStoppedBy(int signal, const LoopbackServer& server,
                      const std::function<bool(const fs::path&, Clock::time_point)>& underWay) {
-  ScopedTempDir tmpdir;
-  ScopedTempDir user;
-  ScopedTempDir logs;
-  const fs::path output = user.Path() / "keep.csv";
-  WriteBytes(output, kOldRanking);
-  const fs::path errors = logs.Path() / "errors.txt";
+  for (int run = 1;; ++run) {
+    ScopedTempDir tmpdir;
+    ScopedTempDir user;
+    ScopedTempDir logs;
+    const fs::path output = user.Path() / "keep.csv";
+    WriteBytes(output, kOldRanking);
+    const fs::path errors = logs.Path() / "errors.txt";
 
-  const pid_t child =
-      Start({"--url", server.CgiAddress(), "--month", "2005/12", "--output", output.string()},
-            tmpdir.Path(), errors);
-  ASSERT_GT(child, 0);
-  const bool reached = underWay(user.Path(), Clock::now() + std::chrono::seconds(60));
-  kill(child, signal);
-  const std::optional<int> status =
-      testing::WaitForChild(child, Clock::now() + std::chrono::seconds(60));
+    const pid_t child =
+        Start({"--url", server.CgiAddress(), "--month", "2005/12", "--output", output.string()},
+              tmpdir.Path(), errors);
+    ASSERT_GT(child, 0);
+    const bool reached = underWay(user.Path(), Clock::now() + std::chrono::seconds(60));
+    kill(child, signal);
+    const std::optional<int> status =
+        testing::WaitForChild(child, Clock::now() + std::chrono::seconds(60));
 
-  ASSERT_TRUE(reached);
-  ASSERT_TRUE(status.has_value()) << "the program did not stop";
-  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-  EXPECT_EQ(WEXITSTATUS(*status), 128 + signal);
-  EXPECT_THAT(ReadBytes(errors),
-              ::testing::HasSubstr("stopped by signal " + std::to_string(signal)));
-  EXPECT_TRUE(Entries(tmpdir.Path()).empty());
-  // Compared whole, not printed: a replaced output may hold a million lines.
-  EXPECT_TRUE(ReadBytes(output) == kOldRanking);
-  EXPECT_EQ(Entries(user.Path()), std::vector<std::string>{"keep.csv"});
+    ASSERT_TRUE(reached);
+    ASSERT_TRUE(status.has_value()) << "the program did not stop";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    if (WEXITSTATUS(*status) == 0 && run < kTries) {
+      std::cerr << "run " << run << " ended before the signal came; running again\n";
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + signal) << "in each of " << run << " runs";
+    EXPECT_THAT(ReadBytes(errors),
+                ::testing::HasSubstr("stopped by signal " + std::to_string(signal)));
+    EXPECT_TRUE(Entries(tmpdir.Path()).empty());
+    // Compared whole, not printed: a replaced output may hold a million lines.
+    EXPECT_TRUE(ReadBytes(output) == kOldRanking);
+    EXPECT_EQ(Entries(user.Path()), std::vector<std::string>{"keep.csv"});
+    return;
+  }
 }
 
 // The page of 2005/12 with this many commenters, each commenting once.
 std::string PageOfCommenters(int count) {
   Text page = U"<h2>2005/12/01</h2>" + Text(kListMarker);
-  for (int i = 0; i < count; ++i) page += U"n" + DecimalText(i) + U" 2005/12/01 21:15<BR>やあ<LI>";
+  for (int i = 0; i < count; ++i) {
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on a literal + a temporary string.
+    page += U'n';
+    page += DecimalText(i);
+    page += U" 2005/12/01 21:15<BR>やあ<LI>";
+  }
   return EncodeText(page, Charset::EucJpMs);
 }
 

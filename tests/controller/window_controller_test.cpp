@@ -251,11 +251,36 @@ TEST_F(WindowControllerTest, AMonthUnchangedOnTheServerIsCountedFromTheStore) {
   EXPECT_NE(storeView.stateTip.find(U"is not used"), Text::npos) << ToUtf8(storeView.stateTip);
 }
 
-TEST_F(WindowControllerTest, AFailedLastMonthOfARangeNamesItsCauseInTheTip) {
+TEST_F(WindowControllerTest, EveryFailedMonthOfARangeNamesItsCauseInTheTip) {
   downloader.cause = "HTTP 503";
   view.Click(kGetMonthRangeButton);
   EXPECT_EQ(downloader.addresses.size(), 4u);
-  EXPECT_EQ(view.stateTip, U"HTTP 503\nhttp://127.0.0.1:9/cgi-bin/zumie/zumie200412.html");
+  EXPECT_EQ(view.stateTip,
+            U"HTTP 503\nhttp://127.0.0.1:9/cgi-bin/zumie/zumie200409.html\n"
+            U"HTTP 503\nhttp://127.0.0.1:9/cgi-bin/zumie/zumie200410.html\n"
+            U"HTTP 503\nhttp://127.0.0.1:9/cgi-bin/zumie/zumie200411.html\n"
+            U"HTTP 503\nhttp://127.0.0.1:9/cgi-bin/zumie/zumie200412.html");
+}
+
+// A month of a range that fails is told when the range ends, though later months came, and the
+// report's title leaves it out.
+TEST_F(WindowControllerTest, AFailedMonthOfARangeIsToldAtItsEndAndLeftOutOfTheTitle) {
+  ServeTheSampleMonths();
+  const auto serve = downloader.during;
+  downloader.during = [&] {
+    serve();
+    downloader.cause = downloader.addresses.back().ends_with("200409.html") ? "HTTP 503" : "";
+  };
+
+  view.Click(kGetMonthRangeButton);
+
+  EXPECT_EQ(downloader.addresses.size(), 4u);
+  EXPECT_EQ(view.statePanel, kFetchFailedText);
+  EXPECT_EQ(view.stateTip, U"HTTP 503\nhttp://127.0.0.1:9/cgi-bin/zumie/zumie200409.html");
+  controller.ChooseListMenu(ListMenuItem::CopyMarkdown);
+  ASSERT_TRUE(view.clipboard.has_value());
+  EXPECT_TRUE(view.clipboard->starts_with(U"**2004/10〜2004/12 コメントランキング**"))
+      << ToUtf8(*view.clipboard);
 }
 
 // A month whose fetch ends by a failure on the way, not by a failed download, shows no box: the

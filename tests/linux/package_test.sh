@@ -74,7 +74,7 @@ check_versions "$stage/usr/bin"
 help=$(env -u LC_ALL -u LANGUAGE -u LC_MESSAGES LANG=ja_JP.UTF-8 "$stage/usr/bin/zumie-rank" --help)
 [[ $help == *"使い方: zumie-rank"* ]] || fail "the installed zumie-rank speaks no Japanese: $help"
 
-# Each man page tells of every option that the program's --help lists.
+# Each man page tells of every option and home folder file that the program's --help lists.
 for program in zumie-rank zumie-comment; do
   page=$(gzip -dc "$stage/usr/share/man/man1/$program.1.gz" | sed 's/\\-/-/g')
   [[ $page == *"$program $version"* ]] || fail "$program's man page does not carry version $version"
@@ -82,6 +82,12 @@ for program in zumie-rank zumie-comment; do
     grep -o -- '--[a-z-]*' | sort -u)
   for option in $options; do
     [[ $page == *"$option"* ]] || fail "$program's man page does not tell of $option"
+  done
+  # And of every file in the home folder that --help names (the netrc file).
+  files=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$stage/usr/bin/$program" --help |
+    { grep -o -- '~/[.A-Za-z_]*' || true; } | sort -u)
+  for file in $files; do
+    [[ $page == *"$file"* ]] || fail "$program's man page does not tell of $file"
   done
 done
 

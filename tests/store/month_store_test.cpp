@@ -119,6 +119,64 @@ TEST_F(MonthStoreTest, AFileOfAnotherVersionOrMonthIsNotRead) {
             "it is of another format or version");
 }
 
+// The file never holds the address's password, and the month is found again by the address with
+// its password, or another password of the same user.
+TEST_F(MonthStoreTest, TheFileHoldsTheAddressWithoutItsPassword) {
+  constexpr char kWithPassword[] = "http://bob:s3cr3t@example.jp/diary/zumie200512.html";
+  store_.Write(path_, kWithPassword, U"2005/12")->Commit({}, {}, {});
+  const std::string bytes = ReadBytes(path_);
+  EXPECT_EQ(bytes.find("s3cr3t"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("http://bob:***@example.jp/"), std::string::npos) << bytes;
+  EXPECT_TRUE(store_.Read(path_, kWithPassword, U"2005/12", nullptr).month);
+  EXPECT_TRUE(
+      store_
+          .Read(path_, "http://bob:changed@example.jp/diary/zumie200512.html", U"2005/12", nullptr)
+          .month);
+  EXPECT_FALSE(
+      store_.Read(path_, "http://eve:s3cr3t@example.jp/diary/zumie200512.html", U"2005/12", nullptr)
+          .month);
+}
+
+// A killed run leaves its hidden temporary behind: the next write to the site's folder removes it
+// once it is old enough that no running process can still be writing it, and nothing else.
+TEST_F(MonthStoreTest, TheFirstWriteRemovesTheStaleTemporariesOfTheSitesFolderOnly) {
+  namespace fs = std::filesystem;
+  const fs::path site = path_.parent_path();
+  fs::create_directories(site);
+  const auto now = fs::file_time_type::clock::now();
+  const auto old = now - kStaleTemporaryAge - std::chrono::minutes(1);
+  const struct {
+    const char* name;
+    fs::file_time_type written;
+    bool removed;
+  } files[] = {
+      {".200511.month.Ab3xYz", old, true},
+      {".200511.month.0a1b2c3d", old, true},
+      {".200511.month.Qw3rTy", now - kStaleTemporaryAge + std::chrono::minutes(1), false},
+      {".200511.month.Ab3xY", old, false},
+      {".notes.month.Ab3xYz", old, false},
+      {".200511.month.Ab3-Yz", old, false},
+      {"200511.month", old, false},
+      {"notes.txt", old, false},
+  };
+  for (const auto& file : files) {
+    testing::WriteBytes(site / file.name, "x");
+    fs::last_write_time(site / file.name, file.written);
+  }
+  fs::create_directory(site / ".200510.month.Ab3xYz");
+#ifndef _WIN32
+  // MinGW's std::filesystem cannot set a folder's time (it opens it as a file).
+  fs::last_write_time(site / ".200510.month.Ab3xYz", old);
+#endif
+
+  WriteMonth(store_, path_, {"\"1\"", ""});
+
+  for (const auto& file : files)
+    EXPECT_EQ(fs::exists(site / file.name), !file.removed) << file.name;
+  EXPECT_TRUE(fs::is_directory(site / ".200510.month.Ab3xYz"));
+  EXPECT_TRUE(store_.Read(path_, kAddress, U"2005/12", nullptr).month);
+}
+
 TEST(StoreNames, ASiteIsNamedByItsSchemeHostPortAndPathOnly) {
   const struct {
     const char* address;

@@ -18,6 +18,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -187,6 +188,38 @@ class WindowTestBase : public ::testing::Test {
     std::vector<Text> texts;
     for (const RankingRow& row : ShownRows()) texts.push_back(row[column]);
     return texts;
+  }
+
+  // Whether the arrow drawn in a header section points down, as its pixels show: a triangle
+  // pointing down has its ink above its middle. Told against the same section drawn with the arrow
+  // turned, so that the label, the same in both, drops out.
+  bool ArrowPointsDown(int section) {
+    QHeaderView* header = List().header();
+    const QRect place(header->sectionViewportPosition(section), 0, header->sectionSize(section),
+                      header->height());
+    const Qt::SortOrder order = header->sortIndicatorOrder();
+    const QImage drawn = header->grab(place).toImage();
+    header->setSortIndicator(
+        section, order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const QImage turned = header->grab(place).toImage();
+    header->setSortIndicator(section, order);
+    double drawnRows = 0, turnedRows = 0;
+    int drawnInk = 0, turnedInk = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        const int here = qGray(drawn.pixel(x, y)), there = qGray(turned.pixel(x, y));
+        if (here < there) {
+          drawnRows += y;
+          ++drawnInk;
+        } else if (there < here) {
+          turnedRows += y;
+          ++turnedInk;
+        }
+      }
+    }
+    EXPECT_GT(drawnInk, 0) << "no arrow drawn in section " << section;
+    EXPECT_GT(turnedInk, 0) << "no arrow drawn in section " << section;
+    return drawnInk > 0 && turnedInk > 0 && drawnRows / drawnInk < turnedRows / turnedInk;
   }
 
   void ClickHeader(int section) {
@@ -394,10 +427,11 @@ TEST_F(WindowTest, AFetchShowsTheRankingWithTheCountsOnTheRightAndTheDescendingA
   EXPECT_EQ(CountPanel(), ToQString(CountPanelText(8)));
   EXPECT_EQ(List().model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
             Qt::AlignRight | Qt::AlignVCenter);
-  // Qt draws a descending order as an arrow pointing up, as GTK does by default.
+  // The arrow points down for the descending order, as Windows draws it.
   EXPECT_TRUE(List().header()->isSortIndicatorShown());
   EXPECT_EQ(List().header()->sortIndicatorSection(), 1);
   EXPECT_EQ(List().header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_TRUE(ArrowPointsDown(1));
   EXPECT_TRUE(List().isEnabled());
 }
 
@@ -421,6 +455,8 @@ TEST_F(WindowTest, HeaderClicksSortTheListAndMoveTheArrow) {
     EXPECT_THAT(ShownColumn(0), ElementsAreArray(click.names)) << "section " << click.section;
     EXPECT_EQ(List().header()->sortIndicatorSection(), click.section);
     EXPECT_EQ(List().header()->sortIndicatorOrder(), click.order);
+    EXPECT_EQ(ArrowPointsDown(click.section), click.order == Qt::DescendingOrder)
+        << "section " << click.section;
   }
 }
 
