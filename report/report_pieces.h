@@ -43,7 +43,20 @@ struct Column {
 std::vector<Column> ReportColumns(const RankingReport& report, bool withLastMonth);
 // The header of each column.
 std::vector<Text> HeaderCells(const RankingReport& report, const std::vector<Column>& columns);
-// A row's cells, one for each column, control characters in names shown as U+FFFD: written into
+// What a row shows in a column: a number, in decimal, or a text, its control characters shown as
+// U+FFFD. A text is a view into the report, or into `change` for the change of a compared row.
+struct CellValue {
+  bool isNumber = false;
+  long long number = 0;
+  std::u32string_view text;
+};
+CellValue CellOf(const RankingReport& report, const ReportRow& row, const Column& column,
+                 Text& change);
+// Appends the cell as it is shown.
+void AppendCell(Text& out, const CellValue& value);
+// How many characters the cell shows.
+std::size_t CellSize(const CellValue& value);
+// A row's cells, one for each column, as CellOf and AppendCell make them: written into
 // `cells`, whose texts keep their room from row to row, so that a crowded month's rows make no
 // texts of their own.
 void RowCells(const RankingReport& report, const ReportRow& row, const std::vector<Column>& columns,
@@ -53,7 +66,7 @@ void RowCells(const RankingReport& report, const ReportRow& row, const std::vect
 void AppendJsonString(Text& out, std::u32string_view value);
 
 // The format writers, each over the whole report.
-void WriteAligned(const RankingReport& report, AmbiguousWidth ambiguous, ReportPieces& out);
+void WriteAligned(const RankingReport& report, const WriterSettings& settings, ReportPieces& out);
 void WriteTabbed(const RankingReport& report, ReportPieces& out);
 void WriteJson(const RankingReport& report, ReportPieces& out);
 void WriteCsv(const RankingReport& report, ReportPieces& out);

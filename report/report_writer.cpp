@@ -1,6 +1,8 @@
 #include "report/report_writer.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "report/append_text.h"
 #include "report/control_characters.h"
@@ -51,41 +53,53 @@ std::vector<Text> HeaderCells(const RankingReport& report, const std::vector<Col
   return cells;
 }
 
+CellValue CellOf(const RankingReport& report, const ReportRow& row, const Column& column,
+                 Text& change) {
+  switch (column.kind) {
+    case Column::Kind::Rank:
+      return {true, row.rank, {}};
+    case Column::Kind::Change:
+      change = ChangeText(*report.EarlierOf(row));
+      return {false, 0, change};
+    case Column::Kind::EarlierRank: {
+      const int rank = report.EarlierOf(row)->rank;
+      if (rank > 0) return {true, rank, {}};
+      return {false, 0, U"-"};
+    }
+    case Column::Kind::Name:
+      return {false, 0, report.NameOf(row)};
+    case Column::Kind::Count:
+      return {true, row.count, {}};
+    case Column::Kind::LastMonth:
+      return {false, 0, report.LastMonthOf(row)};
+    case Column::Kind::Month:
+      return {true, report.AddedByMonth(row)[column.month], {}};
+  }
+  return {};
+}
+
+void AppendCell(Text& out, const CellValue& value) {
+  if (value.isNumber) {
+    AppendDecimal(out, value.number);
+  } else {
+    AppendWithoutControlCharacters(out, value.text);
+  }
+}
+
+std::size_t CellSize(const CellValue& value) {
+  if (!value.isNumber) return value.text.size();
+  std::size_t digits = value.number < 0 ? 2 : 1;
+  for (long long rest = value.number / 10; rest != 0; rest /= 10) ++digits;
+  return digits;
+}
+
 void RowCells(const RankingReport& report, const ReportRow& row, const std::vector<Column>& columns,
               std::vector<Text>& cells) {
   cells.resize(columns.size());
+  Text change;
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    Text& cell = cells[c];
-    cell.clear();
-    switch (columns[c].kind) {
-      case Column::Kind::Rank:
-        AppendDecimal(cell, row.rank);
-        break;
-      case Column::Kind::Change:
-        cell += ChangeText(*report.EarlierOf(row));
-        break;
-      case Column::Kind::EarlierRank: {
-        const int rank = report.EarlierOf(row)->rank;
-        if (rank > 0) {
-          AppendDecimal(cell, rank);
-        } else {
-          cell += U'-';
-        }
-        break;
-      }
-      case Column::Kind::Name:
-        AppendWithoutControlCharacters(cell, report.NameOf(row));
-        break;
-      case Column::Kind::Count:
-        AppendDecimal(cell, row.count);
-        break;
-      case Column::Kind::LastMonth:
-        AppendWithoutControlCharacters(cell, report.LastMonthOf(row));
-        break;
-      case Column::Kind::Month:
-        AppendDecimal(cell, report.AddedByMonth(row)[columns[c].month]);
-        break;
-    }
+    cells[c].clear();
+    AppendCell(cells[c], CellOf(report, row, columns[c], change));
   }
 }
 
@@ -104,20 +118,31 @@ void WriteAligned(const RankingReport& report, const WriterSettings& settings, R
   const std::vector<Column> columns = ReportColumns(report, true);
   const std::vector<Text> header = HeaderCells(report, columns);
   std::vector<std::size_t> widths(header.size(), 0);
-  // No character takes more than two columns: a cell of at most half its column's width so far
-  // cannot widen it, and is not measured.
-  const auto widen = [&](const std::vector<Text>& cells) {
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      if (2 * cells[c].size() > widths[c]) {
-        widths[c] = std::max(widths[c], WrittenWidth(cells[c], settings));
-      }
-    }
+  for (std::size_t c = 0; c < header.size(); ++c) widths[c] = WrittenWidth(header[c], settings);
+  // A number takes a column a digit, as does a text of printable ASCII, in every output; no other
+  // character takes more than two, so that a text of at most half its column's width so far
+  // cannot widen it. Only the rest are written and measured.
+  const auto plainWidth = [](const CellValue& value) -> std::optional<std::size_t> {
+    if (value.isNumber) return CellSize(value);
+    const bool printable = std::all_of(value.text.begin(), value.text.end(),
+                                       [](char32_t c) { return c >= 0x20 && c < 0x7F; });
+    if (printable) return value.text.size();
+    return std::nullopt;
   };
-  widen(header);
-  std::vector<Text> cells;
+  Text change;
+  Text cell;
   for (const ReportRow& row : report.rows) {
-    RowCells(report, row, columns, cells);
-    widen(cells);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const CellValue value = CellOf(report, row, columns[c], change);
+      if (!value.isNumber && 2 * value.text.size() <= widths[c]) continue;
+      std::optional<std::size_t> width = plainWidth(value);
+      if (!width) {
+        cell.clear();
+        AppendCell(cell, value);
+        width = WrittenWidth(cell, settings);
+      }
+      widths[c] = std::max(widths[c], *width);
+    }
   }
 
   // Names, months and changes read from the left, the numbers from the right.
@@ -127,23 +152,25 @@ void WriteAligned(const RankingReport& report, const WriterSettings& settings, R
                           column.kind == Column::Kind::LastMonth ||
                           column.kind == Column::Kind::Change);
   }
-  std::vector<std::size_t> paddings(columns.size());
-  const auto line = [&](const std::vector<Text>& cells) {
-    // The line laid out in spaces, two between the cells, then each cell copied into its place.
-    std::size_t length = 0;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      paddings[c] = widths[c] - WrittenWidth(cells[c], settings);
-      length += (c > 0 ? 2 : 0) + paddings[c] + cells[c].size();
-    }
+  // Each cell padded to its column's width, two spaces between the cells, no spaces at the end,
+  // written straight into the piece and measured there, then padded after it or before it.
+  const auto line = [&](const auto& valueOf) {
     Text& piece = out.Piece();
     const std::size_t start = piece.size();
-    piece.resize(start + length, U' ');
-    char32_t* at = piece.data() + start;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      if (c > 0) at += 2;
-      if (!leftAligned[c]) at += paddings[c];
-      at = std::copy(cells[c].begin(), cells[c].end(), at);
-      if (leftAligned[c]) at += paddings[c];
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      if (c > 0) piece.append(2, U' ');
+      const CellValue value = valueOf(c);
+      const std::size_t cellStart = piece.size();
+      AppendCell(piece, value);
+      const std::optional<std::size_t> plain = plainWidth(value);
+      const std::size_t padding =
+          widths[c] -
+          (plain ? *plain : WrittenWidth(std::u32string_view(piece).substr(cellStart), settings));
+      if (leftAligned[c]) {
+        piece.append(padding, U' ');
+      } else {
+        piece.insert(cellStart, padding, U' ');
+      }
     }
     const std::size_t end = piece.find_last_not_of(U' ');
     piece.erase(end == Text::npos || end < start ? start : end + 1);
@@ -154,10 +181,9 @@ void WriteAligned(const RankingReport& report, const WriterSettings& settings, R
   if (const Text note = ComparisonNote(report); !note.empty()) {
     AppendText(out.Piece(), note, U"\n");
   }
-  line(header);
+  line([&](std::size_t c) { return CellValue{false, 0, header[c]}; });
   for (const ReportRow& row : report.rows) {
-    RowCells(report, row, columns, cells);
-    line(cells);
+    line([&](std::size_t c) { return CellOf(report, row, columns[c], change); });
   }
 }
 

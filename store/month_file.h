@@ -22,7 +22,8 @@ inline constexpr std::string_view kMonthFileFormat = "zumie-comment month store 
 
 // What a month file says of its month, beside its comments.
 struct StoredMonth {
-  // The month page address asked for (UTF-8), and the month text its comments were found by.
+  // The month page address asked for (UTF-8; MonthStore writes it with its password hidden), and
+  // the month text its comments were found by.
   std::string address;
   Text month;
   // What the server said of the page's version; empty when it said nothing.

@@ -59,7 +59,8 @@ std::filesystem::path MonthStore::MonthPath(std::string_view cgiAddress,
 MonthFileRead MonthStore::Read(const std::filesystem::path& path, std::string_view address,
                                std::u32string_view month, CommentSink* comments) const {
   MonthFileRead read = ReadMonthFile(path, comments);
-  if (read.month && (read.month->address != address || read.month->month != month)) {
+  if (read.month &&
+      (HidePassword(read.month->address) != HidePassword(address) || read.month->month != month)) {
     read.problem = ToUtf8(Tr("it holds the month %1$s of %2$s",
                              {read.month->month, FromUtf8(HidePassword(read.month->address))}));
     read.month.reset();
@@ -74,7 +75,8 @@ std::unique_ptr<MonthFileWriter> MonthStore::Write(const std::filesystem::path& 
   if (swept_.insert(path.parent_path()).second) {
     RemoveStaleTemporaries(path.parent_path(), std::filesystem::file_time_type::clock::now());
   }
-  return std::make_unique<MonthFileWriter>(opener_.Open(path), address, month);
+  // The file, which others on the computer may read, never holds the address's password.
+  return std::make_unique<MonthFileWriter>(opener_.Open(path), HidePassword(address), month);
 }
 
 std::optional<MonthStore> UserMonthStore(FileOpener& opener) {

@@ -24,14 +24,15 @@ class MonthStore {
   std::filesystem::path MonthPath(std::string_view cgiAddress, std::u32string_view month) const;
 
   // The month stored at path, when its file is whole and holds the comments of that page address
-  // and month text; handed to `comments` as they are read (see ReadMonthFile).
+  // (its password aside) and month text; handed to `comments` as they are read (see
+  // ReadMonthFile).
   MonthFileRead Read(const std::filesystem::path& path, std::string_view address,
                      std::u32string_view month, CommentSink* comments) const;
 
   // A new file for the month at path, written as its comments are found and put in place by
-  // Commit; the folders are made when missing. Throws std::system_error when it cannot be made.
-  // The first write to a site's folder removes the hidden files that writes of killed processes
-  // left there (RemoveStaleTemporaries).
+  // Commit; it names the address with its password hidden. The folders are made when missing.
+  // Throws std::system_error when it cannot be made. The first write to a site's folder removes the
+  // hidden files that writes of killed processes left there (RemoveStaleTemporaries).
   std::unique_ptr<MonthFileWriter> Write(const std::filesystem::path& path,
                                          std::string_view address, std::u32string_view month);
 

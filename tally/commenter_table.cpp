@@ -9,9 +9,13 @@ namespace zumie {
 namespace {
 
 constexpr std::size_t kIndexSizeAfterReset = 2 * CommenterTable::kSlotsAfterReset;
-// Whether an index of `size` entries is too full for `entries` used ones: linear probing stays
-// short up to three quarters full.
-bool IndexTooFull(std::size_t entries, std::size_t size) { return 4 * entries > 3 * size; }
+// Whether an index of `size` entries is too full for `entries` used ones. Up to half full a lookup
+// probes about one entry; a large index, whose room counts beside the names, fills to three
+// quarters, a few entries more a lookup.
+constexpr std::size_t kLargeIndexSize = std::size_t{1} << 16;
+bool IndexTooFull(std::size_t entries, std::size_t size) {
+  return size < kLargeIndexSize ? 2 * entries > size : 4 * entries > 3 * size;
+}
 
 // Two characters to a multiply, then a final mix, so that the low bits the index uses depend on
 // every character. A name hashes alike whatever its element type.
@@ -51,7 +55,8 @@ CommenterTable::TextRef CommenterTable::CharacterStore::Add(std::basic_string_vi
     }
     // A small table stays small: blocks of 256 characters at first, each twice the one before.
     constexpr std::size_t kFirstBlockCharacters = 256;
-    const std::size_t grown = std::min(kBlockCharacters, kFirstBlockCharacters << blocks_.size());
+    const std::size_t doublings = std::min<std::size_t>(blocks_.size(), kPlaceBits);
+    const std::size_t grown = std::min(kBlockCharacters, kFirstBlockCharacters << doublings);
     lastSize_ = std::max(grown, text.size());
     blocks_.push_back(std::make_unique_for_overwrite<char32_t[]>(lastSize_));
     used_.push_back(0);

@@ -149,8 +149,8 @@ class CommenterTable {
   std::int32_t slotCount_ = 0;
   std::int32_t entryCount_ = 0;
   // Name to slot for every used slot: the same answer as a walk from slot 0, without the walk.
-  // Open addressing with linear probing; its size is a power of two, at most three quarters full;
-  // empty after ReleaseIndex.
+  // Open addressing with linear probing; its size is a power of two, at most half full, or three
+  // quarters once it has 65,536 entries; empty after ReleaseIndex.
   std::vector<IndexEntry> index_;
   // The month texts recorded, each new one after the last; most scans add one.
   std::vector<std::u32string_view> months_;

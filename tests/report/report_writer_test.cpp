@@ -54,6 +54,30 @@ TEST(ReportWriterTest, TextAndTsvShowTheChangeAndTheEarlierRankAfterTheRank) {
                         "   1  →        1  たろう                        4  2005/12\n"));
 }
 
+// A control character shows as U+FFFD, which a terminal that draws the ambiguous characters wide
+// gives two columns, as it gives ○: the names' column counts them so, the ASCII ones one a
+// character, and a count of five digits widens its column past its header.
+TEST(ReportWriterTest, TextColumnsCountEachNameAsShownInAWideTerminal) {
+  const Text unitSeparator = {U'a', 0x1F, U'b'};
+  const Text deletion = {U'c', 0x7F, U'd'};
+  CommenterTable table;
+  Record(table, unitSeparator, 12345, U"2005/12");
+  Record(table, U"○○", 1, U"2005/12");
+  Record(table, deletion, 1, U"2005/12");
+  Record(table, U"abcde", 1, U"2005/12");
+  WriterSettings wide;
+  wide.ambiguousWidth = AmbiguousWidth::Wide;
+  EXPECT_EQ(
+      Written(BuildRankingReport(table, {}, ForMonths({U"2005/12"})), ReportFormat::Text, wide),
+      "順位  名前    回数  日付\n"
+      "   1  a\uFFFD"
+      "b   12345  2005/12\n"
+      "   2  ○○       1  2005/12\n"
+      "   2  c\uFFFD"
+      "d       1  2005/12\n"
+      "   2  abcde      1  2005/12\n");
+}
+
 // December against a November that did not come: every name is new, and the formats with a title
 // say why under it; the text table says it above its header. The others keep their shape, for the
 // scripts that read them.

@@ -119,6 +119,24 @@ TEST_F(MonthStoreTest, AFileOfAnotherVersionOrMonthIsNotRead) {
             "it is of another format or version");
 }
 
+// The file never holds the address's password, and the month is found again by the address with
+// its password, or another password of the same user.
+TEST_F(MonthStoreTest, TheFileHoldsTheAddressWithoutItsPassword) {
+  constexpr char kWithPassword[] = "http://bob:s3cr3t@example.jp/diary/zumie200512.html";
+  store_.Write(path_, kWithPassword, U"2005/12")->Commit({}, {}, {});
+  const std::string bytes = ReadBytes(path_);
+  EXPECT_EQ(bytes.find("s3cr3t"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("http://bob:***@example.jp/"), std::string::npos) << bytes;
+  EXPECT_TRUE(store_.Read(path_, kWithPassword, U"2005/12", nullptr).month);
+  EXPECT_TRUE(
+      store_
+          .Read(path_, "http://bob:changed@example.jp/diary/zumie200512.html", U"2005/12", nullptr)
+          .month);
+  EXPECT_FALSE(
+      store_.Read(path_, "http://eve:s3cr3t@example.jp/diary/zumie200512.html", U"2005/12", nullptr)
+          .month);
+}
+
 // A killed run leaves its hidden temporary behind: the next write to the site's folder removes it
 // once it is old enough that no running process can still be writing it, and nothing else.
 TEST_F(MonthStoreTest, TheFirstWriteRemovesTheStaleTemporariesOfTheSitesFolderOnly) {

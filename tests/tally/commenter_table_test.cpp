@@ -133,18 +133,19 @@ TEST(CommenterTableTest, AScannedNameAndARecordedNameAreOneCommenter) {
 
 // Names and months are kept in blocks of characters; a name longer than a block gets one of its
 // own. What a record showed stays readable while the table grows.
+// 200,000 names fill far more than 64 blocks of characters.
 TEST(CommenterTableTest, RecordsStayReadableAsTheTableGrows) {
   CommenterTable table;
   table.AddComments(U"A", 1, U"2005/11");
   const CommenterRecord first = table.Slot(0);
   const Text longName(40000, U'長');
   RecordNew(table, longName);
-  for (int i = 0; i < 20000; ++i) RecordNew(table, NameNumber(i));
+  for (int i = 0; i < 200000; ++i) RecordNew(table, NameNumber(i));
 
   EXPECT_EQ(first.Name, U"A");
   EXPECT_EQ(first.LastMonth, U"2005/11");
   EXPECT_EQ(table.Slot(1).Name, longName);
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 200000; ++i) {
     ASSERT_EQ(table.Slot(i + 2).Name, NameNumber(i)) << i;
     ASSERT_EQ(table.Slot(i + 2).LastMonth, U"2005/12") << i;
   }
