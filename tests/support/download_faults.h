@@ -32,9 +32,10 @@ inline DownloadLimits ShortDownloadLimits() {
   return limits;
 }
 
-// The rate of the trickling body: above the low-speed bar of ShortDownloadLimits, so that only
-// the limit on the whole request stops it.
-inline constexpr std::size_t kTrickleBytesPerSecond = 4000;
+// The rate of the trickling body: far above the low-speed bar of ShortDownloadLimits, so that only
+// the limit on the whole request stops it, even when a loaded machine holds the server back for a
+// while (at four times the bar, a pause of some tenths of a second let the bar stop it first).
+inline constexpr std::size_t kTrickleBytesPerSecond = 64000;
 
 // A piece of a cause as the platform's downloader words it: libcurl's, or WinHTTP's. WinHTTP's
 // own errors end in their number, which holds whether or not Windows has words for them.
