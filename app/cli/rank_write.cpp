@@ -200,6 +200,11 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
     try {
       if (options.comments) {
         WriteCommentList(tallies.comments, options.format, write);
+        // A name mistyped lists nothing: standard error says so, the list keeps its shape.
+        if (tallies.comments.empty()) {
+          console.WriteErrorLine(
+              Tr("no comment of %s was counted in the months asked for", {*options.comments}));
+        }
       } else if (options.suggestAliases) {
         suggestions = SuggestAliases(table, aliases, options.excluded, PlatformUnicodeFolding());
         write(AliasSuggestionLines(suggestions, ReplacesText));

@@ -70,6 +70,24 @@ TEST_F(RankCommentsTest, ListsEveryCommentOfAnySpellingOfTheGroupInPageOrder) {
             "2005/11  2005/11/01 07:30  *  Ｋｅｎ\n");
 }
 
+TEST_F(RankCommentsTest, ANameNeverCountedIsSaidOnStandardErrorAndListsNothing) {
+  const struct {
+    const char* format;
+    const char* out;
+  } cases[] = {{"text", ""}, {"csv", "month,date_time,first,name\r\n"}, {"json", "[]\n"}};
+  for (const auto& c : cases) {
+    const RankRun run = Rank({"--comments", "kenn", "--format", c.format});
+    EXPECT_EQ(run.status, 0) << c.format;
+    EXPECT_EQ(run.out, c.out) << c.format;
+    EXPECT_THAT(
+        run.errors,
+        ::testing::HasSubstr("zumie-rank: no comment of kenn was counted in the months asked for"))
+        << c.format;
+  }
+  EXPECT_THAT(Rank({"--comments", "ken"}).errors,
+              ::testing::Not(::testing::HasSubstr("no comment")));
+}
+
 TEST_F(RankCommentsTest, FirstListsOnlyTheFirstUnderTheirEntryInEveryFormat) {
   const std::vector<std::string> first = {"--comments", "ken", "--aliases", aliases.string(),
                                           "--first"};

@@ -299,9 +299,13 @@ const std::vector<DownloadFault>& DownloadFaults() {
           },
           CauseOf("chunk", "error 12"), FailureCause::CutBody, kChunksUnchecked),
       // Response headers past the limit, in one line longer than libcurl takes or in many lines.
+      // The one line is short enough for the server to send at once: formatting a line of
+      // megabytes takes it a tenth of a second, which on a loaded machine outlasts the one second
+      // of the low-speed bar.
       HeadersTooLarge(
-          "OneHeaderOf2MiB", [] { return "X-Padding: " + std::string(std::size_t{2} << 20, 'a'); },
-          "Wine's WinHTTP downloads a page whose one header line is 2 MiB long, where Windows "
+          "OneHeaderOf256KiB",
+          [] { return "X-Padding: " + std::string(std::size_t{256} << 10, 'a'); },
+          "Wine's WinHTTP downloads a page whose one header line is 256 KiB long, where Windows "
           "stops at its limit of 64 KiB"),
       HeadersTooLarge("HeadersOf200KiB",
                       [] {
