@@ -113,7 +113,7 @@ TEST_P(RankDownloadFaultTest, FailsTheMonthWithItsCauseAndKeepsTheOutput) {
 
   InstantTickClock clock;
   const RankRun run = testing::RunRankCaptured({"--url", CgiFor(address), "--month", "2005/12",
-                                                "--timeout", "2", "--output", Output().string()},
+                                                "--timeout", "3", "--output", Output().string()},
                                                clock);
 
   EXPECT_EQ(run.status, 1);
