@@ -19,4 +19,6 @@ bool WriteAll(FileHandle fd, std::string_view bytes) {
   return true;
 }
 
+std::error_code WriteAllFailure() { return {errno, std::generic_category()}; }
+
 }  // namespace zumie

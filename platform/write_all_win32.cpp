@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/win32_error.h"
+
 namespace zumie {
 
 bool WriteAll(FileHandle file, std::string_view bytes) {
@@ -23,5 +25,7 @@ bool WriteAll(FileHandle file, std::string_view bytes) {
   }
   return true;
 }
+
+std::error_code WriteAllFailure() { return Win32ErrorCode(GetLastError()); }
 
 }  // namespace zumie

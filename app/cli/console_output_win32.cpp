@@ -4,11 +4,11 @@
 
 #include "platform/system_charset.h"
 #include "platform/wide_text.h"
-#include "platform/write_all.h"
+#include "platform/win32_error.h"
 
 namespace zumie {
 
-ConsoleOutput::ConsoleOutput(HANDLE handle) : handle_(handle) {
+ConsoleOutput::ConsoleOutput(HANDLE handle) : handle_(handle), bytes_(handle, false) {
   console_ = GetConsoleMode(handle_, &originalMode_) != 0;
   escapesOn_ =
       console_ && SetConsoleMode(handle_, originalMode_ | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
@@ -24,13 +24,18 @@ bool ConsoleOutput::Write(const Text& text) {
 }
 
 bool ConsoleOutput::Write(const Text& text, TextEncoder& encoder) {
-  if (!console_) return WriteAll(handle_, encoder.Encode(text));
+  if (!console_) return bytes_.Write(text, encoder);
   const std::wstring wide = WidenUtf8(ToUtf8(text));
   std::wstring_view left = wide;
   while (!left.empty()) {
     DWORD written = 0;
-    if (!WriteConsoleW(handle_, left.data(), static_cast<DWORD>(left.size()), &written, nullptr) ||
-        written == 0) {
+    if (!WriteConsoleW(handle_, left.data(), static_cast<DWORD>(left.size()), &written, nullptr)) {
+      failure_ = Win32ErrorCode(GetLastError());
+      return false;
+    }
+    // A console that takes nothing and reports success would be asked forever.
+    if (written == 0) {
+      failure_ = Win32ErrorCode(ERROR_WRITE_FAULT);
       return false;
     }
     left.remove_prefix(written);

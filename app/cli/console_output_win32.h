@@ -21,14 +21,18 @@ class ConsoleOutput final : public TextOutput {
   bool Write(const Text& text) override;
   bool Write(const Text& text, TextEncoder& encoder) override;
   // A console that acts on escape sequences; one that does not gets no progress line.
+  std::error_code Failure() const override { return console_ ? failure_ : bytes_.Failure(); }
   bool IsTerminal() const override { return escapesOn_; }
   bool TakesCharacters() const override { return console_; }
 
  private:
   HANDLE handle_;
+  // What a file, a pipe or the NUL device is written through.
+  ByteStreamOutput bytes_;
   bool console_ = false;
   DWORD originalMode_ = 0;
   bool escapesOn_ = false;
+  std::error_code failure_;
 };
 
 }  // namespace zumie

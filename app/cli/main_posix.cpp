@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,8 @@ int main(int argc, char** argv) {
   zumie::CatchInterruptSignals();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   zumie::SteadyTickClock clock;
-  zumie::ByteStreamOutput out(std::cout, isatty(STDOUT_FILENO) == 1);
-  zumie::ByteStreamOutput errors(std::cerr, isatty(STDERR_FILENO) == 1);
+  zumie::ByteStreamOutput out(STDOUT_FILENO, isatty(STDOUT_FILENO) == 1);
+  zumie::ByteStreamOutput errors(STDERR_FILENO, isatty(STDERR_FILENO) == 1);
   zumie::SystemRankServices services(out, errors, clock);
   return zumie::RunRank(arguments, zumie::ArgumentEncoding::SystemCodePage, services.Services());
 }

@@ -5,8 +5,8 @@
 #include <exception>
 #include <filesystem>
 #include <map>
-#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -192,7 +192,7 @@ int WriteRankOutputs(const RankOptions& options, const AliasSet& aliases,
       if (file) {
         file->Write(encoder.Encode(piece));
       } else if (!out.Write(piece, encoder)) {
-        throw std::runtime_error(ToUtf8(Tr("the stream refused the bytes")));
+        throw std::system_error(out.Failure());
       }
     };
     // The output a failure is named by.

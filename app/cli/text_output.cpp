@@ -8,9 +8,9 @@ bool ByteStreamOutput::Write(const Text& text) {
 }
 
 bool ByteStreamOutput::Write(const Text& text, TextEncoder& encoder) {
-  stream_ << encoder.Encode(text);
-  stream_.flush();
-  return static_cast<bool>(stream_);
+  if (WriteAll(file_, encoder.Encode(text))) return true;
+  failure_ = WriteAllFailure();
+  return false;
 }
 
 }  // namespace zumie

@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "app/controller/window_options.h"
 #include "app/form/web_addresses.h"
 #include "app/win32/web_browser.h"
 #include "app/win32/win32_form.h"
+#include "common/text.h"
 #include "export/output_file.h"
 #include "platform/program_directory.h"
 #include "platform/steady_tick_clock.h"
@@ -21,13 +23,12 @@
 
 namespace {
 
-constexpr wchar_t kUsage[] =
-    L"zumie-comment [--cgi URL | --version]\n\n--cgi URL: the diary CGI's address that the window "
-    L"starts with.\n--version: shows the program's version.";
-
 void ShowError(const std::wstring& text) {
   MessageBoxW(nullptr, text.c_str(), L"zumie-comment", MB_OK | MB_ICONERROR);
 }
+
+// The options' usage in the user's language, in a box: a window program has no console.
+std::wstring Usage() { return zumie::WidenUtf8(zumie::ToUtf8(zumie::WindowUsageText())); }
 
 // One of the user's known folders (Documents, the profile), or an empty path when Windows cannot
 // say.
@@ -48,16 +49,22 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   for (int i = 1; argv != nullptr && i < argc; ++i) {
-    if (std::wstring(argv[i]) == L"--cgi" && i + 1 < argc) {
+    const std::wstring option(argv[i]);
+    if (option == L"--cgi" && i + 1 < argc) {
       cgiAddress = argv[++i];
-    } else if (std::wstring(argv[i]) == L"--version") {
+    } else if (option == L"--help" || option == L"-h") {
+      LocalFree(argv);
+      MessageBoxW(nullptr, Usage().c_str(), L"zumie-comment", MB_OK | MB_ICONINFORMATION);
+      return 0;
+    } else if (option == L"--version" || option == L"-v") {
       // A window program has no console to print to: the version comes in a box.
       LocalFree(argv);
       MessageBoxW(nullptr, L"zumie-comment " ZUMIE_VERSION, L"zumie-comment",
                   MB_OK | MB_ICONINFORMATION);
       return 0;
     } else {
-      ShowError(kUsage);
+      LocalFree(argv);
+      ShowError(Usage());
       return 2;
     }
   }

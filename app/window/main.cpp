@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/controller/window_options.h"
 #include "app/form/web_addresses.h"
 #include "app/window/form1.h"
 #include "app/window/interrupt_watch.h"
@@ -17,7 +18,6 @@
 #include "platform/interrupt_signals.h"
 #include "platform/program_directory.h"
 #include "platform/steady_tick_clock.h"
-#include "platform/translation.h"
 #include "retrieval/http_downloader.h"
 #include "store/month_store.h"
 #include "tally/commenter_table.h"
@@ -35,18 +35,17 @@ QString ReadCgiOption(int argc, char* argv[]) {
   const auto said = [](const zumie::Text& text) { return QString::fromStdU32String(text); };
   QCoreApplication::setApplicationName(QStringLiteral("zumie-comment"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ZUMIE_VERSION));
+  const zumie::WindowOptionWords words = zumie::ReadWindowOptionWords();
   QCommandLineParser parser;
-  parser.setApplicationDescription(said(zumie::Tr("Ranks the commenters of a zumie diary.")));
+  parser.setApplicationDescription(said(words.description));
   // Options of our own words rather than Qt's, which its translations leave in English.
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                said(zumie::Tr("show this text")));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, said(words.help));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                   said(zumie::Tr("show the program's version")));
+                                   said(words.version));
   parser.addOption(help);
   parser.addOption(version);
-  const QCommandLineOption cgi(
-      QStringLiteral("cgi"), said(zumie::Tr("the diary CGI's address that the window starts with")),
-      QStringLiteral("URL"), QString::fromLatin1(zumie::kDefaultCgiAddress));
+  const QCommandLineOption cgi(QStringLiteral("cgi"), said(words.cgi), QStringLiteral("URL"),
+                               QString::fromLatin1(zumie::kDefaultCgiAddress));
   parser.addOption(cgi);
   parser.process(reader);
   if (parser.isSet(help)) parser.showHelp(0);

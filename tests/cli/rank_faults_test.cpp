@@ -2,15 +2,16 @@
 // error says, that nothing is left in the temporary folder, and the output file's
 // bytes, mode and kind afterwards.
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,7 @@ TEST_P(RankDownloadFaultTest, FailsTheMonthWithItsCauseAndKeepsTheOutput) {
 
   InstantTickClock clock;
   const RankRun run = testing::RunRankCaptured({"--url", CgiFor(address), "--month", "2005/12",
-                                                "--timeout", "2", "--output", Output().string()},
+                                                "--timeout", "3", "--output", Output().string()},
                                                clock);
 
   EXPECT_EQ(run.status, 1);
@@ -244,16 +245,18 @@ TEST_F(RankFaultTest, DevicesAreWrittenInPlace) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
-TEST_F(RankFaultTest, StandardOutputThatRefusesTheRankingIsNamed) {
-  std::ostringstream refusing;
-  refusing.setstate(std::ios::badbit);
-  ByteStreamOutput out(refusing, false);
+TEST_F(RankFaultTest, StandardOutputThatRefusesTheRankingIsNamedWithTheCause) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  ByteStreamOutput out(full, false);
   testing::CapturedOutput errors;
   InstantTickClock clock;
   const int status =
       testing::RunRankOn({"--url", server.CgiAddress(), "--month", "2005/12"}, out, errors, clock);
+  close(full);
   EXPECT_EQ(status, 1);
-  EXPECT_THAT(errors.Utf8(), HasSubstr("zumie-rank: cannot write standard output"));
+  EXPECT_THAT(errors.Utf8(),
+              HasSubstr("zumie-rank: cannot write standard output: No space left on device"));
 }
 
 TEST_F(RankFaultTest, LimitsComeFromTheOptions) {

@@ -24,6 +24,8 @@ class CapturedOutput final : public TextOutput {
     bytes_ += encoder.Encode(text);
     return Write(text);
   }
+  // It takes every text, so no write fails.
+  std::error_code Failure() const override { return {}; }
   bool IsTerminal() const override { return isTerminal_; }
   std::string Utf8() const { return ToUtf8(text_); }
   const std::string& Bytes() const { return bytes_; }

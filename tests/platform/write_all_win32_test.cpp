@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/win32_error.h"
+
 namespace zumie {
 namespace {
 
@@ -23,6 +25,7 @@ TEST(WriteAllTest, AFullNonBlockingPipeFailsInsteadOfTryingForever) {
 
   EXPECT_FALSE(WriteAll(client, std::string(1 << 20, 'x')));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FAULT));
+  EXPECT_EQ(WriteAllFailure(), Win32ErrorCode(ERROR_WRITE_FAULT));
 
   CloseHandle(client);
   CloseHandle(server);

@@ -240,7 +240,7 @@ const std::vector<DownloadFault>& DownloadFaults() {
          s.RespondTrickle(kPath, kTrickleBytesPerSecond);
          return s.PageAddress(kFaultPage);
        },
-       1, "the download timed out after 2000 ms", false, FailureCause::TimeOut},
+       1, "the download timed out after 3000 ms", false, FailureCause::TimeOut},
       {"GzipBomb",
        [](LoopbackServer& s, const RefusingPort&) {
          s.RespondGzipBomb(kPath, std::uint64_t{1} << 30);

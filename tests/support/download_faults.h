@@ -21,14 +21,16 @@ using loopback::RefusingPort;
 inline constexpr char kFaultPage[] = "zumie200512.html";
 
 // Limits under which a stalled download is given up after about a second and any request after
-// two. The speed is an average over the last seconds, so the bar is set above what the part sent
+// three. The speed is an average over the last seconds, so the bar is set above what the part sent
 // before the stall adds.
 inline DownloadLimits ShortDownloadLimits() {
   DownloadLimits limits;
   limits.connectTimeout = std::chrono::milliseconds(2000);
   limits.lowSpeedBytesPerSecond = 1000;
   limits.lowSpeedTime = std::chrono::seconds(1);
-  limits.totalTimeout = std::chrono::milliseconds(2000);
+  // Two seconds beyond the low-speed bar's one (one was too few on a loaded machine), so that the
+  // bar, not the limit on the whole request, ends a stalled body.
+  limits.totalTimeout = std::chrono::milliseconds(3000);
   return limits;
 }
 
@@ -61,7 +63,7 @@ struct DownloadFault {
   bool final;
   // The failure's code.
   FailureCause code;
-  // The piece of the cause under zumie-rank's own low-speed bar with --timeout 2, where it
+  // The piece of the cause under zumie-rank's own low-speed bar with --timeout 3, where it
   // differs from `cause`.
   const char* causeWithTimeoutOnly = nullptr;
   // Why Wine's WinHTTP cannot show the fault, where it cannot: it takes a chunked body for whole
