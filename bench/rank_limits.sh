@@ -27,12 +27,16 @@ floor='curl -s "$page" | iconv -f EUC-JP -t UTF-8 >/dev/null'
 export zumie_rank
 
 # Prints "SECONDS KILOBYTES" of one run of the command line: the wall time around it and the
-# peak resident size of its largest process.
+# peak resident size of its largest process. A run that fails says so and stops the script.
 measure() {
-  local start end
+  local start end status=0
   start=$(date +%s.%N)
-  cgi=$cgi page=$page /usr/bin/time -f '%M' -o "$work/time" bash -c "$1"
+  cgi=$cgi page=$page /usr/bin/time -f '%M' -o "$work/time" bash -c "$1" || status=$?
   end=$(date +%s.%N)
+  if ((status != 0)); then
+    echo "rank_limits: $1 failed with status $status" >&2
+    return "$status"
+  fi
   echo "$(echo "$end - $start" | bc) $(cat "$work/time")"
 }
 

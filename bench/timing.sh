@@ -1,11 +1,16 @@
 # What the benchmark scripts share for their figures; sourced, not run.
 
-# seconds CMD...: the wall time in seconds of one run of CMD, its standard output dropped.
+# seconds CMD...: the wall time in seconds of one run of CMD, its standard output dropped. A run
+# that fails is no figure: it says so and returns the command's status, which stops the script.
 seconds() {
-  local start end
+  local start end status=0
   start=$(date +%s.%N)
-  "$@" >/dev/null
+  "$@" >/dev/null || status=$?
   end=$(date +%s.%N)
+  if ((status != 0)); then
+    echo "seconds: $* failed with status $status" >&2
+    return "$status"
+  fi
   echo "$end - $start" | bc
 }
 
