@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -183,13 +184,21 @@ bool ClientHoldsVersion(const httplib::Request& request, const std::string& vali
   return !modified.empty() && request.get_header_value("If-Modified-Since") == modified;
 }
 
-// The validators of a served file: an ETag of its bytes (FNV-1a) and its time as an HTTP date.
+// The validators of a served file: an ETag of its bytes and its time as an HTTP date. The tag is
+// FNV-1a taken eight bytes at a step, so that hashing a 100 MB page does not slow its download.
 std::string FileValidators(const std::filesystem::path& path, std::string_view bytes) {
   std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
+  const auto mix = [&hash](std::uint64_t value) {
+    hash ^= value;
     hash *= 1099511628211ull;
+  };
+  std::size_t at = 0;
+  for (; at + sizeof(std::uint64_t) <= bytes.size(); at += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    mix(word);
   }
+  for (; at < bytes.size(); ++at) mix(static_cast<unsigned char>(bytes[at]));
   char etag[32];
   std::snprintf(etag, sizeof etag, "\"%016llx\"", static_cast<unsigned long long>(hash));
   std::error_code error;
