@@ -39,15 +39,7 @@ measure() {
 measure "typical page (8000 entries)" 8000
 measure "crowded page (100 MB, 2000000 names)" --crowded 100 2000000
 
-# 2005/12 holds 200,000 names; the 1,199 months after it each a page with one comment of its own.
-serve_month_page --crowded 10 200000
-for offset in $(seq 1 1199); do
-  m=$((11 + offset))
-  year=$((2005 + m / 12))
-  month=$(printf '%02d' $((m % 12 + 1)))
-  printf '<ul><Font Color="#975580" SIZE="1"><LI>someone %s/%s/01 12:00<BR>hello</Font></ul>\r\n' \
-    "$year" "$month" >"$work/pages/zumie$year$month.html"
-done
+serve_month_range
 peaks=()
 for _ in $(seq "$runs"); do
   /usr/bin/time -v -o "$work/time" "$build/app/cli/zumie-rank" --url "$cgi" --no-store --from 2005/12 \

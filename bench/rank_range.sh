@@ -18,15 +18,7 @@ range() { rank --from 2005/12 --to 2105/11; }
 first_month() { rank --month 2005/12; }
 other_months() { rank --from 2006/01 --to 2105/11; }
 
-# 2005/12 holds 200,000 names; the 1,199 months after it each a page with one comment of its own.
-serve_month_page --crowded 10 200000
-for offset in $(seq 1 1199); do
-  m=$((11 + offset))
-  year=$((2005 + m / 12))
-  month=$(printf '%02d' $((m % 12 + 1)))
-  printf '<ul><Font Color="#975580" SIZE="1"><LI>someone %s/%s/01 12:00<BR>hello</Font></ul>\r\n' \
-    "$year" "$month" >"$work/pages/zumie$year$month.html"
-done
+serve_month_range
 
 ranges=() firsts=() others=() ratios=()
 for i in $(seq "$rounds"); do
